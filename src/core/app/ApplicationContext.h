@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Environment.h"
+#include "Workstation.h"
+#include "encriptacio/KCFCryptomanager.h"
+
+#include <memory>
+
+namespace tessaly {
+
+class ICFSessionManager;
+class KCFSessionManager;
+
+// What the main window owns and lends to every window and worker: the
+// workstation, the start-up environment, the settings store and the cipher front.
+class ApplicationContext {
+public:
+    ApplicationContext(Workstation workstation, TEnvironment environment);
+    ~ApplicationContext();
+
+    // Opens the settings store on configuracion.xml and writes what every start
+    // writes: the contract image addresses and the pending and secured-copy
+    // folders, which are created.
+    void open();
+
+    const Workstation& workstation() const { return m_workstation; }
+    TEnvironment& environment() { return m_environment; }
+    ICFSessionManager& settings();
+    ICryptoImplementor& cipher() { return m_cipher; }
+
+private:
+    Workstation m_workstation;
+    TEnvironment m_environment;
+    std::unique_ptr<KCFSessionManager> m_settings;
+    KCFCryptomanager m_cipher;
+};
+
+}  // namespace tessaly

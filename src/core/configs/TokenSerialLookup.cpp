@@ -1,0 +1,15 @@
+#include "TokenSerialLookup.h"
+
+#include "shared/Trace.h"
+
+namespace tessaly {
+
+QString GetUIDCorvex(const QString& pStrUnidad, ITokenSerialLookup* tokens) {
+    if (!tokens) {
+        trace(QStringLiteral("GetUIDCorvex: no token bridge for %1").arg(pStrUnidad));
+        return {};
+    }
+    return tokens->serialOfTokenAt(pStrUnidad);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,27 @@
+#include "MainWindow.h"
+
+#include "app/ApplicationContext.h"
+#include "app/CountryChoice.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+
+namespace tessaly {
+
+MainWindow::MainWindow(ApplicationContext& context, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_pages(new QTabWidget(this)) {
+    setWindowTitle(QStringLiteral("Tessaly"));
+    setObjectName(QStringLiteral("MainWindow"));
+    setCentralWidget(m_pages);
+    resize(1024, 720);
+
+    QString country;
+    for (const TCountryEntry& entry : countryEntries())
+        if (entry.code == m_context.environment().si_ISOCountry) country = entry.name;
+    statusBar()->addWidget(new QLabel(country, this));
+    statusBar()->addPermanentWidget(new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this));
+}
+
+}  // namespace tessaly

@@ -1,0 +1,63 @@
+// text, scramble, unscramble, hash, encode and oid: the ciphers and helpers on
+// single values. Arguments and output are UTF-8; the algorithms see Windows-1252.
+
+#include "ToolContext.h"
+#include "configs/OidDescriptions.h"
+#include "encriptacio/Hashes.h"
+#include "encriptacio/KCFCryptomanager.h"
+#include "encriptacio/TextCipher.h"
+
+#include <QFile>
+
+namespace tessaly {
+
+int runTextCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 3, 3, "text encipher|decipher PASSPHRASE TEXT");
+    const QString& verb = args[0];
+    QString result;
+    if (verb == QLatin1String("encipher"))
+        result = encriptText(args[2], args[1]);
+    else if (verb == QLatin1String("decipher"))
+        result = decriptText(args[2], args[1]);
+    else
+        throw ToolError(QStringLiteral("usage: tessaly-tool text encipher|decipher PASSPHRASE TEXT"));
+    if (result.isEmpty() && !args[2].isEmpty()) throw ToolError(QStringLiteral("the text cipher failed"));
+    ToolContext::print(result);
+    return 0;
+}
+
+int runScrambleCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 1, "scramble TEXT");
+    ToolContext::print(KCFCryptomanager().CryptString(args[0]));
+    return 0;
+}
+
+int runUnscrambleCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 1, "unscramble TEXT");
+    ToolContext::print(KCFCryptomanager().DeCryptString(args[0]));
+    return 0;
+}
+
+int runHashCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 1, "hash FILE");
+    QFile file(args[0]);
+    if (!file.open(QIODevice::ReadOnly)) throw ToolError(QStringLiteral("cannot read %1").arg(args[0]));
+    ToolContext::print(generateHash(file));
+    return 0;
+}
+
+int runEncodeCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 1, "encode TEXT");
+    ToolContext::print(HTTP_Encode(args[0]));
+    return 0;
+}
+
+int runOidCommand(ToolContext&, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 2, "oid OID [ESP|CAT]");
+    const QString description = getDescOID(args[0], args.value(1));
+    if (description.isEmpty()) throw ToolError(QStringLiteral("unknown OID %1").arg(args[0]));
+    ToolContext::print(description);
+    return 0;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ConsoleOperator.h"
+#include "app/Workstation.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace tessaly {
+
+// A failure the tool reports as one line on standard error with exit status 1.
+class ToolError : public std::runtime_error {
+public:
+    explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// What every command may use: the workstation, the operator stand-in and
+// the console.
+class ToolContext {
+public:
+    explicit ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
+
+    const Workstation& workstation() const { return m_workstation; }
+    IOperator& op() { return m_operator; }
+
+    // The configuration pass phrase, as the program reads it.
+    QString passPhrase() const;
+
+    static void print(const QString& line);
+    static void writeRaw(const QByteArray& bytes);
+    static QByteArray readFile(const QString& path);
+    // ARGS must have exactly COUNT entries (or between COUNT and MAX).
+    static void expectArguments(const QStringList& args, int count, int max, const char* usage);
+
+private:
+    Workstation m_workstation;
+    ConsoleOperator m_operator;
+};
+
+// Each command group answers its exit status.
+int runConfigCommand(ToolContext& context, const QStringList& args);
+int runSettingsCommand(ToolContext& context, const QStringList& args);
+int runUrlsCommand(ToolContext& context, const QStringList& args);
+int runTextCommand(ToolContext& context, const QStringList& args);
+int runScrambleCommand(ToolContext& context, const QStringList& args);
+int runUnscrambleCommand(ToolContext& context, const QStringList& args);
+int runHashCommand(ToolContext& context, const QStringList& args);
+int runEncodeCommand(ToolContext& context, const QStringList& args);
+int runOidCommand(ToolContext& context, const QStringList& args);
+
+}  // namespace tessaly

@@ -1,0 +1,64 @@
+// tessaly-tool: the core's operations from the command line, for
+// administrators and for checks from outside.
+
+#include "ToolContext.h"
+#include "shared/Trace.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using Command = std::function<int(tessaly::ToolContext&, const QStringList&)>;
+
+const std::map<QString, Command>& commands() {
+    using namespace tessaly;
+    static const std::map<QString, Command> table = {
+        {QStringLiteral("config"), runConfigCommand},     {QStringLiteral("settings"), runSettingsCommand},
+        {QStringLiteral("urls"), runUrlsCommand},         {QStringLiteral("text"), runTextCommand},
+        {QStringLiteral("scramble"), runScrambleCommand}, {QStringLiteral("unscramble"), runUnscrambleCommand},
+        {QStringLiteral("hash"), runHashCommand},         {QStringLiteral("encode"), runEncodeCommand},
+        {QStringLiteral("oid"), runOidCommand},
+    };
+    return table;
+}
+
+void usage() {
+    std::fputs("usage: tessaly-tool [--home DIR] COMMAND ...\n"
+               "  config decipher FILE | config encipher IN OUT\n"
+               "  settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE\n"
+               "  urls\n"
+               "  text encipher|decipher PASSPHRASE TEXT\n"
+               "  scramble TEXT | unscramble TEXT\n"
+               "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n",
+               stderr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    using namespace tessaly;
+    QCoreApplication application(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const Workstation workstation = Workstation::fromArguments(args, QCoreApplication::applicationFilePath());
+    const qsizetype home = args.indexOf(QStringLiteral("--home"));
+    if (home >= 0) args.remove(home, qMin<qsizetype>(2, args.size() - home));
+    Trace::instance().configure(args, workstation.logFile(QStringLiteral("tessaly-tool")));
+
+    const auto command = commands().find(args.value(0));
+    if (command == commands().end()) {
+        usage();
+        return 1;
+    }
+    ToolContext context(workstation);
+    try {
+        return command->second(context, args.mid(1));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessaly-tool: %s\n", error.what());
+        return 1;
+    }
+}
