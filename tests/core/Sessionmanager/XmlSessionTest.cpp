@@ -1,0 +1,145 @@
+#include "Sessionmanager/KCFSessionManager.h"
+#include "shared/XmlText.h"
+#include "support/QtPrinters.h"
+#include "support/TempWorkstation.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+using test::TempWorkstation;
+
+class XmlSessionTest : public ::testing::Test {
+protected:
+    // A settings store on configuracion.xml holding ROOT_CONTENT (enciphered).
+    std::unique_ptr<KCFSessionManager> storeWith(const QByteArray& rootContent) {
+        ws.writeEnciphered(QStringLiteral("configuracion.xml"), "<ROOT>" + rootContent + "</ROOT>");
+        return open();
+    }
+    std::unique_ptr<KCFSessionManager> open() {
+        auto manager = std::make_unique<KCFSessionManager>(TempWorkstation::kPassPhrase);
+        manager->SetKind(ksmXML);
+        manager->SetBase(ws.path());
+        manager->SetBaseProduct(QStringLiteral("configuracion.xml"));
+        return manager;
+    }
+    QDomElement storedRoot() {
+        QDomDocument document;
+        EXPECT_TRUE(parseXml(ws.readDeciphered(QStringLiteral("configuracion.xml")), document));
+        return document.documentElement();
+    }
+
+    TempWorkstation ws;
+};
+
+TEST_F(XmlSessionTest, NamesMatchWithoutRegardToCase) {
+    auto settings = storeWith("<Others><PROXY_HOST>proxy.local</PROXY_HOST></Others><CONST><Folder>x</Folder></CONST>");
+    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("proxy_host"), QStringLiteral("d")),
+              QStringLiteral("proxy.local"));
+    EXPECT_EQ(settings->GetSessionValue(QStringLiteral("others"), QStringLiteral("Proxy_Host"), QStringLiteral("d")),
+              QStringLiteral("proxy.local"));
+    EXPECT_EQ(settings->GetSessionValue(QStringLiteral("const"), QStringLiteral("FOLDER"), QString()), QStringLiteral("x"));
+}
+
+TEST_F(XmlSessionTest, AbsentKeyGivesTheDefaultAndEmptyKeyGivesEmpty) {
+    auto settings = storeWith("<Others><vacio></vacio><mixto>  a <b>c</b> </mixto></Others>");
+    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("nada"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("vacio"), QStringLiteral("def")), QString());
+    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("mixto"), QString()), QStringLiteral("a<b>c</b>"));
+}
+
+TEST_F(XmlSessionTest, NewSectionNamesFollowWhatRootAlreadyHolds) {
+    // ROOT with children: the walk creates the section, lower-cased.
+    auto settings = storeWith("<Others/>");
+    settings->SetSessionValue(QStringLiteral("FiltrarAR"), QStringLiteral("Estado"), QStringLiteral("On"));
+    QDomElement section = storedRoot().firstChildElement(QStringLiteral("filtrarar"));
+    ASSERT_FALSE(section.isNull());
+    EXPECT_EQ(section.firstChildElement(QStringLiteral("estado")).text(), QStringLiteral("On"));
+
+    // An empty ROOT: the whole path is created below it, the section as written.
+    settings = storeWith(QByteArray());
+    settings->SetSessionValue(QStringLiteral("FiltrarAR"), QStringLiteral("Estado"), QStringLiteral("Off"));
+    section = storedRoot().firstChildElement(QStringLiteral("FiltrarAR"));
+    ASSERT_FALSE(section.isNull());
+    EXPECT_EQ(section.firstChildElement(QStringLiteral("estado")).text(), QStringLiteral("Off"));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("filtrarar"), QStringLiteral("ESTADO"), QString()),
+              QStringLiteral("Off"));
+}
+
+TEST_F(XmlSessionTest, WritesAreEncipheredOwnerOnlyAndNestedSectionsUseBackslashes) {
+    auto settings = storeWith("<Others/>");
+    settings->SetSessionValue(QStringLiteral("_7001\\Imports"), QStringLiteral("carpeta"), QStringLiteral("/datos"));
+    EXPECT_FALSE(ws.readPlain(QStringLiteral("configuracion.xml")).contains("carpeta"));
+    const auto permissions = QFile::permissions(ws.path(QStringLiteral("configuracion.xml")));
+    EXPECT_TRUE(permissions.testFlag(QFileDevice::ReadOwner));
+    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                QFileDevice::WriteOther));
+    EXPECT_EQ(storedRoot().firstChildElement(QStringLiteral("_7001")).firstChildElement(QStringLiteral("Imports")).text(),
+              QStringLiteral("/datos"));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("_7001\\Imports"), QStringLiteral("carpeta"), QString()),
+              QStringLiteral("/datos"));
+}
+
+TEST_F(XmlSessionTest, NumberedListsAndProxyOptions) {
+    auto settings = storeWith("<Others><url1>a</url1><url2>b</url2><url3>c</url3></Others>");
+    settings->SetURlList({QStringLiteral("x"), QStringLiteral("y")});
+    EXPECT_EQ(settings->GetUrlList(), (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("c")}));
+
+    const QStringList proxy = {QStringLiteral("h"), QStringLiteral("3128"), QStringLiteral("1"), QStringLiteral("u"),
+                               QStringLiteral("p"), QStringLiteral("0"),    QStringLiteral("5")};
+    settings->SetProxyoptions(proxy.mid(0, 6));
+    EXPECT_EQ(settings->GetProxyoptions(), QStringList(7, QString()));
+    settings->SetProxyoptions(proxy);
+    EXPECT_EQ(settings->GetProxyoptions(), proxy);
+    EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("proxy_port"), QString()), QStringLiteral("3128"));
+}
+
+TEST_F(XmlSessionTest, SectionsCanBeErasedAndQueried) {
+    auto settings = storeWith("<NEWS><LASTDATE>2026-01-01</LASTDATE></NEWS>");
+    EXPECT_TRUE(settings->ProductSectionExists(QStringLiteral("news")));
+    settings->EraseProductSection(QStringLiteral("NEWS"));
+    EXPECT_FALSE(settings->ProductSectionExists(QStringLiteral("NEWS")));
+    EXPECT_TRUE(open()->ProductSectionExists(QStringLiteral("NEWS"))) << "the file changes with the next write";
+    settings->SetSessionValue(QString(), QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_FALSE(open()->ProductSectionExists(QStringLiteral("NEWS")));
+}
+
+TEST_F(XmlSessionTest, AMissingFileStartsAsAnEncipheredEmptyStore) {
+    auto settings = open();
+    EXPECT_EQ(ws.readDeciphered(QStringLiteral("configuracion.xml")).trimmed(), QByteArray("<ROOT/>"));
+    settings->SetUser(QStringLiteral("operador"));
+    EXPECT_EQ(open()->GetUser(), QStringLiteral("operador"));
+}
+
+TEST_F(XmlSessionTest, AnUnreadableFileIsNeverOverwritten) {
+    ws.writeEnciphered(QStringLiteral("configuracion.xml"), "<ROOT><Others><a>1</a></Others></ROOT>");
+    const QByteArray before = ws.readPlain(QStringLiteral("configuracion.xml"));
+    KCFSessionManager wrongKey(QStringLiteral("otra frase"));
+    wrongKey.SetKind(ksmXML);
+    wrongKey.SetBase(ws.path());
+    wrongKey.SetBaseProduct(QStringLiteral("configuracion.xml"));
+    EXPECT_EQ(wrongKey.GetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("def")), QStringLiteral("def"));
+    wrongKey.SetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("2"));
+    EXPECT_EQ(ws.readPlain(QStringLiteral("configuracion.xml")), before);
+}
+
+TEST(KCFSessionManager, WithoutBackEndDoesNothingAndKindIsChosenOnce) {
+    KCFSessionManager none;
+    none.SetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("b"));
+    EXPECT_EQ(none.GetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("def")), QString());
+    EXPECT_TRUE(none.GetProxyoptions().isEmpty());
+    EXPECT_FALSE(none.ProductSectionExists(QStringLiteral("x")));
+
+    KCFSessionManager manager;
+    manager.SetKind(ksmXML);
+    manager.SetKind(ksmIni);
+    manager.SetRegistry(true);
+    EXPECT_EQ(manager.kind(), ksmXML);
+    EXPECT_EQ(manager.GetDefaultProductSubsection(), QStringLiteral("Others"));
+}
+
+}  // namespace
+}  // namespace tessaly
