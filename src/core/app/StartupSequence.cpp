@@ -20,8 +20,12 @@
 namespace tessaly {
 const QString StartupSequence::kSupportAddress = QStringLiteral("soporte@velorac.example");
 
-StartupSequence::StartupSequence(Workstation workstation, IOperator& op, ICountryDialog& countryDialog)
-    : m_workstation(std::move(workstation)), m_operator(op), m_countryDialog(countryDialog) {}
+StartupSequence::StartupSequence(Workstation workstation, IOperator& op, ICountryDialog& countryDialog,
+                                 std::function<QString()> timeZone)
+    : m_workstation(std::move(workstation)),
+      m_operator(op),
+      m_countryDialog(countryDialog),
+      m_timeZone(std::move(timeZone)) {}
 
 bool StartupSequence::run() {
     if (!loadPassPhrase() || !checkConfiguration() || !establishCountry()) return false;
@@ -58,7 +62,7 @@ bool StartupSequence::establishCountry() {
     m_environment.si_ISOCountry = QStringLiteral("es");
     m_environment.si_Country = tcEspana;
     if (readStoredCountry()) return true;
-    CountryChoice choice(*this, m_operator);
+    CountryChoice choice(*this, m_operator, m_timeZone);
     return m_countryDialog.chooseCountry(choice);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "CountryChoice.h"
 #include "Environment.h"
 #include "Workstation.h"
 
 namespace tessaly {
 
-class ICountryDialog;
 class IOperator;
 
 // The road from the program's start to its main window: the configuration
@@ -17,7 +17,8 @@ public:
     // Shown after "Por favor, pongase en contacto con " in messages 6 and 7.
     static const QString kSupportAddress;
 
-    StartupSequence(Workstation workstation, IOperator& op, ICountryDialog& countryDialog);
+    StartupSequence(Workstation workstation, IOperator& op, ICountryDialog& countryDialog,
+                    std::function<QString()> timeZone = computerTimeZone);
 
     bool run();
 
@@ -42,6 +43,7 @@ private:
     Workstation m_workstation;
     IOperator& m_operator;
     ICountryDialog& m_countryDialog;
+    std::function<QString()> m_timeZone;
     TEnvironment m_environment;
 };
 

@@ -1,0 +1,40 @@
+#include "Sessionmanager/ICFSessionManager.h"
+#include "app/ApplicationContext.h"
+#include "support/QtPrinters.h"
+#include "support/TempWorkstation.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+TEST(ApplicationContext, OpenWritesTheValuesOfEveryStart) {
+    test::TempWorkstation ws;
+    TEnvironment environment;
+    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
+    environment.services.si_URL.Contrato = QStringLiteral("https://img.test/logos/AR/");
+
+    ApplicationContext context(ws.workstation(), environment);
+    context.open();
+    ICFSessionManager& settings = context.settings();
+    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("CONTRATO"), QStringLiteral("urlimgVELOR"), QString()),
+              QStringLiteral("https://img.test/logos/AR/"));
+    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("contrato"), QStringLiteral("URLIMGAR"), QString()),
+              QStringLiteral("https://img.test/logos/AR/"));
+    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERPENDENT"), QString()),
+              ws.workstation().pendingFolder());
+    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERSECUREPETITION"), QString()),
+              ws.workstation().securePetitionFolder());
+    EXPECT_TRUE(QDir(ws.workstation().pendingFolder()).exists());
+    EXPECT_EQ(context.environment().PasswordsSistema.si_PassEncripSecure.size(), 10);
+
+    settings.SetSessionValue(QStringLiteral("SECURITY"), QStringLiteral("PassEncripSecure"), QStringLiteral("otra"));
+    ApplicationContext reopened(ws.workstation(), environment);
+    reopened.open();
+    EXPECT_EQ(reopened.environment().PasswordsSistema.si_PassEncripSecure, QStringLiteral("otra"));
+}
+
+}  // namespace
+}  // namespace tessaly
