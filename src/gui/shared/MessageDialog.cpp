@@ -42,7 +42,7 @@ MessageDialog::MessageDialog(Kind kind, const QString& title, const QString& mes
         buttons->addWidget(more);
         m_details = new QPlainTextEdit(details, this);
         m_details->setReadOnly(true);
-        m_details->setFixedHeight(kDetailsHeight);
+        m_details->setMinimumHeight(0);
         m_details->hide();
         layout->addWidget(m_details);
     }
@@ -51,9 +51,11 @@ MessageDialog::MessageDialog(Kind kind, const QString& title, const QString& mes
 }
 
 void MessageDialog::toggleDetails() {
+    // The dialog's own height decides, so it grows and shrinks by exactly the agreed amount.
     const bool show = !m_details->isVisible();
+    const int height = this->height() + (show ? kDetailsHeight : -kDetailsHeight);
     m_details->setVisible(show);
-    resize(width(), height() + (show ? kDetailsHeight : -kDetailsHeight));
+    setFixedHeight(height);
 }
 
 }  // namespace tessaly

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs tessaly-tool the way administrators and outside checks do.
+# usage: tool_commands_test.sh TOOL DATA_DIR
+set -u
+tool=$1
+data=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+cp "$data/workstation/extended.properties" "$home/"
+pass=$(sed -n 's/^extended=//p' "$home/extended.properties" | tail -n 1)
+
+passed=0
+failed=0
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+}
+t() { "$tool" --home "$home" "$@"; }
+
+# Enciphered settings files, both ways, and compatible with openssl enc.
+printf '<ROOT><others><country>ec</country></others></ROOT>\n' > "$home/plain.xml"
+t config encipher "$home/plain.xml" "$home/configuracion.xml"
+check "config round trip" "$(cat "$home/plain.xml")" "$(t config decipher "$home/configuracion.xml")"
+check "owner-only file" "600" "$(stat -c %a "$home/configuracion.xml")"
+
+salt=0102030405060708
+iv=000102030405060708090a0b0c0d0e0f
+key=$( (printf '%s' "$salt" | xxd -r -p; printf '%s' "$pass") | md5sum | cut -c1-32)
+{ printf '%s%s' "$salt" "$iv" | xxd -r -p; openssl enc -aes-128-ofb -K "$key" -iv "$iv" < "$home/plain.xml"; } > "$home/from-openssl.xml"
+check "openssl file read by the tool" "$(cat "$home/plain.xml")" "$(t config decipher "$home/from-openssl.xml")"
+
+ours_salt=$(head -c 8 "$home/configuracion.xml" | xxd -p)
+ours_iv=$(head -c 24 "$home/configuracion.xml" | tail -c 16 | xxd -p)
+ours_key=$( (printf '%s' "$ours_salt" | xxd -r -p; printf '%s' "$pass") | md5sum | cut -c1-32)
+check "tool file read by openssl" "$(cat "$home/plain.xml")" \
+  "$(tail -c +25 "$home/configuracion.xml" | openssl enc -d -aes-128-ofb -K "$ours_key" -iv "$ours_iv")"
+
+# Settings store.
+t settings set "" proxy_host proxy.local
+check "settings get ignores case" "proxy.local" "$(t settings get "" PROXY_HOST)"
+check "settings default" "8080" "$(t settings get "" proxy_port 8080)"
+t settings set NEWS LASTDATE 2026-12-01
+check "settings in a section" "2026-12-01" "$(t settings get news lastdate)"
+
+# Service settings for the stored country.
+t config encipher "$data/URLManager.xml" "$home/URLManager.xml"
+urls=$(t urls)
+check "urls country" "country=ec" "$(grep '^country=' <<<"$urls")"
+check "urls host" "Host=https://ec.velorac.example/ra/registryrequest" "$(grep '^Host=' <<<"$urls")"
+check "urls type" "CertSSL=false" "$(grep '^CertSSL=' <<<"$urls")"
+check "urls java side" "ExtendedPropertiesCountry=ec" "$(grep '^ExtendedPropertiesCountry=' <<<"$urls")"
+
+# Text cipher, scrambler, digests, encoder, OIDs.
+enc=$(t text encipher "clave" "contraseña €")
+check "text cipher" "contraseña €" "$(t text decipher "clave" "$enc")"
+scrambled=$(t scramble "Contraseña 1")
+check "scrambler" "Contraseña 1" "$(t unscramble "$scrambled")"
+printf 'contenido del instalador' > "$home/installer.bin"
+check "hash" "147377E421058B5315BFB35729611E69E1629B7ACA0EE5B07A017254EB75D84988E777F1EF1D51B34EBD89BF78CA4CBAC25DA98733CE71A8CEB4A044CFE47B27" "$(t hash "$home/installer.bin")"
+check "encode" "a+b%31" "$(t encode "a b1")"
+check "oid catalan" "Cognoms" "$(t oid 2.5.4.4 CAT)"
+check "oid spanish" "Apellidos" "$(t oid 2.5.4.4)"
+
+# Failures: exit status 1 and a single line on standard error.
+err=$(t config decipher "$home/missing.xml" 2>&1 >/dev/null); status=$?
+check "failure status" "1" "$status"
+check "failure one line" "1" "$(printf '%s\n' "$err" | wc -l)"
+rm "$home/extended.properties"
+t settings get "" x >/dev/null 2>&1; check "no pass phrase" "1" "$?"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
