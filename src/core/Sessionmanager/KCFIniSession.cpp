@@ -20,12 +20,6 @@ QString storedName(const QStringList& candidates, const QString& name) {
 
 }  // namespace
 
-void KCFIniSession::InitializeSessionDefaults() {
-    FBasePath.clear();
-    FBaseProduct.clear();
-    FDefaultProductSubsection = QStringLiteral("Others");
-}
-
 QString KCFIniSession::filePath() const { return QDir(FBasePath).filePath(FBaseProduct); }
 
 void KCFIniSession::SetBaseProduct(const QString& product) {

@@ -8,9 +8,6 @@ namespace tessaly {
 // Section and key names match without regard to case, as the program expects.
 class KCFIniSession : public KCFSession {
 public:
-    KCFIniSession() { InitializeSessionDefaults(); }
-
-    void InitializeSessionDefaults() override;
     void SetBaseProduct(const QString& product) override;
     QString GetProductSessionValue(const QString& section, const QString& key, const QString& defaultValue) override;
     void SetProductSessionValue(const QString& section, const QString& key, const QString& value) override;

@@ -9,7 +9,12 @@ class KCFSession {
 public:
     virtual ~KCFSession() = default;
 
-    virtual void InitializeSessionDefaults() = 0;
+    // Base, product and default section of a new back end: empty, empty, "Others".
+    virtual void InitializeSessionDefaults() {
+        FBasePath.clear();
+        FBaseProduct.clear();
+        FDefaultProductSubsection = QStringLiteral("Others");
+    }
     virtual void SetBase(const QString& base) { FBasePath = base; }
     QString GetBase() const { return FBasePath; }
     virtual void SetBaseProduct(const QString& product) { FBaseProduct = product; }
@@ -29,7 +34,7 @@ protected:
 
     QString FBasePath;
     QString FBaseProduct;
-    QString FDefaultProductSubsection;
+    QString FDefaultProductSubsection = QStringLiteral("Others");
 };
 
 }  // namespace tessaly

@@ -10,15 +10,7 @@
 
 namespace tessaly {
 
-KCFXMLSession::KCFXMLSession(QString passPhrase) : m_passPhrase(std::move(passPhrase)) {
-    InitializeSessionDefaults();
-}
-
-void KCFXMLSession::InitializeSessionDefaults() {
-    FBasePath.clear();
-    FBaseProduct.clear();
-    FDefaultProductSubsection = QStringLiteral("Others");
-}
+KCFXMLSession::KCFXMLSession(QString passPhrase) : m_passPhrase(std::move(passPhrase)) {}
 
 QString KCFXMLSession::filePath() const { return QDir(FBasePath).filePath(FBaseProduct); }
 

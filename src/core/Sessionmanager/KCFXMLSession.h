@@ -18,7 +18,6 @@ class KCFXMLSession : public KCFSession {
 public:
     explicit KCFXMLSession(QString passPhrase);
 
-    void InitializeSessionDefaults() override;
     void SetBaseProduct(const QString& product) override;
     QString GetProductSessionValue(const QString& section, const QString& key, const QString& defaultValue) override;
     void SetProductSessionValue(const QString& section, const QString& key, const QString& value) override;
