@@ -12,9 +12,10 @@ namespace {
 
 std::unique_ptr<KCFSessionManager> openReadableSettings(ToolContext& context) {
     const QString path = context.workstation().configuracionXml();
-    if (!ComprobarEncrip(path, context.passPhrase()))
+    const QString passPhrase = context.passPhrase();
+    if (!ComprobarEncrip(path, passPhrase))
         throw ToolError(QStringLiteral("%1 cannot be deciphered with the workstation's pass phrase").arg(path));
-    return context.workstation().openSettings(context.passPhrase());
+    return context.workstation().openSettings(passPhrase);
 }
 
 }  // namespace
