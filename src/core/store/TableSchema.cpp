@@ -1,0 +1,188 @@
+#include "TableSchema.h"
+
+#include "SqlCipherDatabase.h"
+#include "StoreError.h"
+#include "shared/Cp1252.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <limits>
+
+namespace tessaly {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
+
+[[noreturn]] void refuse(const FieldDef& field, const QVariant& value, const QString& why) {
+    throw StoreError(QStringLiteral("value \"%1\" does not fit field %2: %3").arg(value.toString(), field.name, why));
+}
+
+qint64 integerIn(const FieldDef& field, const QVariant& value, qint64 low, qint64 high) {
+    bool ok = false;
+    qint64 number = 0;
+    if (value.typeId() == QMetaType::Bool)
+        number = value.toBool() ? 1 : 0, ok = true;
+    else if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
+        number = value.toString().trimmed().toLongLong(&ok);
+    else if (value.typeId() == QMetaType::Double) {
+        const double d = value.toDouble();
+        ok = d == double(qint64(d));
+        number = qint64(d);
+    } else
+        number = value.toLongLong(&ok);
+    if (!ok) refuse(field, value, QStringLiteral("not a whole number"));
+    if (number < low || number > high) refuse(field, value, QStringLiteral("out of range"));
+    return number;
+}
+
+QString checkedText(const FieldDef& field, const QVariant& value) {
+    const QString text = value.toString();
+    if (!cp1252::canEncode(text)) refuse(field, value, QStringLiteral("characters outside Windows-1252"));
+    if (field.type == FieldType::Text && text.size() > field.width)
+        refuse(field, value, QStringLiteral("longer than %1 characters").arg(field.width));
+    return text;
+}
+
+}  // namespace
+
+QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QString FieldDef::sqlType() const {
+    switch (type) {
+        case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(width);
+        case FieldType::Memo: return QStringLiteral("TEXT");
+        case FieldType::Integer: return QStringLiteral("INTEGER");
+        case FieldType::BigInt: return QStringLiteral("BIGINT");
+        case FieldType::Word: return QStringLiteral("SMALLINT");
+        case FieldType::Boolean: return QStringLiteral("BOOLEAN");
+        case FieldType::Date: return QStringLiteral("DATE");
+        case FieldType::DateTime: return QStringLiteral("DATETIME");
+        case FieldType::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    return {};
+}
+
+std::optional<FieldDef> FieldDef::fromSql(const QString& name, const QString& sqlType, bool primaryKey) {
+    static const QRegularExpression varchar(QStringLiteral(R"(^VARCHAR\((\d+)\)$)"), QRegularExpression::CaseInsensitiveOption);
+    const QString type = sqlType.trimmed().toUpper();
+    if (const auto match = varchar.match(type); match.hasMatch()) return FieldDef::text(name, match.captured(1).toInt());
+    if (type == QLatin1String("INTEGER")) return FieldDef::of(name, primaryKey ? FieldType::AutoInc : FieldType::Integer);
+    static const QList<QPair<QString, FieldType>> names = {
+        {QStringLiteral("TEXT"), FieldType::Memo},       {QStringLiteral("BIGINT"), FieldType::BigInt},
+        {QStringLiteral("SMALLINT"), FieldType::Word},   {QStringLiteral("BOOLEAN"), FieldType::Boolean},
+        {QStringLiteral("DATE"), FieldType::Date},       {QStringLiteral("DATETIME"), FieldType::DateTime}};
+    for (const auto& [sql, fieldType] : names)
+        if (type == sql) return FieldDef::of(name, fieldType);
+    return std::nullopt;
+}
+
+QVariant FieldDef::toStorage(const QVariant& value) const {
+    if (!value.isValid() || value.isNull()) return {};
+    switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo: return checkedText(*this, value);
+        case FieldType::Integer:
+            return integerIn(*this, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+        case FieldType::AutoInc: return integerIn(*this, value, 1, std::numeric_limits<qint32>::max());
+        case FieldType::BigInt:
+            return integerIn(*this, value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+        case FieldType::Word: return integerIn(*this, value, 0, 65535);
+        case FieldType::Boolean: {
+            if (value.typeId() == QMetaType::QString) {
+                const QString text = value.toString().trimmed().toLower();
+                if (text == QLatin1String("true") || text == QLatin1String("1")) return qint64(1);
+                if (text == QLatin1String("false") || text == QLatin1String("0") || text.isEmpty()) return qint64(0);
+                refuse(*this, value, QStringLiteral("not a boolean"));
+            }
+            return integerIn(*this, value, 0, 1);
+        }
+        case FieldType::Date: {
+            QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+            if (value.typeId() == QMetaType::QString) {
+                date = QDate::fromString(value.toString().trimmed(), kDateFormat);
+                if (!date.isValid()) date = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+            }
+            if (!date.isValid()) refuse(*this, value, QStringLiteral("not a date"));
+            return date.toString(kDateFormat);
+        }
+        case FieldType::DateTime: {
+            QDateTime time = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+            if (value.typeId() == QMetaType::QString) {
+                const QString text = value.toString().trimmed();
+                time = QDateTime::fromString(text, kDateTimeFormat);
+                if (!time.isValid()) time = QDateTime::fromString(text, Qt::ISODateWithMs);
+                if (!time.isValid()) time = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            }
+            if (!time.isValid()) refuse(*this, value, QStringLiteral("not a date and time"));
+            return time.toString(kDateTimeFormat);
+        }
+    }
+    return {};
+}
+
+QVariant FieldDef::fromStorage(const QVariant& stored) const {
+    if (!stored.isValid()) {
+        switch (type) {
+            case FieldType::Text:
+            case FieldType::Memo: return QString();
+            default: return {};
+        }
+    }
+    switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo: return stored.toString();
+        case FieldType::Boolean: return stored.toLongLong() != 0;
+        case FieldType::Date: return QDate::fromString(stored.toString(), kDateFormat);
+        case FieldType::DateTime: return QDateTime::fromString(stored.toString(), kDateTimeFormat);
+        default: return stored.toLongLong();
+    }
+}
+
+int TableDef::indexOf(const QString& name) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+const FieldDef& TableDef::field(const QString& name) const {
+    const int index = indexOf(name);
+    if (index < 0) throw StoreError(QStringLiteral("table %1 has no field %2").arg(this->name, name));
+    return fields[index];
+}
+
+void TableDef::create(SqlCipherDatabase& database) const {
+    QStringList columns;
+    for (const FieldDef& f : fields) columns.append(quoteIdentifier(f.name) + QLatin1Char(' ') + f.sqlType());
+    database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(name), columns.join(QStringLiteral(", "))));
+    createIndexes(database);
+}
+
+void TableDef::createIndexes(SqlCipherDatabase& database) const {
+    for (const IndexDef& index : indexes) {
+        QStringList columns;
+        for (const QString& f : index.fields)
+            columns.append(quoteIdentifier(field(f).name) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString()));
+        database.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                          .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+                               quoteIdentifier(name + QLatin1Char('_') + index.name), quoteIdentifier(name),
+                               columns.join(QStringLiteral(", "))));
+    }
+}
+
+TableDef TableDef::read(SqlCipherDatabase& database, const QString& table) {
+    TableDef def;
+    def.name = table;
+    SqlStatement info = database.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (info.next()) {
+        const QString name = info.value(1).toString();
+        const auto field = FieldDef::fromSql(name, info.value(2).toString(), info.value(5).toLongLong() == 1);
+        if (!field) throw StoreError(QStringLiteral("field %1.%2 has an unknown type %3").arg(table, name, info.value(2).toString()));
+        def.fields.append(*field);
+    }
+    if (def.fields.isEmpty()) throw StoreError(QStringLiteral("the store has no table %1").arg(table));
+    return def;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace tessaly {
+
+class SqlCipherDatabase;
+
+enum class FieldType { Text, Memo, Integer, BigInt, Word, Boolean, Date, DateTime, AutoInc };
+
+// A typed field. Values are converted and checked on every write (see
+// toStorage); text widths count characters.
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int width = 0;  // text only
+
+    static FieldDef text(const QString& name, int width) { return {name, FieldType::Text, width}; }
+    static FieldDef of(const QString& name, FieldType type) { return {name, type, 0}; }
+
+    // The column type written into the store; it also tells the type back.
+    QString sqlType() const;
+    static std::optional<FieldDef> fromSql(const QString& name, const QString& sqlType, bool primaryKey);
+
+    // The stored form of VALUE, or StoreError when it does not fit the field.
+    QVariant toStorage(const QVariant& value) const;
+    // The typed value of a stored one: QString, qint64, bool, QDate or QDateTime.
+    QVariant fromStorage(const QVariant& stored) const;
+};
+
+struct IndexDef {
+    QString name;
+    QStringList fields;
+    bool unique = false;
+    bool caseInsensitive = false;
+};
+
+struct TableDef {
+    QString name;
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes;
+
+    // Index of the field named NAME (without regard to case), or -1.
+    int indexOf(const QString& name) const;
+    const FieldDef& field(const QString& name) const;
+    bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+
+    void create(SqlCipherDatabase& database) const;
+    void createIndexes(SqlCipherDatabase& database) const;
+    // The layout of a table as the store holds it.
+    static TableDef read(SqlCipherDatabase& database, const QString& table);
+};
+
+// The zero date-time of the store: 30/12/1899 00:00.
+QDateTime zeroDateTime();
+
+}  // namespace tessaly

@@ -1,0 +1,108 @@
+#include "store/SqlCipherDatabase.h"
+#include "store/StoreError.h"
+#include "support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+const QString kPassword = QStringLiteral("clave-del-almacen");
+
+QString runCli(const QString& program, const QString& path, const QString& input) {
+    QProcess process;
+    process.start(program, {path});
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()).trimmed();
+}
+
+class SqlCipherDatabaseTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("flashP.tdb"));
+};
+
+TEST_F(SqlCipherDatabaseTest, FileIsEncryptedAndReadableOnlyWithTheKey) {
+    {
+        SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
+        EXPECT_FALSE(db.cipherVersion().isEmpty());
+        db.exec(QStringLiteral("CREATE TABLE titular (Codigo INTEGER PRIMARY KEY AUTOINCREMENT, Nombre VARCHAR(255))"));
+        db.prepare(QStringLiteral("INSERT INTO titular (Nombre) VALUES (?)")).bind(1, QStringLiteral("MUÑOZ")).run();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("titular"));
+
+    EXPECT_NE(runCli(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT Nombre FROM titular;")), QStringLiteral("MUÑOZ"));
+    EXPECT_EQ(runCli(QStringLiteral("sqlcipher"), path,
+                     QStringLiteral("PRAGMA key = '%1';\nSELECT Nombre FROM titular;").arg(kPassword)),
+              QStringLiteral("MUÑOZ"));
+
+    EXPECT_THROW(SqlCipherDatabase(path, QStringLiteral("otra"), SqlCipherDatabase::OpenMode::Existing), StoreError);
+    SqlCipherDatabase again(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT Nombre FROM titular")).toString(), QStringLiteral("MUÑOZ"));
+    EXPECT_EQ(again.tables(), QStringList{QStringLiteral("titular")});
+    EXPECT_EQ(again.columns(QStringLiteral("TITULAR")), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nombre")}));
+    EXPECT_TRUE(again.tableExists(QStringLiteral("Titular")));
+    EXPECT_EQ(again.integrityCheck(), QStringList{QStringLiteral("ok")});
+}
+
+TEST_F(SqlCipherDatabaseTest, PlainStoresAndMissingFilesAreRefused) {
+    runCli(QStringLiteral("sqlite3"), path, QStringLiteral("CREATE TABLE t (a);"));
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_THROW(SqlCipherDatabase(path, kPassword, SqlCipherDatabase::OpenMode::Existing), StoreError);
+    EXPECT_THROW(SqlCipherDatabase(dir.filePath(QStringLiteral("none.tdb")), kPassword,
+                                   SqlCipherDatabase::OpenMode::Existing),
+                 StoreError);
+}
+
+TEST_F(SqlCipherDatabaseTest, TransactionsCommitOrRollBackAsAWhole) {
+    SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
+    db.exec(QStringLiteral("CREATE TABLE t (a INTEGER)"));
+    const auto count = [&db] { return db.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(); };
+    EXPECT_THROW(db.transaction([&] {
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        db.transaction([&] { db.exec(QStringLiteral("INSERT INTO t VALUES (2)")); });
+        throw StoreError(QStringLiteral("falla a mitad"));
+    }),
+                 StoreError);
+    EXPECT_EQ(count(), 0);
+    db.transaction([&] {
+        db.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+        db.exec(QStringLiteral("INSERT INTO t VALUES (2)"));
+    });
+    EXPECT_EQ(count(), 2);
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST_F(SqlCipherDatabaseTest, CompactAndExportKeepTheRows) {
+    SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
+    db.exec(QStringLiteral("CREATE TABLE t (a TEXT)"));
+    for (int i = 0; i < 50; ++i) db.prepare(QStringLiteral("INSERT INTO t VALUES (?)")).bind(1, QString(500, 'x')).run();
+    db.exec(QStringLiteral("DELETE FROM t WHERE rowid > 10"));
+    db.compact();
+    const QString copy = dir.filePath(QStringLiteral("repaired.tdb"));
+    db.exportTo(copy, kPassword);
+    SqlCipherDatabase repaired(copy, kPassword, SqlCipherDatabase::OpenMode::Existing);
+    EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM t")).toLongLong(), 10);
+    EXPECT_THROW(db.exportTo(copy, kPassword), StoreError) << "an existing file is never overwritten";
+}
+
+TEST_F(SqlCipherDatabaseTest, FoldComparesWindowsLettersWithoutCase) {
+    SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT tessaly_fold(?) = tessaly_fold(?)"),
+                        {QStringLiteral("muñoz àéç"), QStringLiteral("MUÑOZ ÀÉÇ")})
+                  .toLongLong(),
+              1);
+}
+
+}  // namespace
+}  // namespace tessaly
