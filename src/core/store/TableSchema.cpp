@@ -123,16 +123,16 @@ QVariant FieldDef::toStorage(const QVariant& value) const {
 }
 
 QVariant FieldDef::fromStorage(const QVariant& stored) const {
-    if (!stored.isValid()) {
-        switch (type) {
-            case FieldType::Text:
-            case FieldType::Memo: return QString();
-            default: return {};
-        }
-    }
     switch (type) {
         case FieldType::Text:
-        case FieldType::Memo: return stored.toString();
+        case FieldType::Memo: {
+            const QString text = stored.toString();
+            return text.isEmpty() ? emptyReadsAs : text;
+        }
+        default: break;
+    }
+    if (!stored.isValid()) return {};
+    switch (type) {
         case FieldType::Boolean: return stored.toLongLong() != 0;
         case FieldType::Date: return QDate::fromString(stored.toString(), kDateFormat);
         case FieldType::DateTime: return QDateTime::fromString(stored.toString(), kDateTimeFormat);

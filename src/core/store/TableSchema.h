@@ -19,9 +19,16 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
     int width = 0;  // text only
+    // A stored empty text reads as this value everywhere (reads and filters).
+    QString emptyReadsAs;
 
     static FieldDef text(const QString& name, int width) { return {name, FieldType::Text, width}; }
     static FieldDef of(const QString& name, FieldType type) { return {name, type, 0}; }
+    FieldDef readingEmptyAs(const QString& value) const {
+        FieldDef copy = *this;
+        copy.emptyReadsAs = value;
+        return copy;
+    }
 
     // The column type written into the store; it also tells the type back.
     QString sqlType() const;

@@ -1,0 +1,197 @@
+#include "Filter.h"
+
+#include "SqlCipherDatabase.h"
+#include "StoreError.h"
+#include "TableSchema.h"
+
+namespace tessaly {
+namespace {
+
+bool isTextual(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }
+
+// The stored form of a column in comparisons: empty texts read as the field's
+// "empty reads as" value.
+QString columnExpression(const FieldDef& field) {
+    const QString column = quoteIdentifier(field.name);
+    if (field.emptyReadsAs.isEmpty()) return column;
+    return QStringLiteral("COALESCE(NULLIF(%1, ''), '%2')").arg(column, field.emptyReadsAs);
+}
+
+// A small tokenizer over the constant filter texts.
+class FilterParser {
+public:
+    explicit FilterParser(const QString& text) : m_text(text) {}
+
+    Filter parse() {
+        Filter filter = parseOr();
+        skipBlanks();
+        if (m_pos != m_text.size()) fail();
+        return filter;
+    }
+
+private:
+    Filter parseOr() {
+        QList<Filter> parts{parseAnd()};
+        while (takeWord(QStringLiteral("or"))) parts.append(parseAnd());
+        return parts.size() == 1 ? parts[0] : Filter::anyOf(parts);
+    }
+    Filter parseAnd() {
+        QList<Filter> parts{parsePrimary()};
+        while (takeWord(QStringLiteral("and"))) parts.append(parsePrimary());
+        return parts.size() == 1 ? parts[0] : Filter::allOf(parts);
+    }
+    Filter parsePrimary() {
+        skipBlanks();
+        if (take(QLatin1Char('('))) {
+            Filter inner = parseOr();
+            if (!take(QLatin1Char(')'))) fail();
+            return inner;
+        }
+        const QString field = identifier();
+        skipBlanks();
+        Filter::Op op;
+        if (takeWord(QStringLiteral("like")))
+            op = Filter::Op::Like;
+        else if (takeSymbol(QStringLiteral("<>")))
+            op = Filter::Op::NotEqual;
+        else if (takeSymbol(QStringLiteral("<=")))
+            op = Filter::Op::LessOrEqual;
+        else if (takeSymbol(QStringLiteral(">=")))
+            op = Filter::Op::GreaterOrEqual;
+        else if (takeSymbol(QStringLiteral("=")))
+            op = Filter::Op::Equal;
+        else if (takeSymbol(QStringLiteral("<")))
+            op = Filter::Op::Less;
+        else if (takeSymbol(QStringLiteral(">")))
+            op = Filter::Op::Greater;
+        else
+            fail();
+        return Filter::where(field, op, literal());
+    }
+    QString identifier() {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_'))) ++m_pos;
+        if (m_pos == start) fail();
+        return m_text.mid(start, m_pos - start);
+    }
+    QVariant literal() {
+        skipBlanks();
+        if (take(QLatin1Char('\''))) {
+            QString value;
+            while (m_pos < m_text.size()) {
+                if (m_text[m_pos] == QLatin1Char('\'')) {
+                    if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == QLatin1Char('\'')) {
+                        value.append(QLatin1Char('\''));
+                        m_pos += 2;
+                        continue;
+                    }
+                    ++m_pos;
+                    return value;
+                }
+                value.append(m_text[m_pos++]);
+            }
+            fail();
+        }
+        const QString word = identifier();
+        if (word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+        if (word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+        bool ok = false;
+        const qint64 number = word.toLongLong(&ok);
+        if (!ok) fail();
+        return number;
+    }
+    void skipBlanks() {
+        while (m_pos < m_text.size() && m_text[m_pos].isSpace()) ++m_pos;
+    }
+    bool take(QChar c) {
+        skipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == c) return ++m_pos, true;
+        return false;
+    }
+    bool takeSymbol(const QString& symbol) {
+        skipBlanks();
+        if (!QStringView(m_text).mid(m_pos).startsWith(symbol)) return false;
+        m_pos += symbol.size();
+        return true;
+    }
+    bool takeWord(const QString& word) {
+        skipBlanks();
+        const qsizetype end = m_pos + word.size();
+        if (end > m_text.size() || QStringView(m_text).mid(m_pos, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        if (end < m_text.size() && (m_text[end].isLetterOrNumber() || m_text[end] == QLatin1Char('_'))) return false;
+        m_pos = end;
+        return true;
+    }
+    [[noreturn]] void fail() const { throw StoreError(QStringLiteral("cannot read the filter \"%1\"").arg(m_text)); }
+
+    QString m_text;
+    qsizetype m_pos = 0;
+};
+
+}  // namespace
+
+Filter Filter::where(const QString& field, Op op, const QVariant& value) {
+    Filter filter;
+    filter.m_kind = Kind::Condition;
+    filter.m_field = field;
+    filter.m_op = op;
+    filter.m_value = value;
+    return filter;
+}
+
+Filter Filter::allOf(const QList<Filter>& parts) {
+    Filter filter;
+    filter.m_kind = Kind::All;
+    filter.m_parts = parts;
+    return filter;
+}
+
+Filter Filter::anyOf(const QList<Filter>& parts) {
+    Filter filter;
+    filter.m_kind = Kind::Any;
+    filter.m_parts = parts;
+    return filter;
+}
+
+Filter Filter::parse(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    return FilterParser(text).parse();
+}
+
+QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList& parameters) const {
+    switch (m_kind) {
+        case Kind::Empty: return QStringLiteral("1");
+        case Kind::All:
+        case Kind::Any: {
+            QStringList parts;
+            for (const Filter& part : m_parts) parts.append(QLatin1Char('(') + part.toSql(table, caseInsensitive, parameters) + QLatin1Char(')'));
+            return parts.isEmpty() ? QStringLiteral("1")
+                                   : parts.join(m_kind == Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+        }
+        case Kind::Condition: break;
+    }
+    const FieldDef& field = table.field(m_field);
+    QString column = columnExpression(field);
+    if (m_op == Op::IsEmpty) return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+    if (m_op == Op::IsNotEmpty) return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
+
+    QVariant value;
+    if (m_op == Op::Like) {
+        value = m_value.toString().replace(QLatin1Char('*'), QLatin1Char('%'));
+    } else {
+        value = field.toStorage(m_value);
+    }
+    QString placeholder = QStringLiteral("?");
+    const bool fold = caseInsensitive && (isTextual(field.type) || m_op == Op::Like);
+    if (fold) {
+        column = QStringLiteral("tessaly_fold(%1)").arg(column);
+        placeholder = QStringLiteral("tessaly_fold(?)");
+    }
+    parameters.append(value);
+    static const char* const operators[] = {"=", "<>", "<", "<=", ">", ">=", "LIKE"};
+    return QStringLiteral("%1 %2 %3").arg(column, QLatin1String(operators[int(m_op)]), placeholder);
+}
+
+}  // namespace tessaly

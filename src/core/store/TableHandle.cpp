@@ -1,0 +1,397 @@
+#include "TableHandle.h"
+
+#include "StoreError.h"
+#include "TableStore.h"
+
+#include <QSet>
+
+namespace tessaly {
+namespace {
+
+void fire(const TableHandle::Event& event, TableHandle& handle) {
+    if (event) event(handle);
+}
+
+}  // namespace
+
+TableHandle::TableHandle(TableStore& store, QString name, QString tableName)
+    : m_store(store), m_name(std::move(name)), m_tableName(tableName.isEmpty() ? m_name : std::move(tableName)) {}
+
+TableHandle::~TableHandle() {
+    if (m_master) m_master->m_details.removeAll(this);
+    for (TableHandle* detail : std::as_const(m_details)) detail->m_master = nullptr;
+}
+
+void TableHandle::setTableName(const QString& table) {
+    if (isOpen()) close();
+    m_tableName = table;
+}
+
+const TableDef& TableHandle::definition() const { return m_store.table(m_tableName); }
+
+void TableHandle::setFilter(const Filter& filter) {
+    m_filter = filter;
+    if (isOpen()) refresh();
+}
+
+void TableHandle::setCaseInsensitiveFilter(bool value) {
+    m_caseInsensitive = value;
+    if (isOpen()) refresh();
+}
+
+void TableHandle::setRowFilter(RowFilter filter) {
+    m_rowFilter = std::move(filter);
+    if (isOpen()) refresh();
+}
+
+void TableHandle::setOrder(const QStringList& fields) {
+    m_order = fields;
+    if (isOpen()) refresh();
+}
+
+void TableHandle::setMaster(TableHandle* master, const QString& masterField, const QString& detailField) {
+    if (m_master) m_master->m_details.removeAll(this);
+    m_master = master;
+    m_masterField = masterField;
+    m_detailField = detailField;
+    if (m_master) m_master->m_details.append(this);
+    if (isOpen()) refresh();
+}
+
+void TableHandle::addCalculatedField(const QString& field, Calculation calculation) {
+    m_calculated.append({field, std::move(calculation)});
+}
+
+void TableHandle::addLookupField(const QString& field, const QString& keyField, const QString& lookupTable,
+                                 const QString& lookupKey, const QString& resultField) {
+    m_lookups.append({field, Lookup{keyField, lookupTable, lookupKey, resultField}});
+}
+
+// --- life -------------------------------------------------------------------
+
+void TableHandle::open() {
+    if (isOpen()) return;
+    definition();  // fails early for a table that does not exist
+    m_state = State::Browse;
+    refresh();
+}
+
+void TableHandle::close() {
+    m_state = State::Inactive;
+    m_rowIds.clear();
+    m_index = -1;
+    m_bof = m_eof = true;
+    m_currentRowId = 0;
+    m_current.clear();
+    m_buffer.clear();
+}
+
+QVariant TableHandle::masterValue() const {
+    if (!m_master || !m_master->isOpen() || (m_master->isEmpty() && m_master->state() != State::Insert)) return {};
+    return m_master->value(m_masterField);
+}
+
+void TableHandle::refresh() {
+    requireOpen();
+    const TableDef& table = definition();
+    QVariantList parameters;
+    QString where = m_filter.toSql(table, m_caseInsensitive, parameters);
+    if (m_master) {
+        const QVariant link = masterValue();
+        if (!link.isValid()) {
+            where = QStringLiteral("0");
+            parameters.clear();
+        } else {
+            where = QStringLiteral("(%1) AND %2 = ?").arg(where, quoteIdentifier(table.field(m_detailField).name));
+            parameters.append(table.field(m_detailField).toStorage(link));
+        }
+    }
+    QStringList order;
+    for (const QString& field : std::as_const(m_order)) order.append(quoteIdentifier(table.field(field).name));
+    order.append(QStringLiteral("rowid"));
+
+    const qint64 stayOn = m_currentRowId;
+    m_rowIds.clear();
+    SqlStatement rows = m_store.database().prepare(
+        QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3")
+            .arg(quoteIdentifier(table.name), where, order.join(QStringLiteral(", "))));
+    rows.bindAll(parameters);
+    while (rows.next()) {
+        const qint64 id = rows.value(0).toLongLong();
+        if (m_rowFilter) {
+            // The row filter reads the row through this handle, as its current row.
+            m_currentRowId = id;
+            m_current.clear();
+            for (int i = 0; i < table.fields.size(); ++i) m_current.append(table.fields[i].fromStorage(rows.value(i + 1)));
+            if (!m_rowFilter(*this)) continue;
+        }
+        m_rowIds.append(id);
+    }
+    const qsizetype index = m_rowIds.indexOf(stayOn);
+    moveTo(m_rowIds.isEmpty() ? -1 : int(index < 0 ? 0 : index));
+    m_bof = m_eof = m_rowIds.isEmpty();
+}
+
+// --- navigation ---------------------------------------------------------------
+
+void TableHandle::requireOpen() const {
+    if (!isOpen()) throw StoreError(QStringLiteral("%1 is not open").arg(m_name));
+}
+
+void TableHandle::moveTo(int index) {
+    if (m_state == State::Edit || m_state == State::Insert) post();
+    m_index = index;
+    loadCurrent();
+    emitScroll();
+}
+
+void TableHandle::loadCurrent() {
+    m_currentRowId = m_index >= 0 ? m_rowIds[m_index] : 0;
+    m_current = m_index >= 0 ? readRow(m_currentRowId) : QVariantList();
+}
+
+QVariantList TableHandle::readRow(qint64 rowId) const {
+    const TableDef& table = definition();
+    SqlStatement row = m_store.database().prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table.name)));
+    row.bind(1, rowId);
+    QVariantList values;
+    if (!row.next()) return values;
+    for (int i = 0; i < table.fields.size(); ++i) values.append(table.fields[i].fromStorage(row.value(i)));
+    return values;
+}
+
+void TableHandle::emitScroll() {
+    fire(events.AfterScroll, *this);
+    followMaster();
+}
+
+void TableHandle::followMaster() {
+    for (TableHandle* detail : std::as_const(m_details))
+        if (detail->isOpen() && detail->state() == State::Browse) detail->refresh();
+}
+
+void TableHandle::first() {
+    requireOpen();
+    moveTo(m_rowIds.isEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rowIds.isEmpty();
+}
+
+void TableHandle::last() {
+    requireOpen();
+    moveTo(int(m_rowIds.size()) - 1);
+    m_eof = true;
+    m_bof = m_rowIds.isEmpty();
+}
+
+void TableHandle::next() {
+    requireOpen();
+    if (m_index + 1 < m_rowIds.size()) {
+        moveTo(m_index + 1);
+        m_bof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void TableHandle::prior() {
+    requireOpen();
+    if (m_index > 0) {
+        moveTo(m_index - 1);
+        m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+bool TableHandle::locate(const QString& field, const QVariant& value, bool caseInsensitive) {
+    requireOpen();
+    const TableDef& table = definition();
+    QVariantList parameters;
+    const QString where = Filter::where(field, Filter::Op::Equal, value).toSql(table, caseInsensitive, parameters);
+    SqlStatement found = m_store.database().prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteIdentifier(table.name), where));
+    found.bindAll(parameters);
+    QSet<qint64> matches;
+    while (found.next()) matches.insert(found.value(0).toLongLong());
+    for (int i = 0; i < m_rowIds.size(); ++i) {
+        if (matches.contains(m_rowIds[i])) {
+            moveTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- fields -------------------------------------------------------------------
+
+bool TableHandle::hasField(const QString& field) const {
+    const auto named = [&field](const auto& entry) { return entry.first.compare(field, Qt::CaseInsensitive) == 0; };
+    return definition().hasField(field) || std::any_of(m_calculated.cbegin(), m_calculated.cend(), named) ||
+           std::any_of(m_lookups.cbegin(), m_lookups.cend(), named);
+}
+
+QVariant TableHandle::value(const QString& field) const {
+    for (const auto& [name, calculation] : m_calculated)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return calculation(*this);
+    for (const auto& [name, lookup] : m_lookups) {
+        if (name.compare(field, Qt::CaseInsensitive) != 0) continue;
+        const QVariant key = value(lookup.keyField);
+        if (!key.isValid()) return {};
+        const TableDef& target = m_store.table(lookup.table);
+        const FieldDef& keyDef = target.field(lookup.key);
+        return target.field(lookup.result).fromStorage(m_store.database().scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                .arg(quoteIdentifier(target.field(lookup.result).name), quoteIdentifier(target.name),
+                     quoteIdentifier(keyDef.name)),
+            {keyDef.toStorage(key)}));
+    }
+    const TableDef& table = definition();
+    const int index = table.indexOf(field);
+    if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+    const QVariantList& row = (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_current;
+    return index < row.size() ? row[index] : table.fields[index].fromStorage({});
+}
+
+void TableHandle::setValue(const QString& field, const QVariant& value) {
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw StoreError(QStringLiteral("%1 is not being edited").arg(m_name));
+    const TableDef& table = definition();
+    const int index = table.indexOf(field);
+    if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+    const FieldDef& def = table.fields[index];
+    m_buffer[index] = def.fromStorage(def.toStorage(value));
+}
+
+// --- editing --------------------------------------------------------------------
+
+void TableHandle::append() {
+    requireOpen();
+    if (m_state != State::Browse) post();
+    fire(events.BeforeInsert, *this);
+    const TableDef& table = definition();
+    m_buffer.clear();
+    for (const FieldDef& field : table.fields) m_buffer.append(field.fromStorage({}));
+    m_state = State::Insert;
+    if (m_master) m_buffer[table.indexOf(m_detailField)] = masterValue();
+    try {
+        fire(events.OnNewRecord, *this);
+    } catch (...) {
+        m_state = State::Browse;
+        throw;
+    }
+    fire(events.AfterInsert, *this);
+}
+
+void TableHandle::edit() {
+    requireOpen();
+    if (m_state != State::Browse) return;
+    if (m_index < 0) throw StoreError(QStringLiteral("%1 has no current row to edit").arg(m_name));
+    fire(events.BeforeEdit, *this);
+    m_buffer = m_current;
+    m_state = State::Edit;
+    fire(events.AfterEdit, *this);
+}
+
+void TableHandle::post() {
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    fire(events.BeforePost, *this);
+    const TableDef& table = definition();
+    const State editing = m_state;
+    const QVariantList buffer = m_buffer;
+    const qint64 before = m_currentRowId;
+    SqlCipherDatabase& db = m_store.database();
+    try {
+        db.transaction([&] {
+            QStringList columns;
+            QVariantList values;
+            for (int i = 0; i < table.fields.size(); ++i) {
+                const QVariant stored = table.fields[i].toStorage(m_buffer[i]);
+                if (editing == State::Insert && !stored.isValid()) continue;
+                columns.append(quoteIdentifier(table.fields[i].name));
+                values.append(stored);
+            }
+            qint64 rowId = m_currentRowId;
+            if (editing == State::Insert) {
+                QStringList marks(columns.size(), QStringLiteral("?"));
+                db.prepare(columns.isEmpty()
+                               ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table.name))
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoteIdentifier(table.name), columns.join(QStringLiteral(", ")),
+                                          marks.join(QStringLiteral(", "))))
+                    .bindAll(values)
+                    .run();
+                rowId = db.lastInsertRowId();
+            } else {
+                QStringList assignments;
+                for (const QString& column : std::as_const(columns)) assignments.append(column + QStringLiteral(" = ?"));
+                values.append(rowId);
+                db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                               .arg(quoteIdentifier(table.name), assignments.join(QStringLiteral(", "))))
+                    .bindAll(values)
+                    .run();
+            }
+            m_state = State::Browse;
+            m_currentRowId = rowId;
+            refresh();
+            fire(events.AfterPost, *this);
+        });
+    } catch (...) {
+        // Nothing was written: the row stays in the editor as it was.
+        m_currentRowId = before;
+        if (isOpen()) {
+            m_state = State::Browse;
+            refresh();
+        }
+        m_state = editing;
+        m_buffer = buffer;
+        throw;
+    }
+}
+
+void TableHandle::cancel() {
+    if (m_state != State::Edit && m_state != State::Insert) return;
+    fire(events.BeforeCancel, *this);
+    m_state = State::Browse;
+    m_buffer.clear();
+    loadCurrent();
+}
+
+void TableHandle::deleteRecord() {
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_index < 0) throw StoreError(QStringLiteral("%1 has no current row to delete").arg(m_name));
+    m_state = State::Browse;
+    const TableDef& table = definition();
+    m_store.database().transaction([&] {
+        fire(events.BeforeDelete, *this);
+        m_store.database()
+            .prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table.name)))
+            .bind(1, m_currentRowId)
+            .run();
+        const int index = m_index;
+        m_currentRowId = 0;
+        refresh();
+        if (!m_rowIds.isEmpty()) moveTo(qMin(index, int(m_rowIds.size()) - 1));
+        fire(events.AfterDelete, *this);
+    });
+}
+
+void TableHandle::appendRecord(const QStringList& fields, const QVariantList& values) {
+    if (fields.size() != values.size()) throw StoreError(QStringLiteral("appendRecord: %1 fields, %2 values").arg(fields.size()).arg(values.size()));
+    append();
+    try {
+        for (qsizetype i = 0; i < fields.size(); ++i) setValue(fields[i], values[i]);
+        post();
+    } catch (...) {
+        cancel();
+        throw;
+    }
+}
+
+}  // namespace tessaly

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "Filter.h"
+#include "TableSchema.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+namespace tessaly {
+
+class TableStore;
+
+// A cursor over one table: the rows that pass its filter, link and row
+// filter, in its order, with a current row that can be browsed, edited,
+// inserted and deleted. Several handles may stand on the same table, each
+// with its own cursor. Field names resolve without regard to case.
+class TableHandle {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Event = std::function<void(TableHandle&)>;
+    using RowFilter = std::function<bool(const TableHandle&)>;
+    using Calculation = std::function<QVariant(const TableHandle&)>;
+
+    // Events of the handle. A "Before" event that throws cancels the operation.
+    struct Events {
+        Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
+            BeforeDelete, AfterDelete, BeforeCancel, AfterScroll;
+    };
+
+    TableHandle(TableStore& store, QString name, QString tableName = QString());
+    ~TableHandle();
+    TableHandle(const TableHandle&) = delete;
+    TableHandle& operator=(const TableHandle&) = delete;
+
+    QString name() const { return m_name; }
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString& table);
+    const TableDef& definition() const;
+    TableStore& store() { return m_store; }
+
+    Events events;
+
+    // --- what the handle shows; changes take effect at once when open
+    void setFilter(const Filter& filter);
+    void setFilterText(const QString& text) { setFilter(Filter::parse(text)); }
+    void setCaseInsensitiveFilter(bool value);
+    void setRowFilter(RowFilter filter);
+    void setOrder(const QStringList& fields);
+    // Shows only the rows whose DETAILFIELD equals MASTERFIELD of the master's
+    // current row, following it as it moves; new rows get the value.
+    void setMaster(TableHandle* master, const QString& masterField, const QString& detailField);
+    void addCalculatedField(const QString& field, Calculation calculation);
+    // FIELD shows RESULTFIELD of the row of LOOKUPTABLE whose LOOKUPKEY equals KEYFIELD.
+    void addLookupField(const QString& field, const QString& keyField, const QString& lookupTable,
+                        const QString& lookupKey, const QString& resultField);
+
+    // --- life
+    void open();
+    void close();
+    // Reads the rows again, staying on the same row when it is still shown.
+    void refresh();
+    bool isOpen() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+
+    // --- navigation
+    int recordCount() const { return int(m_rowIds.size()); }
+    bool isEmpty() const { return m_rowIds.isEmpty(); }
+    int recNo() const { return m_index; }
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool locate(const QString& field, const QVariant& value, bool caseInsensitive = false);
+
+    // --- fields of the current row (or of the row being edited)
+    bool hasField(const QString& field) const;
+    QVariant value(const QString& field) const;
+    QString text(const QString& field) const { return value(field).toString(); }
+    void setValue(const QString& field, const QVariant& value);
+    // The row id of the current row (0 while inserting).
+    qint64 rowId() const { return m_currentRowId; }
+
+    // --- editing
+    void append();
+    void edit();
+    // Writes the row; the write and the AfterPost event form one transaction.
+    void post();
+    void cancel();
+    // Deletes the current row; BeforeDelete, the deletion and AfterDelete form one transaction.
+    void deleteRecord();
+    // Appends a row with FIELDS set to VALUES and posts it.
+    void appendRecord(const QStringList& fields, const QVariantList& values);
+
+private:
+    struct Lookup {
+        QString keyField, table, key, result;
+    };
+
+    void requireOpen() const;
+    void moveTo(int index);
+    void loadCurrent();
+    void emitScroll();
+    void followMaster();
+    QVariant masterValue() const;
+    QVariantList readRow(qint64 rowId) const;
+
+    TableStore& m_store;
+    QString m_name;
+    QString m_tableName;
+    State m_state = State::Inactive;
+
+    Filter m_filter;
+    bool m_caseInsensitive = false;
+    RowFilter m_rowFilter;
+    QStringList m_order;
+    TableHandle* m_master = nullptr;
+    QString m_masterField;
+    QString m_detailField;
+    QList<TableHandle*> m_details;
+    QList<QPair<QString, Calculation>> m_calculated;
+    QList<QPair<QString, Lookup>> m_lookups;
+
+    QList<qint64> m_rowIds;
+    int m_index = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    qint64 m_currentRowId = 0;
+    QVariantList m_current;  // typed values, by field position
+    QVariantList m_buffer;   // while editing or inserting
+};
+
+}  // namespace tessaly

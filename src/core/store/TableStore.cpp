@@ -1,0 +1,19 @@
+#include "TableStore.h"
+
+namespace tessaly {
+
+TableStore::TableStore(const QString& path, const QString& password, SqlCipherDatabase::OpenMode mode)
+    : m_database(std::make_unique<SqlCipherDatabase>(path, password, mode)) {}
+
+void TableStore::registerTable(const TableDef& table) { m_registered.insert(table.name.toLower(), table); }
+
+const TableDef& TableStore::table(const QString& name) {
+    const QString key = name.toLower();
+    if (const auto it = m_registered.constFind(key); it != m_registered.constEnd()) return *it;
+    if (const auto it = m_read.constFind(key); it != m_read.constEnd()) return *it;
+    return *m_read.insert(key, TableDef::read(*m_database, name));
+}
+
+void TableStore::forget(const QString& name) { m_read.remove(name.toLower()); }
+
+}  // namespace tessaly

@@ -1,0 +1,182 @@
+#include "store/StoreError.h"
+#include "store/TableHandle.h"
+#include "store/TableStore.h"
+#include "support/QtPrinters.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+class TableHandleTest : public ::testing::Test {
+protected:
+    TableHandleTest() : store(dir.filePath(QStringLiteral("t.tdb")), QStringLiteral("k"), SqlCipherDatabase::OpenMode::Create) {
+        const TableDef titular{QStringLiteral("titular"),
+                               {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc),
+                                FieldDef::of(QStringLiteral("AR"), FieldType::Integer),
+                                FieldDef::text(QStringLiteral("CommonName"), 40),
+                                FieldDef::text(QStringLiteral("estado_expediente"), 6).readingEmptyAs(QStringLiteral("10000")),
+                                FieldDef::text(QStringLiteral("TipoCert"), 2)},
+                               {}};
+        const TableDef perfiles{QStringLiteral("perfiles"),
+                                {FieldDef::of(QStringLiteral("id"), FieldType::Integer),
+                                 FieldDef::text(QStringLiteral("perfil"), 100)},
+                                {}};
+        const TableDef tipocert{QStringLiteral("tipocert"),
+                                {FieldDef::text(QStringLiteral("codigo"), 2), FieldDef::text(QStringLiteral("concepto"), 70)},
+                                {}};
+        for (const TableDef& def : {titular, perfiles, tipocert}) {
+            def.create(store.database());
+            store.registerTable(def);
+        }
+        TableHandle types(store, QStringLiteral("tipocert"));
+        types.open();
+        types.appendRecord({QStringLiteral("codigo"), QStringLiteral("concepto")},
+                           {QStringLiteral("AB"), QStringLiteral("Certificado de persona física")});
+        TableHandle fill(store, QStringLiteral("titular"));
+        fill.open();
+        for (const char* name : {"MUÑOZ PÉREZ, ANA", "O'BRIEN, JOHN", "Muñoz Ruiz, Luis", "GARCÍA, EVA"})
+            fill.appendRecord({QStringLiteral("AR"), QStringLiteral("CommonName"), QStringLiteral("TipoCert")},
+                              {7, QString::fromUtf8(name), QStringLiteral("AB")});
+        fill.first();
+        fill.edit();
+        fill.setValue(QStringLiteral("estado_expediente"), QStringLiteral("01010"));
+        fill.post();
+    }
+    QStringList names(TableHandle& handle) {
+        QStringList out;
+        for (handle.first(); !handle.eof(); handle.next()) out.append(handle.text(QStringLiteral("CommonName")));
+        return out;
+    }
+
+    QTemporaryDir dir;
+    TableStore store;
+};
+
+TEST_F(TableHandleTest, NavigatesInOrderWithBofAndEof) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.open();
+    EXPECT_EQ(main.recordCount(), 4);
+    main.first();
+    EXPECT_TRUE(main.bof());
+    EXPECT_EQ(main.value(QStringLiteral("codigo")).toLongLong(), 1);
+    main.prior();
+    EXPECT_TRUE(main.bof());
+    main.last();
+    EXPECT_TRUE(main.eof());
+    EXPECT_EQ(main.value(QStringLiteral("CODIGO")).toLongLong(), 4);
+    main.setOrder({QStringLiteral("CommonName")});
+    EXPECT_EQ(names(main).first(), QStringLiteral("GARCÍA, EVA"));
+    EXPECT_TRUE(main.locate(QStringLiteral("commonname"), QStringLiteral("o'brien, john"), true));
+    EXPECT_EQ(main.value(QStringLiteral("Codigo")).toLongLong(), 2);
+    EXPECT_FALSE(main.locate(QStringLiteral("CommonName"), QStringLiteral("nadie")));
+}
+
+TEST_F(TableHandleTest, FiltersWithQuotesAccentsAndTheEmptyState) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.setCaseInsensitiveFilter(true);
+    main.setFilter(Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QStringLiteral("%muñoz%")));
+    main.open();
+    EXPECT_EQ(names(main), (QStringList{QStringLiteral("MUÑOZ PÉREZ, ANA"), QStringLiteral("Muñoz Ruiz, Luis")}));
+    main.setFilter(Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QStringLiteral("o'b%")));
+    EXPECT_EQ(names(main), QStringList{QStringLiteral("O'BRIEN, JOHN")});
+
+    store.database().exec(QStringLiteral("UPDATE titular SET estado_expediente = '' WHERE Codigo = 2"));
+    store.database().exec(QStringLiteral("UPDATE titular SET estado_expediente = NULL WHERE Codigo = 3"));
+    TableHandle pending(store, QStringLiteral("estado_pendiente"), QStringLiteral("titular"));
+    pending.setFilterText(QStringLiteral("estado_expediente like '1____'"));
+    pending.open();
+    EXPECT_EQ(pending.recordCount(), 3) << "empty states read as 10000";
+    pending.first();
+    EXPECT_EQ(pending.text(QStringLiteral("estado_expediente")), QStringLiteral("10000"));
+
+    pending.setRowFilter([](const TableHandle& h) { return h.text(QStringLiteral("CommonName")).contains(QLatin1Char(',')); });
+    pending.setFilter(Filter());
+    EXPECT_EQ(pending.recordCount(), 4);
+    pending.setRowFilter([](const TableHandle& h) { return h.value(QStringLiteral("Codigo")).toLongLong() % 2 == 0; });
+    EXPECT_EQ(pending.recordCount(), 2);
+}
+
+TEST_F(TableHandleTest, DetailsFollowTheMasterAndInheritTheLink) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    TableHandle profiles(store, QStringLiteral("perfiles"));
+    profiles.setMaster(&main, QStringLiteral("Codigo"), QStringLiteral("id"));
+    main.open();
+    profiles.open();
+    main.first();
+    profiles.appendRecord({QStringLiteral("perfil")}, {QStringLiteral("ADMIN")});
+    profiles.appendRecord({QStringLiteral("perfil")}, {QStringLiteral("FIRMA")});
+    EXPECT_EQ(profiles.recordCount(), 2);
+    EXPECT_EQ(profiles.value(QStringLiteral("id")).toLongLong(), 1);
+    main.next();
+    EXPECT_EQ(profiles.recordCount(), 0);
+    main.first();
+    EXPECT_EQ(profiles.recordCount(), 2);
+}
+
+TEST_F(TableHandleTest, CalculatedAndLookupFields) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.addCalculatedField(QStringLiteral("CarpetaCalc"), [](const TableHandle& h) {
+        return h.text(QStringLiteral("Codigo")) + QLatin1Char('-') + h.text(QStringLiteral("AR"));
+    });
+    main.addLookupField(QStringLiteral("LookUpTipoCert"), QStringLiteral("TipoCert"), QStringLiteral("tipocert"),
+                        QStringLiteral("codigo"), QStringLiteral("concepto"));
+    main.open();
+    main.last();
+    EXPECT_EQ(main.text(QStringLiteral("carpetacalc")), QStringLiteral("4-7"));
+    EXPECT_EQ(main.text(QStringLiteral("LookUpTipoCert")), QStringLiteral("Certificado de persona física"));
+    EXPECT_TRUE(main.hasField(QStringLiteral("carpetacalc")));
+    EXPECT_THROW(main.value(QStringLiteral("nada")), StoreError);
+}
+
+TEST_F(TableHandleTest, RefusedValuesAndFailedEventsWriteNothing) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.open();
+    main.first();
+    main.edit();
+    EXPECT_THROW(main.setValue(QStringLiteral("AR"), QStringLiteral("abc")), StoreError);
+    EXPECT_THROW(main.setValue(QStringLiteral("CommonName"), QString(41, QLatin1Char('x'))), StoreError);
+    main.setValue(QStringLiteral("CommonName"), QStringLiteral("CAMBIADO"));
+    main.events.AfterPost = [](TableHandle&) { throw StoreError(QStringLiteral("history row failed")); };
+    EXPECT_THROW(main.post(), StoreError);
+    EXPECT_EQ(main.state(), TableHandle::State::Edit) << "the row stays in the editor";
+    EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("CAMBIADO"));
+    main.cancel();
+    EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("MUÑOZ PÉREZ, ANA")) << "the update was rolled back";
+
+    main.events.AfterPost = nullptr;
+    TableHandle profiles(store, QStringLiteral("perfiles"));
+    profiles.open();
+    profiles.appendRecord({QStringLiteral("id"), QStringLiteral("perfil")}, {1, QStringLiteral("ADMIN")});
+    main.events.BeforeDelete = [&](TableHandle& h) {
+        store.database().prepare(QStringLiteral("DELETE FROM perfiles WHERE id = ?")).bind(1, h.value(QStringLiteral("Codigo"))).run();
+    };
+    main.events.AfterDelete = [](TableHandle&) { throw StoreError(QStringLiteral("history row failed")); };
+    EXPECT_THROW(main.deleteRecord(), StoreError);
+    main.refresh();
+    profiles.refresh();
+    EXPECT_EQ(main.recordCount(), 4) << "deletion and child rows together or not at all";
+    EXPECT_EQ(profiles.recordCount(), 1);
+
+    main.events.AfterDelete = nullptr;
+    main.first();
+    main.deleteRecord();
+    profiles.refresh();
+    EXPECT_EQ(main.recordCount(), 3);
+    EXPECT_EQ(profiles.recordCount(), 0);
+    EXPECT_EQ(main.value(QStringLiteral("Codigo")).toLongLong(), 2) << "the cursor stays in place";
+}
+
+TEST_F(TableHandleTest, AutoIncrementCodesAreNeverReused) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.open();
+    main.last();
+    main.deleteRecord();
+    main.appendRecord({QStringLiteral("CommonName")}, {QStringLiteral("NUEVO")});
+    EXPECT_EQ(main.value(QStringLiteral("Codigo")).toLongLong(), 5);
+}
+
+}  // namespace
+}  // namespace tessaly
