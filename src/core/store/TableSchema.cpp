@@ -49,6 +49,19 @@ QString checkedText(const FieldDef& field, const QVariant& value) {
 
 QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
+FieldDef FieldDef::fromLayout(const QString& name, const QString& type) {
+    static const QRegularExpression text(QStringLiteral(R"(^text\((\d+)\)$)"));
+    if (const auto match = text.match(type); match.hasMatch()) return FieldDef::text(name, match.captured(1).toInt());
+    static const QList<QPair<QString, FieldType>> names = {
+        {QStringLiteral("memo"), FieldType::Memo},         {QStringLiteral("integer"), FieldType::Integer},
+        {QStringLiteral("bigint"), FieldType::BigInt},     {QStringLiteral("word"), FieldType::Word},
+        {QStringLiteral("boolean"), FieldType::Boolean},   {QStringLiteral("date"), FieldType::Date},
+        {QStringLiteral("datetime"), FieldType::DateTime}, {QStringLiteral("autoinc"), FieldType::AutoInc}};
+    for (const auto& [word, fieldType] : names)
+        if (type == word) return FieldDef::of(name, fieldType);
+    throw StoreError(QStringLiteral("unknown field type %1 of %2").arg(type, name));
+}
+
 QString FieldDef::sqlType() const {
     switch (type) {
         case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(width);
@@ -157,6 +170,22 @@ void TableDef::create(SqlCipherDatabase& database) const {
     for (const FieldDef& f : fields) columns.append(quoteIdentifier(f.name) + QLatin1Char(' ') + f.sqlType());
     database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(name), columns.join(QStringLiteral(", "))));
     createIndexes(database);
+}
+
+void TableDef::insert(SqlCipherDatabase& database, const QList<QPair<QString, QVariant>>& values) const {
+    QStringList columns;
+    QVariantList stored;
+    for (const auto& [name, value] : values) {
+        const FieldDef& def = field(name);
+        columns.append(quoteIdentifier(def.name));
+        stored.append(def.toStorage(value));
+    }
+    database
+        .prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(quoteIdentifier(name), columns.join(QStringLiteral(", ")),
+                          QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))))
+        .bindAll(stored)
+        .run();
 }
 
 void TableDef::createIndexes(SqlCipherDatabase& database) const {

@@ -30,6 +30,10 @@ struct FieldDef {
         return copy;
     }
 
+    // A field from the layout notation: text(n), memo, integer, bigint, word,
+    // boolean, date, datetime or autoinc.
+    static FieldDef fromLayout(const QString& name, const QString& type);
+
     // The column type written into the store; it also tells the type back.
     QString sqlType() const;
     static std::optional<FieldDef> fromSql(const QString& name, const QString& sqlType, bool primaryKey);
@@ -58,6 +62,8 @@ struct TableDef {
     bool hasField(const QString& name) const { return indexOf(name) >= 0; }
 
     void create(SqlCipherDatabase& database) const;
+    // Inserts one row; each value is checked and converted for its field.
+    void insert(SqlCipherDatabase& database, const QList<QPair<QString, QVariant>>& values) const;
     void createIndexes(SqlCipherDatabase& database) const;
     // The layout of a table as the store holds it.
     static TableDef read(SqlCipherDatabase& database, const QString& table);
