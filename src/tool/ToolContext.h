@@ -50,5 +50,7 @@ int runUnscrambleCommand(ToolContext& context, const QStringList& args);
 int runHashCommand(ToolContext& context, const QStringList& args);
 int runEncodeCommand(ToolContext& context, const QStringList& args);
 int runOidCommand(ToolContext& context, const QStringList& args);
+int runStoreCommand(ToolContext& context, const QStringList& args);
+int runDossierCommand(ToolContext& context, const QStringList& args);
 
 }  // namespace tessaly

@@ -22,7 +22,8 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("urls"), runUrlsCommand},         {QStringLiteral("text"), runTextCommand},
         {QStringLiteral("scramble"), runScrambleCommand}, {QStringLiteral("unscramble"), runUnscrambleCommand},
         {QStringLiteral("hash"), runHashCommand},         {QStringLiteral("encode"), runEncodeCommand},
-        {QStringLiteral("oid"), runOidCommand},
+        {QStringLiteral("oid"), runOidCommand},           {QStringLiteral("store"), runStoreCommand},
+        {QStringLiteral("dossier"), runDossierCommand},
     };
     return table;
 }
@@ -34,7 +35,10 @@ void usage() {
                "  urls\n"
                "  text encipher|decipher PASSPHRASE TEXT\n"
                "  scramble TEXT | unscramble TEXT\n"
-               "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n",
+               "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n"
+               "  store init|info|check|upgrade|compact\n"
+               "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
+               "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n",
                stderr);
 }
 

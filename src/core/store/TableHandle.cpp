@@ -297,7 +297,6 @@ void TableHandle::edit() {
 
 void TableHandle::post() {
     if (m_state != State::Edit && m_state != State::Insert) return;
-    fire(events.BeforePost, *this);
     const TableDef& table = definition();
     const State editing = m_state;
     const QVariantList buffer = m_buffer;
@@ -305,6 +304,7 @@ void TableHandle::post() {
     SqlCipherDatabase& db = m_store.database();
     try {
         db.transaction([&] {
+            fire(events.BeforePost, *this);
             QStringList columns;
             QVariantList values;
             for (int i = 0; i < table.fields.size(); ++i) {

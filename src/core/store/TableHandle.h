@@ -88,7 +88,7 @@ public:
     // --- editing
     void append();
     void edit();
-    // Writes the row; the write and the AfterPost event form one transaction.
+    // Writes the row; BeforePost, the write and AfterPost form one transaction.
     void post();
     void cancel();
     // Deletes the current row; BeforeDelete, the deletion and AfterDelete form one transaction.

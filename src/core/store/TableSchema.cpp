@@ -93,6 +93,10 @@ std::optional<FieldDef> FieldDef::fromSql(const QString& name, const QString& sq
 
 QVariant FieldDef::toStorage(const QVariant& value) const {
     if (!value.isValid() || value.isNull()) return {};
+    // An empty text clears a field of any other type.
+    if (type != FieldType::Text && type != FieldType::Memo && value.typeId() == QMetaType::QString &&
+        value.toString().trimmed().isEmpty())
+        return {};
     switch (type) {
         case FieldType::Text:
         case FieldType::Memo: return checkedText(*this, value);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Workstation.h"
+#include "store/TDM.h"
+
+namespace tessaly {
+
+class ICFSessionManager;
+
+// The dossier store of a workstation as its settings describe it.
+TDMSettings storeSettingsFor(const Workstation& workstation, ICFSessionManager& settings, const QString& isoCountry);
+
+}  // namespace tessaly

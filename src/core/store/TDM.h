@@ -1,0 +1,135 @@
+#pragma once
+
+#include "TableHandle.h"
+#include "TableStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tessaly {
+
+class IOperator;
+class IRegistrationAuthority;
+
+// Where the store lives and the workstation values its rules read.
+struct TDMSettings {
+    QString appDir;             // the store is DB/flashP.tdb below it
+    QString workstationFolder;  // request folders are made in it
+    QString storePassword;
+    QString isoCountry = QStringLiteral("es");
+    QString documentsAddress;   // for the policy data of a new store
+    QString chkusb = QStringLiteral("1");       // facturacion/chkusb
+    QString gestcobros2_0 = QStringLiteral("1");  // facturacion/gestcobros2_0
+};
+
+// What the main window's controls hold when a dossier is created or saved.
+struct TDossierWindowState {
+    // Positions in the document-type list: 0 DNI, 1 Tarjeta NIE, 2 Tarjeta de residencia, 3 Pasaporte.
+    int subscriberDocumentType = 0;
+    int representativeDocumentType = 0;
+    int responsibleDocumentType = 0;
+    bool includeCompanyData = false;  // "Incluir datos de la empresa en el certificado"
+    QString keyLength;
+    QString algorithm;
+    int serverCertificateKind = 0;
+    std::optional<QList<QPair<QString, QString>>> Perfil;  // profiles chosen for the new dossier
+    QString FKeyCursoDefault;
+    int FNewExpress = 0;
+    QString FDocExpress;
+};
+
+// The document types as stored, by list position.
+const QStringList& documentTypeTexts();
+// The list position of a stored text; an empty or unknown text shows as 0.
+int documentTypePosition(const QString& text);
+
+// The data module: the dossier store, one handle per view, and what happens
+// when a dossier is created, saved and deleted.
+class TDM {
+public:
+    using ViewEvent = std::function<void(TableHandle&)>;
+
+    TDM(TDMSettings settings, IRegistrationAuthority& authority);
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Creates a new store file with the current layout and reference rows;
+    // refuses to replace an existing one.
+    static void createStore(const TDMSettings& settings);
+    static QString storePath(const QString& appDir);
+
+    // Opens the store and its views; StoreError when it cannot.
+    void initDataBase();
+    void finalizeDataBase();
+    bool isOpen() const { return FdbInicializado; }
+
+    TableStore& store() { return *m_store; }
+    TableHandle& handle(const QString& name);
+    TableHandle& ViewMain() { return handle(QStringLiteral("ViewMain")); }
+    QStringList handleNames() const;
+
+    // --- what the window sets and hears
+    TDossierWindowState windowState;
+    bool InicializandoProgram = false;
+    ViewEvent OnNewRecord, OnSaveData, OnAfterSaveData, OnLoadData, OnChangeStatus;
+
+    qint64 FLastIdBD = 0;
+    bool HasExtensionExtra = false;
+
+    // --- codes and folders
+    static qint64 GenerateIDFromTime(const QDateTime& now = QDateTime::currentDateTime());
+    // Makes the next automatic code higher than CODE; false when CODE is not
+    // above the highest dossier code, negative, or above the 32-bit range.
+    bool updateCodeUnique(qint64 code);
+    void updateLastIDAR();
+    // Starts a new dossier in ViewMain with a code from the clock, as the window does.
+    void appendDossier();
+    QString NombreCarpetaSolicitud();
+    void CrearCarpetaSolicitud();
+
+    // Deletes the current dossier with its child rows and a history row.
+    // With an operator, asks first; false when the operator declines.
+    bool deleteDossier(IOperator* op);
+
+    // Sets the document-type choices and the company-data box from the
+    // current dossier's stored texts, as the window does when it moves.
+    void syncWindowStateFromDossier();
+
+    // Filters the main list by a part of the common name and by state
+    // ("Pendiente", "Completado", or empty for all).
+    void filterMain(const QString& name, const QString& state);
+
+private:
+    enum class EditKind { None, Insert, Update, Delete };
+
+    void createHandles();
+    void wireMainView();
+    void addDerivedFields(TableHandle& view);
+    QString typeLabel(const TableHandle& view) const;
+    void beforeSave(TableHandle& main);
+    void afterSave(TableHandle& main);
+    void createChildRows(qint64 code);
+    void writeHistory(const QString& action);
+    void deleteChildRows(qint64 code);
+    QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
+
+    TDMSettings m_settings;
+    IRegistrationAuthority& m_authority;
+    std::unique_ptr<TableStore> m_store;
+    std::vector<std::unique_ptr<TableHandle>> m_handles;
+    QHash<QString, TableHandle*> m_byName;
+    bool FdbInicializado = false;
+    EditKind FState = EditKind::None;
+    qint64 m_lastLoadedCode = -1;
+};
+
+}  // namespace tessaly

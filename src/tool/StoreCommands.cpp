@@ -1,0 +1,191 @@
+// store and dossier: the encrypted dossier store and the dossier lifecycle.
+
+#include "Sessionmanager/KCFSessionManager.h"
+#include "ToolContext.h"
+#include "app/StoreSettings.h"
+#include "app/StoredCountry.h"
+#include "store/DerivedFields.h"
+#include "store/DossierSchema.h"
+#include "store/RegistrationAuthority.h"
+#include "store/StoreError.h"
+#include "store/TDM.h"
+
+#include <QFileInfo>
+
+namespace tessaly {
+namespace {
+
+TDMSettings settingsOf(ToolContext& context) {
+    const QString passPhrase = context.passPhrase();
+    const QString country =
+        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const auto settings = context.workstation().openSettings(passPhrase);
+    return storeSettingsFor(context.workstation(), *settings, country);
+}
+
+// "--ar N" out of ARGS; the operator's locator.
+QString takeOption(QStringList& args, const QString& option) {
+    const qsizetype at = args.indexOf(option);
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
+
+QList<QPair<QString, QString>> assignments(const QStringList& args) {
+    QList<QPair<QString, QString>> out;
+    for (const QString& arg : args) {
+        const qsizetype equals = arg.indexOf(QLatin1Char('='));
+        if (equals <= 0) throw ToolError(QStringLiteral("expected FIELD=VALUE, got %1").arg(arg));
+        out.append({arg.left(equals), arg.mid(equals + 1)});
+    }
+    return out;
+}
+
+void openOn(TDM& tdm, const QString& code) {
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) throw ToolError(QStringLiteral("no dossier %1").arg(code));
+}
+
+// Saves the dossier's own fields, then those of its child rows (table.field).
+void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
+    TableHandle& main = tdm.ViewMain();
+    if (main.state() == TableHandle::State::Browse) main.edit();
+    QList<QPair<QString, QString>> childValues;
+    for (const auto& [field, value] : values) {
+        if (field.contains(QLatin1Char('.')))
+            childValues.append({field, value});
+        else
+            main.setValue(field, value);
+    }
+    tdm.syncWindowStateFromDossier();
+    main.post();
+    if (childValues.isEmpty()) return;
+    main.edit();
+    for (const auto& [field, value] : childValues) {
+        const QString table = field.section(QLatin1Char('.'), 0, 0);
+        TableHandle* view = nullptr;
+        for (const QString& name : tdm.handleNames()) {
+            TableHandle& candidate = tdm.handle(name);
+            if (candidate.tableName().compare(table, Qt::CaseInsensitive) == 0 && candidate.isOpen() &&
+                !candidate.isEmpty() && name != QLatin1String("ExtensionTitular2")) {
+                view = &candidate;
+                break;
+            }
+        }
+        if (!view) throw ToolError(QStringLiteral("the dossier has no %1 row").arg(table));
+        view->edit();
+        view->setValue(field.section(QLatin1Char('.'), 1), value);
+    }
+    tdm.syncWindowStateFromDossier();
+    main.post();
+}
+
+void printDossier(TDM& tdm) {
+    TableHandle& main = tdm.ViewMain();
+    const auto printRow = [](const TableHandle& view, const QString& table) {
+        for (const FieldDef& field : view.definition().fields)
+            ToolContext::print(table + QLatin1Char('.') + field.name + QLatin1Char('=') + view.text(field.name));
+    };
+    printRow(main, QStringLiteral("titular"));
+    for (const char* view : {"extratitular", "ExtensionTitular", "ViewAcreditacion", "viewIncludeFIelds", "facturacion",
+                             "viewperfiles", "ViewDocument", "Subvencion2007", "Alumno"}) {
+        TableHandle& child = tdm.handle(QString::fromLatin1(view));
+        for (child.first(); !child.eof(); child.next()) printRow(child, child.tableName());
+    }
+    for (const char* derived : {"EstadoCalc", "CarpetaCalc", "KKeyLength"})
+        ToolContext::print(QString::fromLatin1(derived) + QLatin1Char('=') + main.text(QString::fromLatin1(derived)));
+}
+
+}  // namespace
+
+int runStoreCommand(ToolContext& context, const QStringList& args) {
+    const QString verb = args.value(0);
+    const TDMSettings settings = settingsOf(context);
+    if (verb == QLatin1String("init")) {
+        TDM::createStore(settings);
+        ToolContext::print(TDM::storePath(settings.appDir));
+        return 0;
+    }
+    FixedRegistrationAuthority nobody(-1, QString());
+    TDM tdm(settings, nobody);
+    if (verb == QLatin1String("info")) {
+        tdm.initDataBase();
+        SqlCipherDatabase& db = tdm.store().database();
+        ToolContext::print(QStringLiteral("version=") + db.scalar(QStringLiteral("SELECT version FROM version")).toString());
+        for (const QString& table : db.tables())
+            ToolContext::print(table + QLatin1Char('=') +
+                               db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toString());
+        return 0;
+    }
+    if (verb == QLatin1String("check")) {
+        tdm.initDataBase();
+        const QStringList problems = tdm.store().database().integrityCheck();
+        for (const QString& line : problems) ToolContext::print(line);
+        return problems == QStringList{QStringLiteral("ok")} ? 0 : 1;
+    }
+    if (verb == QLatin1String("upgrade")) {
+        tdm.initDataBase();
+        return 0;
+    }
+    if (verb == QLatin1String("compact")) {
+        tdm.initDataBase();
+        tdm.store().database().compact();
+        return 0;
+    }
+    throw ToolError(QStringLiteral("usage: tessaly-tool store init|info|check|upgrade|compact"));
+}
+
+int runDossierCommand(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString verb = args.value(0);
+    args.removeFirst();
+    const QString ar = takeOption(args, QStringLiteral("--ar"));
+    FixedRegistrationAuthority authority(ar.isEmpty() ? -1 : ar.toInt(), ar);
+    TDM tdm(settingsOf(context), authority);
+    tdm.initDataBase();
+
+    if (verb == QLatin1String("new")) {
+        const QString type = takeOption(args, QStringLiteral("--type"));
+        if (ar.isEmpty() || type.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool dossier new --ar N --type TT [FIELD=VALUE ...]"));
+        tdm.appendDossier();
+        QList<QPair<QString, QString>> values = {{QStringLiteral("TipoCert"), type}};
+        values += assignments(args);
+        applyAndSave(tdm, values);
+        ToolContext::print(QStringLiteral("Codigo=") + tdm.ViewMain().text(QStringLiteral("Codigo")));
+        ToolContext::print(QStringLiteral("CarpetaCalc=") + tdm.ViewMain().text(QStringLiteral("CarpetaCalc")));
+        return 0;
+    }
+    if (verb == QLatin1String("set")) {
+        if (args.isEmpty() || ar.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool dossier set CODE --ar N FIELD=VALUE ..."));
+        openOn(tdm, args.takeFirst());
+        applyAndSave(tdm, assignments(args));
+        return 0;
+    }
+    if (verb == QLatin1String("show")) {
+        ToolContext::expectArguments(args, 1, 1, "dossier show CODE");
+        openOn(tdm, args[0]);
+        printDossier(tdm);
+        return 0;
+    }
+    if (verb == QLatin1String("delete")) {
+        ToolContext::expectArguments(args, 1, 1, "dossier delete CODE");
+        openOn(tdm, args[0]);
+        tdm.deleteDossier(nullptr);
+        return 0;
+    }
+    if (verb == QLatin1String("list")) {
+        const QString name = takeOption(args, QStringLiteral("--name"));
+        const QString state = takeOption(args, QStringLiteral("--state"));
+        ToolContext::expectArguments(args, 0, 0, "dossier list [--name TEXT] [--state STATE]");
+        tdm.filterMain(name, state);
+        TableHandle& main = tdm.ViewMain();
+        for (main.first(); !main.eof(); main.next())
+            ToolContext::print(main.text(QStringLiteral("Codigo")) + QLatin1Char('\t') + main.text(QStringLiteral("CommonName")) +
+                               QLatin1Char('\t') + main.text(QStringLiteral("EstadoCalc")));
+        return 0;
+    }
+    throw ToolError(QStringLiteral("usage: tessaly-tool dossier new|set|show|delete|list ..."));
+}
+
+}  // namespace tessaly
