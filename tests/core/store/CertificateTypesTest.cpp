@@ -1,0 +1,49 @@
+#include "store/CertificateTypes.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+TEST(TipoCertificadoI, NumbersTheCatalogue) {
+    EXPECT_EQ(TipoCertificadoI(QStringLiteral("AA")), 1);
+    EXPECT_EQ(TipoCertificadoI(QStringLiteral(" sd ")), 29);
+    EXPECT_EQ(TipoCertificadoI(QStringLiteral("fi")), 20);
+    EXPECT_EQ(TipoCertificadoI(QStringLiteral("ZZ")), 0);
+}
+
+TEST(CommaText, QuotesEntriesAndReadsThemBack) {
+    const QString cell = commaText({{QStringLiteral("Alto"), QStringLiteral("texto, con \"comillas\"")},
+                                    {QStringLiteral("Medio"), QStringLiteral("2.999.1.4.1")}});
+    EXPECT_EQ(cell, QStringLiteral("\"Alto=texto, con \"\"comillas\"\"\",\"Medio=2.999.1.4.1\""));
+    EXPECT_EQ(commaTextValue(cell, QStringLiteral("ALTO")), QStringLiteral("texto, con \"comillas\""));
+    EXPECT_EQ(commaTextValue(cell, QStringLiteral("medio")), QStringLiteral("2.999.1.4.1"));
+    EXPECT_EQ(commaTextValue(cell, QStringLiteral("Bajo")), QString());
+    EXPECT_EQ(commaTextValue(QStringLiteral("a=1,b=2"), QStringLiteral("b")), QStringLiteral("2"));
+}
+
+TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {
+    const auto columns = policyColumns(QStringLiteral("FC"), QStringLiteral("https://d.test/documentos"));
+    ASSERT_EQ(columns.size(), 2 * 23);
+    const auto value = [&columns](const char* field) {
+        for (const auto& [name, v] : columns)
+            if (name == QLatin1String(field)) return v;
+        return QStringLiteral("<missing>");
+    };
+    EXPECT_EQ(value("OID_Politica_Firma_EC"), QStringLiteral("2.999.1.34.1.1"));
+    EXPECT_EQ(value("ExtendedKeyUsages_Firma_ES"), QStringLiteral("firma codigo"));
+    EXPECT_EQ(value("ExtendedKeyUsages_Cifrado_EC"), QString());
+    EXPECT_EQ(value("URL_Aut_ES"), QStringLiteral("https://d.test/documentos"));
+    EXPECT_EQ(value("QcSSCD_EC"), QStringLiteral("true"));
+    EXPECT_TRUE(policyColumns(QStringLiteral("A1"), QString()).isEmpty());
+
+    const auto oa = policyColumns(QStringLiteral("OA"), QStringLiteral("https://d.test/documentos"));
+    EXPECT_EQ(oa[6].second, QStringLiteral("https://d.test/documentos/")) << oa[6].first.toStdString();
+    const auto sl = policyColumns(QStringLiteral("SL"), QStringLiteral("D"));
+    EXPECT_EQ(commaTextValue(sl[12].second, QStringLiteral("SedeNivelAltoEV")),
+              QStringLiteral("Certificado reconocido de sede electrónica, nivel alto. Consulte las condiciones de uso en D"));
+}
+
+}  // namespace
+}  // namespace tessaly

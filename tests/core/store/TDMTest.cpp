@@ -1,0 +1,221 @@
+#include "store/DossierSchema.h"
+#include "store/RegistrationAuthority.h"
+#include "store/StoreError.h"
+#include "store/TDM.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedOperator.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace tessaly {
+namespace {
+
+class TDMTest : public ::testing::Test {
+protected:
+    TDMTest() {
+        settings.appDir = dir.path();
+        settings.workstationFolder = dir.path();
+        settings.storePassword = QStringLiteral("quorbelmintaxes");
+        settings.documentsAddress = QStringLiteral("https://www.test/documentos");
+        TDM::createStore(settings);
+        tdm = std::make_unique<TDM>(settings, authority);
+        tdm->initDataBase();
+    }
+
+    // A new dossier through the window's road: code from the clock, defaults, save.
+    qint64 newDossier(const QString& type, const QList<QPair<QString, QVariant>>& values = {}) {
+        tdm->appendDossier();
+        TableHandle& main = tdm->ViewMain();
+        main.setValue(QStringLiteral("TipoCert"), type);
+        for (const auto& [field, value] : values) main.setValue(field, value);
+        main.post();
+        return main.value(QStringLiteral("Codigo")).toLongLong();
+    }
+    qint64 count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& values = {}) {
+        return tdm->store().database().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), values).toLongLong();
+    }
+    QVariant valueOf(const QString& sql, const QVariantList& values = {}) { return tdm->store().database().scalar(sql, values); }
+
+    QTemporaryDir dir;
+    TDMSettings settings;
+    FixedRegistrationAuthority authority{7, QStringLiteral("7")};
+    std::unique_ptr<TDM> tdm;
+};
+
+TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
+    tdm->windowState.keyLength = QStringLiteral("2048");
+    tdm->windowState.algorithm = QStringLiteral("SHA256WithRSAEncryption");
+    const qint64 before = TDM::GenerateIDFromTime();
+    const qint64 code = newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("ACME SL")}});
+    TableHandle& main = tdm->ViewMain();
+
+    EXPECT_GE(code, before);
+    EXPECT_EQ(authority.LastIdUser(), code);
+    EXPECT_EQ(main.text(QStringLiteral("AR")), QStringLiteral("7"));
+    EXPECT_TRUE(main.value(QStringLiteral("chk_cbr_scert")).toBool());
+    EXPECT_FALSE(main.value(QStringLiteral("chk_cbr_satr")).toBool());
+    EXPECT_EQ(main.value(QStringLiteral("C91")).toDate(), QDate(1899, 12, 30));
+    EXPECT_TRUE(main.value(QStringLiteral("Transmitido")).toDateTime().isValid());
+    EXPECT_EQ(main.text(QStringLiteral("C934")), QStringLiteral("0"));
+    EXPECT_EQ(main.text(QStringLiteral("EstadoCalc")), QStringLiteral("Pendiente"));
+    EXPECT_EQ(main.text(QStringLiteral("CarpetaCalc")), QStringLiteral("%1-7").arg(code));
+    EXPECT_EQ(main.text(QStringLiteral("KKeyLength")), QStringLiteral("2048 SHA256"));
+    EXPECT_EQ(main.text(QStringLiteral("LookUpTipoCert")), QStringLiteral("P.J."));
+
+    for (const char* table : {"extratitular", "extensiontitular", "facturacion", "alumnoscurso"})
+        EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("id = ?"), {code}), 1) << table;
+    EXPECT_EQ(count(QStringLiteral("acreditation"), QStringLiteral("Codigo = ?"), {code}), 1);
+    EXPECT_EQ(count(QStringLiteral("INCLUDEFIELDS"), QStringLiteral("Codigo = ?"), {code}), 1);
+    TableHandle& extra = tdm->handle(QStringLiteral("extratitular"));
+    EXPECT_EQ(extra.text(QStringLiteral("lim_uso_moneda")), QStringLiteral("EUR"));
+    EXPECT_EQ(extra.text(QStringLiteral("PaisRepresentante")), QStringLiteral("es"));
+    EXPECT_TRUE(extra.value(QStringLiteral("chk_CertReconoc")).toBool());
+    TableHandle& billing = tdm->handle(QStringLiteral("facturacion"));
+    EXPECT_TRUE(billing.value(QStringLiteral("USB")).toBool());
+    EXPECT_EQ(billing.value(QStringLiteral("cobrador")).toLongLong(), 1);
+    EXPECT_EQ(tdm->handle(QStringLiteral("ExtensionTitular")).text(QStringLiteral("TipoPoder")), QStringLiteral("True"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TipoAccion FROM logs WHERE Codigo = ?"), {code}).toString(), QStringLiteral("Inserción"));
+
+    main.edit();
+    main.setValue(QStringLiteral("email"), QStringLiteral("ana@ejemplo.es"));
+    main.post();
+    EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("Codigo = ? AND TipoAccion = 'Actualización'"), {code}), 1);
+    EXPECT_EQ(count(QStringLiteral("extratitular"), QStringLiteral("id = ?"), {code}), 1) << "child rows only once";
+}
+
+TEST_F(TDMTest, CommonNamesOfPersonAndServerTypes) {
+    newDossier(QStringLiteral("FA"), {{QStringLiteral("Nombre"), QStringLiteral("Ana")}, {QStringLiteral("Apellido1"), QStringLiteral("Muñoz")}});
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("CommonName")), QStringLiteral("Ana Muñoz ")) << "not trimmed";
+
+    newDossier(QStringLiteral("SL"));
+    TableHandle& extension = tdm->handle(QStringLiteral("ExtensionTitular"));
+    tdm->ViewMain().edit();
+    extension.setValue(QStringLiteral("SSL_Dominio1"), QStringLiteral("  \n  www.velor.test  \nsecond.test"));
+    extension.setValue(QStringLiteral("SSL_TipoSSL"), 1);
+    tdm->ViewMain().post();
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("CommonName")), QStringLiteral("www.velor.test"));
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")), QStringLiteral("SSL EV"));
+}
+
+TEST_F(TDMTest, SampleDossiersKeepTheirAuthorityAndTime) {
+    const qint64 code = newDossier(QStringLiteral("AA"), {{QStringLiteral("NIFTitular"), QStringLiteral("DNINUMBER")}});
+    TableHandle& main = tdm->ViewMain();
+    EXPECT_EQ(main.value(QStringLiteral("AR")), QVariant()) << code;
+    EXPECT_FALSE(main.value(QStringLiteral("Transmitido")).toDateTime().isValid());
+}
+
+TEST_F(TDMTest, DocumentTypesAreWrittenFromTheWindowsChoices) {
+    tdm->windowState.subscriberDocumentType = 2;
+    tdm->windowState.representativeDocumentType = 3;
+    newDossier(QStringLiteral("AA"));
+    tdm->ViewMain().edit();
+    tdm->ViewMain().post();
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("C954")), QStringLiteral("Tarjeta de residencia"));
+    EXPECT_EQ(tdm->handle(QStringLiteral("extratitular")).text(QStringLiteral("TipoDocumentoRepresentante")),
+              QStringLiteral("Pasaporte"));
+    EXPECT_EQ(documentTypePosition(QString()), 0);
+    EXPECT_EQ(documentTypePosition(QStringLiteral("Tarjeta NIE")), 1);
+}
+
+TEST_F(TDMTest, CodesComeFromTheClockAndAreNeverReused) {
+    EXPECT_EQ(TDM::GenerateIDFromTime(QDateTime(QDate(2015, 1, 2), QTime(0, 0, 5))), 86405);
+    const qint64 first = newDossier(QStringLiteral("AB"));
+    EXPECT_FALSE(tdm->updateCodeUnique(first - 1));
+    EXPECT_FALSE(tdm->updateCodeUnique(-5));
+    EXPECT_FALSE(tdm->updateCodeUnique(qint64(std::numeric_limits<qint32>::max()) + 1));
+    ASSERT_TRUE(tdm->updateCodeUnique(first + 1000));
+
+    tdm->ViewMain().append();
+    tdm->ViewMain().post();
+    const qint64 second = tdm->ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    EXPECT_EQ(second, first + 1001);
+    tdm->deleteDossier(nullptr);
+    tdm->ViewMain().append();
+    tdm->ViewMain().post();
+    EXPECT_EQ(tdm->ViewMain().value(QStringLiteral("Codigo")).toLongLong(), second + 1) << "a deleted code stays used";
+    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {second + 1}), 0);
+}
+
+TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
+    tdm->windowState.Perfil = QList<QPair<QString, QString>>{{QStringLiteral("AR1"), QString()}};
+    const qint64 code = newDossier(QStringLiteral("AA"));
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")), QStringLiteral("P.F.-AR1"));
+
+    test::ScriptedOperator op;
+    op.answerAviso(TAvisoAnswer::Cancelar);
+    EXPECT_FALSE(tdm->deleteDossier(&op));
+    EXPECT_EQ(count(QStringLiteral("titular")), 1);
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("¿Desea eliminar el registro?")});
+
+    op.answerAviso(TAvisoAnswer::Aceptar);
+    ASSERT_TRUE(tdm->deleteDossier(&op));
+    EXPECT_EQ(count(QStringLiteral("titular")), 0);
+    for (const char* table : {"extratitular", "extensiontitular", "facturacion"})
+        EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("id = ?"), {code}), 0) << table;
+    for (const char* table : {"acreditation", "INCLUDEFIELDS", "ExtensionDoc"})
+        EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("Codigo = ?"), {code}), 0) << table;
+    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {code}), 1);
+    EXPECT_EQ(count(QStringLiteral("alumnoscurso"), QStringLiteral("id = ?"), {code}), 1);
+    EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("Codigo = ?"), {code}), 2);
+    EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("TipoAccion = 'Borrado'")), 1);
+}
+
+TEST_F(TDMTest, ASaveWithItsChildRowsHappensWholeOrNotAtAll) {
+    tdm->OnAfterSaveData = [](TableHandle&) { throw StoreError(QStringLiteral("the window failed")); };
+    tdm->appendDossier();
+    EXPECT_THROW(tdm->ViewMain().post(), StoreError);
+    for (const char* table : {"titular", "extratitular", "extensiontitular", "facturacion", "logs", "acreditation"})
+        EXPECT_EQ(count(QString::fromLatin1(table)), 0) << table;
+}
+
+TEST_F(TDMTest, HistoryRowsCutTextsToTheirWidth) {
+    const QString longName(60, QLatin1Char('N'));
+    newDossier(QStringLiteral("AB"), {{QStringLiteral("Nombre"), longName}});
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("Nombre")), longName);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT Nombre FROM logs")).toString(), longName.left(50));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT documento FROM logs")), QVariant()) << "no accreditation data yet";
+}
+
+TEST_F(TDMTest, MainListFiltersByNameAndState) {
+    newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("MUÑOZ PÉREZ, ANA")}});
+    newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("O'Brien")},
+                                      {QStringLiteral("estado_expediente"), QStringLiteral("00000")}});
+    newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("muñoz ruiz")}});
+    tdm->store().database().exec(QStringLiteral("UPDATE titular SET estado_expediente = ''"
+                                                " WHERE CommonName = 'muñoz ruiz'"));
+    const auto listed = [this] {
+        QStringList names;
+        TableHandle& main = tdm->ViewMain();
+        for (main.first(); !main.eof(); main.next()) names.append(main.text(QStringLiteral("CommonName")));
+        return names;
+    };
+    tdm->filterMain(QStringLiteral("Muñoz"), QString());
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("MUÑOZ PÉREZ, ANA"), QStringLiteral("muñoz ruiz")}));
+    tdm->filterMain(QStringLiteral("o'b"), QString());
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Brien")});
+    tdm->filterMain(QString(), QStringLiteral("Completado"));
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Brien")});
+    tdm->filterMain(QString(), QStringLiteral("Pendiente"));
+    EXPECT_EQ(listed().size(), 2);
+    tdm->handle(QStringLiteral("estado_pendiente")).open();
+    tdm->handle(QStringLiteral("ttInformesCompletados")).open();
+    EXPECT_EQ(tdm->handle(QStringLiteral("estado_pendiente")).recordCount(), 2) << "the empty state is pending";
+    EXPECT_EQ(tdm->handle(QStringLiteral("ttInformesCompletados")).recordCount(), 1);
+}
+
+TEST_F(TDMTest, TheStoreIsRefusedWithAnotherPassword) {
+    tdm.reset();
+    TDMSettings wrong = settings;
+    wrong.storePassword = QStringLiteral("otra");
+    TDM other(wrong, authority);
+    EXPECT_THROW(other.initDataBase(), StoreError);
+    EXPECT_THROW(TDM::createStore(settings), StoreError) << "an existing store is never replaced";
+}
+
+}  // namespace
+}  // namespace tessaly
