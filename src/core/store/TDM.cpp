@@ -5,6 +5,7 @@
 #include "DossierSchema.h"
 #include "ReferenceRows.h"
 #include "RegistrationAuthority.h"
+#include "SchemaUpgrade.h"
 #include "StoreError.h"
 #include "shared/IOperator.h"
 #include "shared/Trace.h"
@@ -174,6 +175,7 @@ QVariant TDM::scalar(const QString& sql, const QVariantList& values) const { ret
 void TDM::initDataBase() {
     m_store = std::make_unique<TableStore>(storePath(m_settings.appDir), m_settings.storePassword,
                                            SqlCipherDatabase::OpenMode::Existing);
+    SchemaUpgrade(m_store->database(), m_settings.documentsAddress).run();
     for (const TableDef& table : dossierSchema()) m_store->registerTable(table);
     createHandles();
     for (const QString& name : kOpenedAtStart) handle(name).open();

@@ -113,8 +113,8 @@ void TableHandle::refresh() {
     const qint64 stayOn = m_currentRowId;
     m_rowIds.clear();
     SqlStatement rows = m_store.database().prepare(
-        QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 ORDER BY %3")
-            .arg(quoteIdentifier(table.name), where, order.join(QStringLiteral(", "))));
+        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(table.columnList(), quoteIdentifier(table.name), where, order.join(QStringLiteral(", "))));
     rows.bindAll(parameters);
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
@@ -153,7 +153,7 @@ void TableHandle::loadCurrent() {
 QVariantList TableHandle::readRow(qint64 rowId) const {
     const TableDef& table = definition();
     SqlStatement row = m_store.database().prepare(
-        QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table.name)));
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(table.columnList(), quoteIdentifier(table.name)));
     row.bind(1, rowId);
     QVariantList values;
     if (!row.next()) return values;

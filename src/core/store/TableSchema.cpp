@@ -163,6 +163,12 @@ int TableDef::indexOf(const QString& name) const {
     return -1;
 }
 
+QString TableDef::columnList() const {
+    QStringList columns;
+    for (const FieldDef& f : fields) columns.append(quoteIdentifier(f.name));
+    return columns.join(QStringLiteral(", "));
+}
+
 const FieldDef& TableDef::field(const QString& name) const {
     const int index = indexOf(name);
     if (index < 0) throw StoreError(QStringLiteral("table %1 has no field %2").arg(this->name, name));

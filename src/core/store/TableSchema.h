@@ -60,6 +60,8 @@ struct TableDef {
     int indexOf(const QString& name) const;
     const FieldDef& field(const QString& name) const;
     bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+    // The quoted field names, in order, for a SELECT.
+    QString columnList() const;
 
     void create(SqlCipherDatabase& database) const;
     // Inserts one row; each value is checked and converted for its field.

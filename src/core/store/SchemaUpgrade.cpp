@@ -1,0 +1,308 @@
+#include "SchemaUpgrade.h"
+
+#include "CertificateTypes.h"
+#include "DossierSchema.h"
+#include "ReferenceRows.h"
+#include "SqlCipherDatabase.h"
+#include "StoreError.h"
+#include "shared/Trace.h"
+
+#include <QRegularExpression>
+
+namespace tessaly {
+namespace {
+
+// The key data fields step 13 adds after the first 31 fields of extensiontitular.
+QList<FieldDef> keyDataLayout() {
+    QList<FieldDef> fields;
+    const auto add = [&fields](const char* name, const char* type) {
+        fields.append(FieldDef::fromLayout(QString::fromLatin1(name), QString::fromLatin1(type)));
+    };
+    for (const char* name : {"KEY_KeyLength", "KEY_Algorithm", "PRUEBA_TipoCertificado", "AR_Nivel", "AR_TipoEntidad"})
+        add(name, "text(255)");
+    add("AR_OtrosDatos", "memo");
+    for (const char* name : {"ACC_TipoAplicacion", "ACC_TipoFirmaCodigo", "ACC_TipoCifrado"}) add(name, "boolean");
+    add("ACC_NombreAplicacion", "text(255)");
+    for (const char* name : {"SSL_TipoSSL", "SSL_TipoSSLEV"}) add(name, "boolean");
+    add("SSL_Dominio1", "text(255)");
+    for (const char* name : {"SSL_PoderesMancomunados", "SSL_TipoSedeNivelMedio", "SSL_TipoSedeNivelAlto",
+                             "SSL_TipoSedeNivelMedioEV", "SSL_TipoSedeNivelAltoEV"})
+        add(name, "boolean");
+    for (const char* name : {"SSL_NombreEntidad", "SSL_CIFEntidad", "SSL_DescripcionEntidad", "SSL_DominioEntidad"})
+        add(name, "text(255)");
+    return fields;
+}
+
+const QStringList kStep9Extensions = {"291", "292", "293", "294", "295", "297", "101", "102", "103", "104",
+                                      "105", "106", "107", "3211", "3212", "3213", "311", "306", "307", "301",
+                                      "302", "303", "304", "305", "308", "309", "310", "312", "341", "342",
+                                      "330", "331", "332", "333", "334", "335", "336"};
+
+}  // namespace
+
+SchemaUpgrade::SchemaUpgrade(SqlCipherDatabase& database, QString documentsAddress)
+    : m_db(database), m_documentsAddress(std::move(documentsAddress)) {}
+
+bool SchemaUpgrade::tableExist(const QString& table) { return m_db.tableExists(table); }
+
+bool SchemaUpgrade::fieldExist(const QString& table, const QString& field) {
+    if (!tableExist(table)) throw StoreError(QStringLiteral("the table %1 cannot be opened").arg(table));
+    const QStringList columns = m_db.columns(table);
+    return std::any_of(columns.cbegin(), columns.cend(),
+                       [&field](const QString& column) { return column.compare(field, Qt::CaseInsensitive) == 0; });
+}
+
+bool SchemaUpgrade::hasRow(const QString& table, const QString& field, const QString& value) {
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(field)),
+                       {value})
+               .toLongLong() > 0;
+}
+
+void SchemaUpgrade::ignoringErrors(const char* step, const std::function<void()>& work) {
+    // A savepoint keeps a failed step from leaving half its changes behind.
+    m_db.exec(QStringLiteral("SAVEPOINT upgrade_step"));
+    try {
+        work();
+        m_db.exec(QStringLiteral("RELEASE upgrade_step"));
+    } catch (const StoreError& error) {
+        m_db.exec(QStringLiteral("ROLLBACK TO upgrade_step"));
+        m_db.exec(QStringLiteral("RELEASE upgrade_step"));
+        trace(QStringLiteral("upgrade step %1 skipped: %2").arg(QString::fromLatin1(step), error.message()));
+    }
+}
+
+QList<FieldDef> SchemaUpgrade::currentFields(const QString& table, const QString& lastField) {
+    const TableDef& current = dossierTable(table);
+    if (lastField.isEmpty()) return current.fields;
+    return current.fields.mid(0, current.indexOf(lastField) + 1);
+}
+
+void SchemaUpgrade::ensureFields(const QString& table, const QList<FieldDef>& layout) {
+    if (!tableExist(table)) {
+        TableDef def = dossierTable(table);
+        def.fields = layout;
+        QList<IndexDef> indexes;
+        for (const IndexDef& index : def.indexes)
+            if (std::all_of(index.fields.cbegin(), index.fields.cend(), [&def](const QString& f) { return def.hasField(f); }))
+                indexes.append(index);
+        def.indexes = indexes;
+        def.create(m_db);
+        return;
+    }
+    const QString stored = m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                                      "COLLATE NOCASE"),
+                                       {table})
+                               .toString();
+    for (const FieldDef& field : layout) {
+        if (fieldExist(stored, field.name)) continue;
+        if (field.type == FieldType::AutoInc)
+            throw StoreError(QStringLiteral("%1.%2 cannot be added to an existing table").arg(stored, field.name));
+        m_db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                      .arg(quoteIdentifier(stored), quoteIdentifier(field.name), field.sqlType()));
+    }
+}
+
+void SchemaUpgrade::appendType(const QString& code, const QString& concepto, bool withPolicy) {
+    QList<QPair<QString, QVariant>> values = {{QStringLiteral("CODIGO"), code}, {QStringLiteral("CONCEPTO"), concepto}};
+    if (withPolicy)
+        for (const auto& [column, value] : policyColumns(code, m_documentsAddress)) values.append({column, value});
+    const TableDef& tipocert = dossierTable(QStringLiteral("tipocert"));
+    tipocert.insert(m_db, values);
+}
+
+void SchemaUpgrade::writePolicy(const QString& code) {
+    QStringList assignments;
+    QVariantList values;
+    for (const auto& [column, value] : policyColumns(code, m_documentsAddress)) {
+        assignments.append(quoteIdentifier(column) + QStringLiteral(" = ?"));
+        values.append(value);
+    }
+    values.append(code);
+    m_db.prepare(QStringLiteral("UPDATE tipocert SET %1 WHERE codigo = ? AND "
+                                "(ExtendedKeyUsages_Cifrado_ES IS NULL OR ExtendedKeyUsages_Cifrado_ES = '')")
+                     .arg(assignments.join(QStringLiteral(", "))))
+        .bindAll(values)
+        .run();
+}
+
+void SchemaUpgrade::addOidExtensions(const QStringList& codes) {
+    const TableDef& extensions = dossierTable(QStringLiteral("OIDExtension"));
+    ensureFields(QStringLiteral("OIDExtension"), extensions.fields);
+    for (const QString& code : codes)
+        for (const OidExtensionRow& row : kOidExtensionRows)
+            if (code == QLatin1String(row.code))
+                extensions.insert(m_db, {{QStringLiteral("OID"), QString::fromLatin1(row.oid)},
+                                         {QStringLiteral("CODE"), code.left(3)},
+                                         {QStringLiteral("Descripcion"), QString::fromUtf8(row.descripcion)}});
+}
+
+void SchemaUpgrade::renumberCountries() {
+    QStringList others;
+    SqlStatement isos = m_db.prepare(QStringLiteral("SELECT iso FROM isocountry ORDER BY iso"));
+    while (isos.next()) others.append(isos.value(0).toString());
+    int order = 3;
+    for (const QString& iso : others) {
+        const int orden = iso == QLatin1String("es") ? 1 : iso == QLatin1String("ec") ? 2 : order++;
+        m_db.prepare(QStringLiteral("UPDATE isocountry SET Orden = ? WHERE iso = ?")).bind(1, orden).bind(2, iso).run();
+    }
+}
+
+void SchemaUpgrade::run() {
+    m_db.transaction([this] {
+        if (!tableExist(QStringLiteral("version"))) {
+            dossierTable(QStringLiteral("version")).create(m_db);
+            dossierTable(QStringLiteral("version")).insert(m_db, {{QStringLiteral("version"), 100}});
+        }
+        m_startVersion = int(m_db.scalar(QStringLiteral("SELECT version FROM version")).toLongLong());
+        m_version = m_startVersion;
+        if (m_version < 101) firstBlock();
+        laterSteps();
+        if (m_version != m_startVersion) {
+            completeLayout();
+            m_db.prepare(QStringLiteral("UPDATE version SET version = ?")).bind(1, m_version).run();
+        }
+    });
+}
+
+void SchemaUpgrade::firstBlock() {
+    const auto code = [](const char* c) { return QString::fromLatin1(c); };
+    ignoringErrors("1", [&] {
+        if (tableExist(code("tipocert")))
+            ensureFields(code("tipocert"), currentFields(code("tipocert"), code("ExtendedKeyUsages_Cifrado_EC")));
+    });
+    if (!fieldExist(code("extratitular"), code("NIFMandatario"))) {
+        ensureFields(code("extratitular"), currentFields(code("extratitular"), code("chkNotMandatario")));
+        ensureFields(code("perfiles"), currentFields(code("perfiles")));
+        if (!tableExist(code("detperfil"))) {
+            ensureFields(code("detperfil"), currentFields(code("detperfil")));
+            for (int i = 0; i < 4; ++i)
+                dossierTable(code("detperfil"))
+                    .insert(m_db, {{code("Descripcion"), QString::fromUtf8(kProfileDefinitionRows[i].descripcion)},
+                                   {code("OID"), QString::fromLatin1(kProfileDefinitionRows[i].oid)},
+                                   {code("OIDREST"), QString::fromLatin1(kProfileDefinitionRows[i].oidRest)},
+                                   {code("ViewInList"), false}});
+        }
+    }
+    if (!hasRow(code("detperfil"), code("OID"), code("CATCERTN4")))
+        dossierTable(code("detperfil"))
+            .insert(m_db, {{code("Descripcion"), code("Certificado de CatCert N4")},
+                           {code("OID"), code("CATCERTN4")},
+                           {code("OIDREST"), code("NONE")},
+                           {code("ViewInList"), false}});
+    if (!tableExist(code("facturacion")) || !fieldExist(code("facturacion"), code("CODPREPAGO")))
+        ensureFields(code("facturacion"), currentFields(code("facturacion")));
+    ignoringErrors("5", [&] { ensureFields(code("subvencion2007"), currentFields(code("subvencion2007"))); });
+    ignoringErrors("6", [&] {
+        ensureFields(code("alumnoscurso"), currentFields(code("alumnoscurso")));
+        ensureFields(code("cursos"), currentFields(code("cursos")));
+    });
+    ignoringErrors("7", [&] {
+        if (fieldExist(code("isocountry"), code("ORDEN"))) return;
+        ensureFields(code("isocountry"), currentFields(code("isocountry"), code("Orden")));
+        renumberCountries();
+    });
+    if (!fieldExist(code("extratitular"), code("C822"))) {
+        ensureFields(code("extratitular"), currentFields(code("extratitular"), code("C822")));
+        addOidExtensions({code("82"), code("821"), code("822")});
+    }
+    ignoringErrors("9", [&] {
+        if (fieldExist(code("extratitular"), code("C291"))) return;
+        ensureFields(code("extratitular"), currentFields(code("extratitular"), code("C336")));
+        addOidExtensions(kStep9Extensions);
+    });
+    if (!hasRow(code("tipocert"), code("codigo"), code("AD")))
+        appendType(code("AD"), QStringLiteral("Certificado de Órgano Administrativo"), false);
+    for (const char* last : {"uid_usb", "tratamiento", "ColegiadoOtros"})
+        ignoringErrors("11", [&] { ensureFields(code("extratitular"), currentFields(code("extratitular"), code(last))); });
+    for (const TCertificateType& type : certificateTypes()) {
+        static const QStringList step12 = {"CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC", "SL", "SD"};
+        if (step12.contains(type.code) && !hasRow(code("tipocert"), code("codigo"), type.code))
+            appendType(type.code, type.concepto, false);
+    }
+    ignoringErrors("13", [&] {
+        ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")));
+        ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")) + keyDataLayout());
+    });
+    ignoringErrors("14 AA", [&] { writePolicy(code("AA")); });
+    for (const char* first : {"AB", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"}) {
+        if (!hasRow(code("tipocert"), code("codigo"), code(first))) continue;
+        writePolicy(code(first));
+        break;
+    }
+    for (const char* type : {"AD", "CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC"}) writePolicy(code(type));
+    m_db.exec(QStringLiteral("UPDATE tipocert SET ExtendedKeyUsages_Cifrado_ES = '' WHERE codigo = 'SL'"));
+    writePolicy(code("SL"));
+    m_version = 101;
+}
+
+void SchemaUpgrade::laterSteps() {
+    if (m_version < 102) {
+        const QList<QPair<QString, QString>> sl = policyColumns(QStringLiteral("SL"), m_documentsAddress);
+        for (const auto& [column, value] : sl)
+            if (column.startsWith(QLatin1String("UserNotice_")))
+                m_db.prepare(QStringLiteral("UPDATE tipocert SET %1 = ? WHERE codigo = 'SL'").arg(quoteIdentifier(column)))
+                    .bind(1, value)
+                    .run();
+        m_version = 102;
+    }
+    if (m_version < 103) {
+        for (const QString& usage : {QStringLiteral("Aut"), QStringLiteral("Firma"), QStringLiteral("Cifrado")})
+            for (const QString& country : {QStringLiteral("_ES"), QStringLiteral("_EC")}) {
+                const QString column = quoteIdentifier(QStringLiteral("UserNotice_") + usage + country);
+                m_db.exec(QStringLiteral("UPDATE tipocert SET %1 = replace(replace(%1, 'Firmaorizados', 'autorizados'), "
+                                         "'Cifradoorizados', 'autorizados')")
+                              .arg(column));
+            }
+        m_version = 103;
+    }
+    if (m_version < 104) {
+        SqlStatement rows = m_db.prepare(QStringLiteral("SELECT rowid, concepto FROM tipocert"));
+        QList<QPair<qint64, QString>> changes;
+        while (rows.next()) {
+            QString concepto = rows.value(1).toString();
+            const QString before = concepto;
+            concepto.replace(QStringLiteral("juridica"), QStringLiteral("jurídica"));
+            concepto.replace(QStringLiteral("fisica"), QStringLiteral("física"));
+            static const QRegularExpression truncated(QStringLiteral("Administrativ(?!o)"));
+            concepto.replace(truncated, QStringLiteral("Administrativo"));
+            if (concepto != before) changes.append({rows.value(0).toLongLong(), concepto});
+        }
+        for (const auto& [rowId, concepto] : changes)
+            m_db.prepare(QStringLiteral("UPDATE tipocert SET concepto = ? WHERE rowid = ?")).bind(1, concepto).bind(2, rowId).run();
+        m_version = 104;
+    }
+    // The last two steps add their types only once, even on a store that has them already.
+    if (m_version < 105) {
+        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("OA")))
+            appendType(QStringLiteral("OA"), QStringLiteral("Certificado de Organo Administrativo"), true);
+        m_version = 105;
+    }
+    if (m_version < 106) {
+        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("EE")))
+            appendType(QStringLiteral("EE"), QStringLiteral("Certificado de Empleado Público"), true);
+        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("SE")))
+            appendType(QStringLiteral("SE"), QStringLiteral("Certificado de Sello Electrónico"), true);
+        m_version = 106;
+    }
+}
+
+void SchemaUpgrade::completeLayout() {
+    // Fields that only a delivered store carried: the program reads them, so a
+    // store that went through the steps gets them too, with their indexes.
+    for (const TableDef& table : dossierSchema()) {
+        ensureFields(table.name, table.fields);
+        for (const IndexDef& index : table.indexes) {
+            ignoringErrors("index", [&] {
+                const QString name = table.name + QLatin1Char('_') + index.name;
+                if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
+                        .toLongLong() > 0)
+                    return;
+                TableDef one = table;
+                one.indexes = {index};
+                one.createIndexes(m_db);
+            });
+        }
+    }
+}
+
+}  // namespace tessaly
