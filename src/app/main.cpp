@@ -32,6 +32,7 @@ int main(int argc, char* argv[]) {
     ApplicationContext context(workstation, startup.environment());
     context.open();
     dialogs.setSettings(&context.settings());
+    if (!context.openStore(dialogs)) return 1;
 
     MainWindow window(context);
     dialogs.setParent(&window);

@@ -1,10 +1,14 @@
 #include "ApplicationContext.h"
 
 #include "Sessionmanager/KCFSessionManager.h"
+#include "StoreSettings.h"
 #include "configs/WorkstationSettings.h"
+#include "shared/IOperator.h"
+#include "store/StoreError.h"
 #include "shared/Trace.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -13,7 +17,26 @@ namespace tessaly {
 ApplicationContext::ApplicationContext(Workstation workstation, TEnvironment environment)
     : m_workstation(std::move(workstation)), m_environment(std::move(environment)) {}
 
-ApplicationContext::~ApplicationContext() = default;
+ApplicationContext::~ApplicationContext() {
+    // The data module closes the store before the settings it came from go.
+    m_tdm.reset();
+}
+
+bool ApplicationContext::openStore(IOperator& op) {
+    const TDMSettings store = storeSettingsFor(m_workstation, settings(), m_environment.si_ISOCountry);
+    try {
+        if (!QFileInfo::exists(TDM::storePath(store.appDir))) TDM::createStore(store);
+        m_tdm = std::make_unique<TDM>(store, m_authority);
+        m_tdm->initDataBase();
+        m_tdm->updateLastIDAR();
+        return true;
+    } catch (const StoreError& error) {
+        m_tdm.reset();
+        op.ShowMessageSevere(QStringLiteral("Tessaly"), error.message());
+        op.ShowMessageSevere(QStringLiteral("Tessaly"), QStringLiteral("No se ha podido conectar con la base de datos"));
+        return false;
+    }
+}
 
 ICFSessionManager& ApplicationContext::settings() {
     if (!m_settings) throw std::logic_error("settings store used before open()");

@@ -3,6 +3,8 @@
 #include "Environment.h"
 #include "Workstation.h"
 #include "encriptacio/KCFCryptomanager.h"
+#include "store/RegistrationAuthority.h"
+#include "store/TDM.h"
 
 #include <memory>
 
@@ -23,6 +25,12 @@ public:
     // folders, which are created.
     void open();
 
+    // Opens the dossier store, making it first on a new workstation, and
+    // brings the operator's last code into line. Shows the error and "No se ha
+    // podido conectar con la base de datos" and answers false when it cannot.
+    bool openStore(IOperator& op);
+    TDM& dataModule() { return *m_tdm; }
+
     const Workstation& workstation() const { return m_workstation; }
     TEnvironment& environment() { return m_environment; }
     ICFSessionManager& settings();
@@ -33,6 +41,9 @@ private:
     TEnvironment m_environment;
     std::unique_ptr<KCFSessionManager> m_settings;
     KCFCryptomanager m_cipher;
+    // Until the token is read the operator has no certificate.
+    FixedRegistrationAuthority m_authority{-1, QString()};
+    std::unique_ptr<TDM> m_tdm;
 };
 
 }  // namespace tessaly

@@ -1,7 +1,10 @@
 #include "Sessionmanager/ICFSessionManager.h"
 #include "app/ApplicationContext.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedOperator.h"
 #include "support/TempWorkstation.h"
+
+#include <QFile>
 
 #include <QDir>
 
@@ -34,6 +37,32 @@ TEST(ApplicationContext, OpenWritesTheValuesOfEveryStart) {
     ApplicationContext reopened(ws.workstation(), environment);
     reopened.open();
     EXPECT_EQ(reopened.environment().PasswordsSistema.si_PassEncripSecure, QStringLiteral("otra"));
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(ApplicationContext, OpensTheStoreMakingItOnANewWorkstation) {
+    test::TempWorkstation ws;
+    TEnvironment environment;
+    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
+    test::ScriptedOperator op;
+    {
+        ApplicationContext context(ws.workstation(), environment);
+        context.open();
+        ASSERT_TRUE(context.openStore(op));
+        EXPECT_TRUE(QFile::exists(ws.path(QStringLiteral("DB/flashP.tdb"))));
+        EXPECT_EQ(context.dataModule().FLastIdBD, 0) << "an empty store";
+    }
+    ws.writePlain(QStringLiteral("DB/flashP.tdb"), "SQLite format 3\0 not ours");
+    ApplicationContext context(ws.workstation(), environment);
+    context.open();
+    EXPECT_FALSE(context.openStore(op));
+    ASSERT_EQ(op.texts().size(), 2);
+    EXPECT_EQ(op.texts()[1], QStringLiteral("No se ha podido conectar con la base de datos"));
 }
 
 }  // namespace
