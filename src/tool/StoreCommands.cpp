@@ -8,6 +8,7 @@
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
 #include "store/StoreError.h"
+#include "store/StoreMaintenance.h"
 #include "store/TDM.h"
 
 #include <QFileInfo>
@@ -107,6 +108,10 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
         ToolContext::print(TDM::storePath(settings.appDir));
         return 0;
     }
+    if (verb == QLatin1String("repair")) {
+        ToolContext::print(QStringLiteral("kept=") + repairStore(TDM::storePath(settings.appDir), settings.storePassword, {}));
+        return 0;
+    }
     FixedRegistrationAuthority nobody(-1, QString());
     TDM tdm(settings, nobody);
     if (verb == QLatin1String("info")) {
@@ -129,11 +134,10 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
         return 0;
     }
     if (verb == QLatin1String("compact")) {
-        tdm.initDataBase();
-        tdm.store().database().compact();
+        compactStore(TDM::storePath(settings.appDir), settings.storePassword, {});
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool store init|info|check|upgrade|compact"));
+    throw ToolError(QStringLiteral("usage: tessaly-tool store init|info|check|upgrade|compact|repair"));
 }
 
 int runDossierCommand(ToolContext& context, const QStringList& arguments) {

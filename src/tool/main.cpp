@@ -36,7 +36,7 @@ void usage() {
                "  text encipher|decipher PASSPHRASE TEXT\n"
                "  scramble TEXT | unscramble TEXT\n"
                "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n"
-               "  store init|info|check|upgrade|compact\n"
+               "  store init|info|check|upgrade|compact|repair\n"
                "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
                "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n",
                stderr);

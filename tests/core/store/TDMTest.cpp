@@ -1,11 +1,13 @@
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
 #include "store/StoreError.h"
+#include "store/StoreMaintenance.h"
 #include "store/TDM.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,27 @@ TEST_F(TDMTest, TheStoreIsRefusedWithAnotherPassword) {
     TDM other(wrong, authority);
     EXPECT_THROW(other.initDataBase(), StoreError);
     EXPECT_THROW(TDM::createStore(settings), StoreError) << "an existing store is never replaced";
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST_F(TDMTest, CompactAndRepairKeepEveryDossier) {
+    for (int i = 0; i < 3; ++i) newDossier(QStringLiteral("AB"));
+    tdm.reset();
+    const QString path = TDM::storePath(dir.path());
+    QList<int> steps;
+    compactStore(path, settings.storePassword, [&steps](int percent) { steps.append(percent); });
+    EXPECT_EQ(steps.last(), 100);
+    const QString kept = repairStore(path, settings.storePassword, {});
+    EXPECT_TRUE(QFile::exists(kept));
+    TDM reopened(settings, authority);
+    reopened.initDataBase();
+    EXPECT_EQ(reopened.ViewMain().recordCount(), 3);
+    EXPECT_EQ(reopened.store().database().integrityCheck(), QStringList{QStringLiteral("ok")});
 }
 
 }  // namespace
