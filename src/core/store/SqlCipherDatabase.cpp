@@ -129,7 +129,8 @@ SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& passwor
     if (exists && looksLikePlainSqlite(path))
         throw StoreError(QStringLiteral("the store %1 is not encrypted; it is refused").arg(path));
 
-    const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+    // Existence was checked above; CREATE stays on so ATTACH can make the file of an export.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString error = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(m_db);
