@@ -113,8 +113,9 @@ void TableHandle::refresh() {
     const qint64 stayOn = m_currentRowId;
     m_rowIds.clear();
     SqlStatement rows = m_store.database().prepare(
-        QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(table.columnList(), quoteIdentifier(table.name), where, order.join(QStringLiteral(", "))));
+        QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(), quoteIdentifier(table.name), where,
+                 order.join(QStringLiteral(", "))));
     rows.bindAll(parameters);
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
@@ -335,7 +336,11 @@ void TableHandle::post() {
             }
             m_state = State::Browse;
             m_currentRowId = rowId;
-            refresh();
+            // An update keeps the rows shown unless what selects or orders them may have changed.
+            if (editing == State::Edit && m_filter.isEmpty() && !m_rowFilter && m_order.isEmpty())
+                loadCurrent();
+            else
+                refresh();
             fire(events.AfterPost, *this);
         });
     } catch (...) {

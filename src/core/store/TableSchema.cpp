@@ -201,8 +201,12 @@ void TableDef::insert(SqlCipherDatabase& database, const QList<QPair<QString, QV
 void TableDef::createIndexes(SqlCipherDatabase& database) const {
     for (const IndexDef& index : indexes) {
         QStringList columns;
-        for (const QString& f : index.fields)
-            columns.append(quoteIdentifier(field(f).name) + (index.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString()));
+        for (const QString& f : index.fields) {
+            // Only texts have a case; a collation on a number would keep the index from being used.
+            const FieldDef& def = field(f);
+            const bool textual = def.type == FieldType::Text || def.type == FieldType::Memo;
+            columns.append(quoteIdentifier(def.name) + (index.caseInsensitive && textual ? QStringLiteral(" COLLATE NOCASE") : QString()));
+        }
         database.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
                                quoteIdentifier(name + QLatin1Char('_') + index.name), quoteIdentifier(name),
