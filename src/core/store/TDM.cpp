@@ -572,6 +572,14 @@ void TDM::syncWindowStateFromDossier() {
     windowState.includeCompanyData = text(main, QStringLiteral("C934")) == QLatin1String("1");
 }
 
+QString TDM::GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
+                                        TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco) {
+    TableHandle& key = handle(QStringLiteral("ExtensionTitular"));
+    return policies().GetPoliticaTipoCertificado(pStrTipoCertificado, pTuTipoUso, pTeTipoEp, pTsTipoSSLoSede, pBolSinArco,
+                                                 text(key, QStringLiteral("KEY_Algorithm")),
+                                                 text(key, QStringLiteral("KEY_KeyLength")));
+}
+
 void TDM::filterMain(const QString& name, const QString& state) {
     QList<Filter> parts;
     if (!name.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CertificatePolicies.h"
 #include "TableHandle.h"
 #include "TableStore.h"
 
@@ -103,6 +104,11 @@ public:
     // Sets the document-type choices and the company-data box from the
     // current dossier's stored texts, as the window does when it moves.
     void syncWindowStateFromDossier();
+
+    // The policy look-ups of the request assembly for the current dossier.
+    QString GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
+                                       TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco);
+    CertificatePolicies policies() { return CertificatePolicies(m_store->database(), m_settings.isoCountry); }
 
     // Filters the main list by a part of the common name and by state
     // ("Pendiente", "Completado", or empty for all).

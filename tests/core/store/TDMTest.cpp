@@ -1,6 +1,7 @@
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
 #include "store/StoreError.h"
+#include "store/DossierProfiles.h"
 #include "store/StoreMaintenance.h"
 #include "store/TDM.h"
 #include "support/QtPrinters.h"
@@ -238,6 +239,106 @@ TEST_F(TDMTest, CompactAndRepairKeepEveryDossier) {
     reopened.initDataBase();
     EXPECT_EQ(reopened.ViewMain().recordCount(), 3);
     EXPECT_EQ(reopened.store().database().integrityCheck(), QStringList{QStringLiteral("ok")});
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST_F(TDMTest, PolicyOidsCarryTheArcOfTheirVariant) {
+    struct Case {
+        const char* code;
+        TTipoUsoCertificado usage;
+        TTipoEp level;
+        TTipoSSLoSede kind;
+        const char* algorithm;
+        const char* length;
+        const char* arc;
+    };
+    const Case cases[] = {
+        {"A1", tuFirma, tepAlto, tsslBasico, "SHA256WithRSAEncryption", "2048", "2.22"},
+        {"ES", tuFirma, tepAlto, tsslBasico, "SHA1WithRSAEncryption", "1024", "5.11"},
+        {"EP", tuFirma, tepAlto, tsslBasico, "SHA1WithRSAEncryption", "1024", "311"},
+        {"EP", tuCifrado, tepMedio, tsslBasico, "SHA256WithRSAEncryption", "2048", "622"},
+        {"RJ", tuFirma, tepAlto, tsslBasico, "SHA512WithRSAEncryption", "2048", "1.3"},
+        {"SL", tuAutentificacion, tepAlto, tsslEV, "SHA256WithRSAEncryption", "2048", "2.22"},
+        {"SL", tuAutentificacion, tepAlto, tsslEV, "SHA512WithRSAEncryption", "2048", "2.232"},
+        {"SD", tuFirma, tepAlto, tsedeAlto, "SHA256WithRSAEncryption", "1024", "4.21"},
+        {"OA", tuAutentificacion, tepAlto, tsslBasico, "SHA1WithRSAEncryption", "1024", "1.1.11"},
+        {"AD", tuCifrado, tepAlto, tsslBasico, "SHA1WithRSAEncryption", "1024", "11"},
+        {"AD", tuFirma, tepAlto, tsslBasico, "MD5WithRSAEncryption", "4096", ""},
+        {"PK", tuFirma, tepAlto, tsslBasico, "SHA1WithRSAEncryption", "2048", "6.12"},
+    };
+    const CertificatePolicies policies = tdm->policies();
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        QString policy = policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, true, QString(), QString());
+        policy.chop(1);
+        if (code == QLatin1String("EP")) policy = QStringLiteral("2.999.1.4.1");
+        EXPECT_EQ(policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, false, QString::fromLatin1(c.algorithm),
+                                                      QString::fromLatin1(c.length)),
+                  policy + QLatin1Char('.') + QString::fromLatin1(c.arc))
+            << c.code << " " << c.arc;
+    }
+    EXPECT_EQ(policies.GetPoliticaTipoCertificado(QStringLiteral("AA"), tuFirma, tepAlto, tsslBasico, true, QString(), QString()),
+              QStringLiteral("2.999.1.3.4.1."));
+    EXPECT_EQ(policies.GetURLTipoCertificado(QStringLiteral("EP"), tuFirma, tepMedio), QStringLiteral("https://www.test/documentos"));
+    EXPECT_TRUE(policies.GetUserNoticeTipoCertificado(QStringLiteral("EP"), tuFirma, tepMedio, tsslBasico)
+                    .startsWith(QStringLiteral("Certificado conforme a la legislación firma")));
+    EXPECT_TRUE(policies.GetUserNoticeTipoCertificado(QStringLiteral("SL"), tuAutentificacion, tepAlto, tsslEV)
+                    .startsWith(QStringLiteral("Este es un certificado reconocido de SSL con EV.")));
+    EXPECT_TRUE(policies.GetUserNoticeTipoCertificado(QStringLiteral("SL"), tuAutentificacion, tepAlto, tsedeAlto)
+                    .startsWith(QStringLiteral("\"SSL=")))
+        << "another kind gets the whole list";
+}
+
+class ScriptedProfileDialog : public IProfileDialog {
+public:
+    QString oid;
+    QString valor;
+    bool accept = true;
+    bool chooseProfile(TableHandle&, QString& chosenOid, QString& chosenValor) override {
+        chosenOid = oid;
+        chosenValor = valor;
+        return accept;
+    }
+};
+
+TEST_F(TDMTest, OnlyListedProfilesCanBeAddedChangedOrRemoved) {
+    tdm->store().database().exec(QStringLiteral(
+        "INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', 'CERTINMEDIATO', 'NONE', 1)"));
+    tdm->handle(QStringLiteral("detperfilList")).refresh();
+    tdm->windowState.Perfil = QList<QPair<QString, QString>>{{QStringLiteral("AR1"), QString()}};
+    newDossier(QStringLiteral("AA"));
+
+    test::ScriptedOperator op;
+    DossierProfiles profiles(*tdm, op);
+    ScriptedProfileDialog dialog;
+    dialog.oid = QStringLiteral("CERTINMEDIATO");
+    dialog.valor = QStringLiteral("sí");
+    EXPECT_FALSE(profiles.isCertificadoInmediato());
+    ASSERT_TRUE(profiles.addProfile(dialog));
+    EXPECT_TRUE(profiles.isCertificadoInmediato());
+    EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")), QStringLiteral("P.F.-AR1-IMDTO"));
+
+    EXPECT_FALSE(profiles.addProfile(dialog));
+    EXPECT_EQ(op.texts().last(), QStringLiteral("No puede publicar dos veces una misma extensión"));
+
+    TableHandle& view = tdm->handle(QStringLiteral("viewperfiles"));
+    ASSERT_TRUE(view.locate(QStringLiteral("perfil"), QStringLiteral("AR1")));
+    EXPECT_FALSE(profiles.editProfile(dialog));
+    EXPECT_EQ(op.texts().last(), QStringLiteral("Esta extensión no puede ser modificada"));
+    EXPECT_FALSE(profiles.deleteProfile());
+    EXPECT_EQ(op.texts().last(), QStringLiteral("Esta extensión no puede ser eliminada"));
+
+    ASSERT_TRUE(view.locate(QStringLiteral("perfil"), QStringLiteral("certinmediato"), true));
+    op.answerAviso(TAvisoAnswer::Cancelar);
+    EXPECT_FALSE(profiles.deleteProfile());
+    op.answerAviso(TAvisoAnswer::Aceptar);
+    EXPECT_TRUE(profiles.deleteProfile());
+    EXPECT_FALSE(profiles.isCertificadoInmediato());
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaly {
+
+class SqlCipherDatabase;
+
+enum TTipoUsoCertificado { tuAutentificacion, tuFirma, tuCifrado };
+enum TTipoEp { tepAlto, tepMedio };
+enum TTipoSSLoSede { tsslBasico, tsslEV, tsslDV, tsslOV, tsedeMedio, tsedeAlto, tsedeMedioEV, tsedeAltoEV };
+
+// The policy data of tipocert for the request assembly: policy OID with the
+// arc of the variant, documents address and user notice, per usage. The _ES
+// columns serve Spain, the _EC columns every other country.
+class CertificatePolicies {
+public:
+    CertificatePolicies(SqlCipherDatabase& database, QString isoCountry);
+
+    // KEYALGORITHM and KEYLENGTH are the current dossier's KEY_Algorithm and KEY_KeyLength.
+    QString GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
+                                       TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco,
+                                       const QString& keyAlgorithm, const QString& keyLength) const;
+    QString GetURLTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
+                                  TTipoEp pTeTipoEp) const;
+    QString GetUserNoticeTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
+                                         TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSL) const;
+
+private:
+    QString column(const QString& code, const QString& prefix, TTipoUsoCertificado usage) const;
+
+    SqlCipherDatabase& m_db;
+    QString m_countrySuffix;
+};
+
+}  // namespace tessaly
