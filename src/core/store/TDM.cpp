@@ -313,16 +313,69 @@ void TDM::wireMainView() {
     main.events.AfterScroll = [this](TableHandle& h) {
         if (!FdbInicializado) return;
         const qint64 code = h.isEmpty() ? -1 : h.value(QStringLiteral("Codigo")).toLongLong();
+        if (!h.isEmpty()) syncWindowStateFromDossier();
         if (code != m_lastLoadedCode && OnLoadData) OnLoadData(h);
         m_lastLoadedCode = code;
     };
-    main.events.BeforeEdit = [this](TableHandle&) {
+    main.events.AfterEdit = [this](TableHandle&) {
         for (const char* child : {"extratitular", "ExtensionTitular", "facturacion", "Alumno"}) {
             TableHandle& view = handle(QString::fromLatin1(child));
             if (view.isOpen() && !view.isEmpty()) view.edit();
         }
     };
+    main.events.OnFieldChange = [this](TableHandle& h, const QString&) {
+        if (OnChangeStatus) OnChangeStatus(h);
+    };
+    // Editing a child row edits the dossier.
+    for (const char* child : {"extratitular", "facturacion", "Subvencion2007", "ExtensionTitular", "ExtensionTitular2", "Alumno"}) {
+        handle(QString::fromLatin1(child)).events.BeforeEdit = [this](TableHandle&) {
+            TableHandle& dossier = ViewMain();
+            if (dossier.state() == TableHandle::State::Browse && !dossier.isEmpty()) dossier.edit();
+        };
+    }
+    wireChildRules();
 }
+
+void TDM::wireChildRules() {
+    TableHandle& extra = handle(QStringLiteral("extratitular"));
+    extra.events.BeforePost = [](TableHandle& h) {
+        if (text(h, QStringLiteral("NotarioPoderes")).trimmed().isEmpty() &&
+            text(h, QStringLiteral("NumeroProtocolo")).trimmed().isEmpty())
+            h.setValue(QStringLiteral("FechaPoderes"), QVariant());
+    };
+    extra.events.OnFieldChange = [](TableHandle& h, const QString&) {
+        h.setValue(QStringLiteral("lim_uso_texto"), text(h, QStringLiteral("lim_uso_texto")).left(35));
+        h.setValue(QStringLiteral("lim_uso_importe"), text(h, QStringLiteral("lim_uso_importe")).left(8));
+    };
+    TableHandle& documents = handle(QStringLiteral("ViewDocument"));
+    documents.events.BeforePost = [](TableHandle& h) {
+        if (h.state() == TableHandle::State::Insert && text(h, QStringLiteral("Archivo")).trimmed().isEmpty())
+            throw OperationAborted{};
+    };
+    documents.events.OnFieldChange = [this](TableHandle& h, const QString&) {
+        if (OnChangeStatus) OnChangeStatus(h);
+    };
+}
+
+bool TDM::deleteDocument(IOperator* op) {
+    TableHandle& documents = handle(QStringLiteral("ViewDocument"));
+    if (documents.isEmpty()) return false;
+    if (!vForzarBorradoDoc && op &&
+        op->TFAviso({QStringLiteral("Confirmación."), QStringLiteral("¿Desea eliminar el documento seleccionado?"),
+                     TAvisoButtons::SiNo})
+                .answer != TAvisoAnswer::Si)
+        return false;
+    try {
+        documents.deleteRecord();
+    } catch (const StoreError& error) {
+        trace(QStringLiteral("document not deleted: %1").arg(error.message()));
+    }
+    documents.close();
+    documents.open();
+    return true;
+}
+
+void TDM::setFilterRecordMain(TableHandle::RowFilter accept) { ViewMain().setRowFilter(std::move(accept)); }
 
 void TDM::beforeSave(TableHandle& main) {
     if (!FdbInicializado) return;
@@ -556,7 +609,11 @@ QString TDM::NombreCarpetaSolicitud() {
 }
 
 void TDM::CrearCarpetaSolicitud() {
-    const QString folder = NombreCarpetaSolicitud();
+    CrearCarpetaSolicitudDpl(text(ViewMain(), QStringLiteral("Codigo")), text(ViewMain(), QStringLiteral("AR")));
+}
+
+void TDM::CrearCarpetaSolicitudDpl(const QString& code, const QString& authority) {
+    const QString folder = QDir(m_settings.workstationFolder).filePath(code + QLatin1Char('-') + authority);
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("bio")))) trace(QStringLiteral("cannot create %1").arg(folder));
 }
 

@@ -95,11 +95,20 @@ public:
     // Starts a new dossier in ViewMain with a code from the clock, as the window does.
     void appendDossier();
     QString NombreCarpetaSolicitud();
+    // Creates the request folder of the current dossier, and its "bio" subfolder.
     void CrearCarpetaSolicitud();
+    void CrearCarpetaSolicitudDpl(const QString& code, const QString& authority);
 
     // Deletes the current dossier with its child rows and a history row.
     // With an operator, asks first; false when the operator declines.
     bool deleteDossier(IOperator* op);
+
+    // Deletes the current attached document, asking first unless forced.
+    bool deleteDocument(IOperator* op);
+    bool vForzarBorradoDoc = false;
+
+    // The window's own test of each row the main list considers (OnFilterRecordMain).
+    void setFilterRecordMain(TableHandle::RowFilter accept);
 
     // Sets the document-type choices and the company-data box from the
     // current dossier's stored texts, as the window does when it moves.
@@ -119,6 +128,7 @@ private:
 
     void createHandles();
     void wireMainView();
+    void wireChildRules();
     void addDerivedFields(TableHandle& view);
     QString typeLabel(const TableHandle& view) const;
     void beforeSave(TableHandle& main);

@@ -163,8 +163,9 @@ QVariantList TableHandle::readRow(qint64 rowId) const {
 }
 
 void TableHandle::emitScroll() {
-    fire(events.AfterScroll, *this);
+    // Details show the new row's children before anyone hears of the move.
     followMaster();
+    fire(events.AfterScroll, *this);
 }
 
 void TableHandle::followMaster() {
@@ -263,7 +264,10 @@ void TableHandle::setValue(const QString& field, const QVariant& value) {
     const int index = table.indexOf(field);
     if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
     const FieldDef& def = table.fields[index];
-    m_buffer[index] = def.fromStorage(def.toStorage(value));
+    const QVariant converted = def.fromStorage(def.toStorage(value));
+    if (m_buffer[index] == converted) return;
+    m_buffer[index] = converted;
+    if (events.OnFieldChange) events.OnFieldChange(*this, def.name);
 }
 
 // --- editing --------------------------------------------------------------------
@@ -296,8 +300,8 @@ void TableHandle::edit() {
     fire(events.AfterEdit, *this);
 }
 
-void TableHandle::post() {
-    if (m_state != State::Edit && m_state != State::Insert) return;
+bool TableHandle::post() {
+    if (m_state != State::Edit && m_state != State::Insert) return true;
     const TableDef& table = definition();
     const State editing = m_state;
     const QVariantList buffer = m_buffer;
@@ -343,6 +347,13 @@ void TableHandle::post() {
                 refresh();
             fire(events.AfterPost, *this);
         });
+    } catch (const OperationAborted&) {
+        // Nothing was written and the row is given up.
+        m_currentRowId = before;
+        m_state = State::Browse;
+        m_buffer.clear();
+        refresh();
+        return false;
     } catch (...) {
         // Nothing was written: the row stays in the editor as it was.
         m_currentRowId = before;
@@ -354,6 +365,7 @@ void TableHandle::post() {
         m_buffer = buffer;
         throw;
     }
+    return true;
 }
 
 void TableHandle::cancel() {

@@ -13,6 +13,10 @@ namespace tessaly {
 
 class TableStore;
 
+// Thrown by an event to abandon the operation without an error, as the
+// operator would by cancelling: the row being inserted or edited is dropped.
+struct OperationAborted {};
+
 // A cursor over one table: the rows that pass its filter, link and row
 // filter, in its order, with a current row that can be browsed, edited,
 // inserted and deleted. Several handles may stand on the same table, each
@@ -28,6 +32,8 @@ public:
     struct Events {
         Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
             BeforeDelete, AfterDelete, BeforeCancel, AfterScroll;
+        // After a field of the row being edited changed; receives the field's name.
+        std::function<void(TableHandle&, const QString&)> OnFieldChange;
     };
 
     TableHandle(TableStore& store, QString name, QString tableName = QString());
@@ -89,7 +95,8 @@ public:
     void append();
     void edit();
     // Writes the row; BeforePost, the write and AfterPost form one transaction.
-    void post();
+    // An event that throws OperationAborted drops the row instead: false.
+    bool post();
     void cancel();
     // Deletes the current row; BeforeDelete, the deletion and AfterDelete form one transaction.
     void deleteRecord();

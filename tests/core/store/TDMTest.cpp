@@ -113,14 +113,18 @@ TEST_F(TDMTest, SampleDossiersKeepTheirAuthorityAndTime) {
 }
 
 TEST_F(TDMTest, DocumentTypesAreWrittenFromTheWindowsChoices) {
+    newDossier(QStringLiteral("AA"));
+    EXPECT_EQ(tdm->windowState.subscriberDocumentType, 0) << "moving to a dossier shows its stored choices";
+    // The operator picks other document types in the window and saves.
     tdm->windowState.subscriberDocumentType = 2;
     tdm->windowState.representativeDocumentType = 3;
-    newDossier(QStringLiteral("AA"));
     tdm->ViewMain().edit();
     tdm->ViewMain().post();
     EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("C954")), QStringLiteral("Tarjeta de residencia"));
     EXPECT_EQ(tdm->handle(QStringLiteral("extratitular")).text(QStringLiteral("TipoDocumentoRepresentante")),
               QStringLiteral("Pasaporte"));
+    tdm->ViewMain().first();
+    EXPECT_EQ(tdm->windowState.subscriberDocumentType, 2);
     EXPECT_EQ(documentTypePosition(QString()), 0);
     EXPECT_EQ(documentTypePosition(QStringLiteral("Tarjeta NIE")), 1);
 }
@@ -339,6 +343,49 @@ TEST_F(TDMTest, OnlyListedProfilesCanBeAddedChangedOrRemoved) {
     op.answerAviso(TAvisoAnswer::Aceptar);
     EXPECT_TRUE(profiles.deleteProfile());
     EXPECT_FALSE(profiles.isCertificadoInmediato());
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST_F(TDMTest, ChildViewRules) {
+    newDossier(QStringLiteral("AB"));
+    TableHandle& extra = tdm->handle(QStringLiteral("extratitular"));
+    extra.edit();
+    EXPECT_EQ(tdm->ViewMain().state(), TableHandle::State::Edit) << "editing a child row edits the dossier";
+    extra.setValue(QStringLiteral("lim_uso_texto"), QString(50, QLatin1Char('t')));
+    extra.setValue(QStringLiteral("lim_uso_importe"), QStringLiteral("1234567890"));
+    extra.setValue(QStringLiteral("FechaPoderes"), QDate(2020, 1, 1));
+    tdm->ViewMain().post();
+    EXPECT_EQ(extra.text(QStringLiteral("lim_uso_texto")).size(), 35);
+    EXPECT_EQ(extra.text(QStringLiteral("lim_uso_importe")), QStringLiteral("12345678"));
+    EXPECT_FALSE(extra.value(QStringLiteral("FechaPoderes")).isValid()) << "no notary and no protocol: no date";
+
+    TableHandle& documents = tdm->handle(QStringLiteral("ViewDocument"));
+    documents.append();
+    documents.setValue(QStringLiteral("Documento"), QStringLiteral("DNI"));
+    EXPECT_FALSE(documents.post()) << "a document without a file is not saved";
+    EXPECT_EQ(documents.recordCount(), 0);
+    documents.append();
+    documents.setValue(QStringLiteral("Archivo"), QStringLiteral("/tmp/dni.pdf"));
+    documents.setValue(QStringLiteral("TipoDoc"), QStringLiteral("OTRO  "));
+    ASSERT_TRUE(documents.post());
+    EXPECT_EQ(documents.value(QStringLiteral("Codigo")), tdm->ViewMain().value(QStringLiteral("Codigo")));
+    EXPECT_EQ(documents.text(QStringLiteral("TipoDoc")), QStringLiteral("OTRO  ")) << "blanks are kept";
+
+    test::ScriptedOperator op;
+    op.answerAviso(TAvisoAnswer::No);
+    EXPECT_FALSE(tdm->deleteDocument(&op));
+    op.answerAviso(TAvisoAnswer::Si);
+    EXPECT_TRUE(tdm->deleteDocument(&op));
+    EXPECT_EQ(documents.recordCount(), 0);
+    EXPECT_EQ(op.said().first().title, QStringLiteral("Confirmación."));
+
+    tdm->CrearCarpetaSolicitud();
+    EXPECT_TRUE(QDir(tdm->NombreCarpetaSolicitud() + QStringLiteral("/bio")).exists());
 }
 
 }  // namespace
