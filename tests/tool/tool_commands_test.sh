@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs tessaly-tool the way administrators and outside checks do.
-# usage: tool_commands_test.sh TOOL DATA_DIR
+# usage: tool_commands_test.sh TOOL DATA_DIR FIXTURES_DIR
 set -u
 tool=$1
 data=$2
+fixtures=$3
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 cp "$data/workstation/extended.properties" "$home/"
@@ -59,6 +60,40 @@ check "hash" "147377E421058B5315BFB35729611E69E1629B7ACA0EE5B07A017254EB75D84988
 check "encode" "a+b%31" "$(t encode "a b1")"
 check "oid catalan" "Cognoms" "$(t oid 2.5.4.4 CAT)"
 check "oid spanish" "Apellidos" "$(t oid 2.5.4.4)"
+
+# The dossier store and the dossier lifecycle.
+check "store init" "$home/DB/flashP.tdb" "$(t store init)"
+t store init >/dev/null 2>&1; check "store init refuses an existing store" "1" "$?"
+check "store version" "version=106" "$(t store info | head -n 1)"
+check "no dossiers yet" "titular=0" "$(t store info | grep '^titular=')"
+new=$(t dossier new --ar 7 --type FA Nombre=Ana "Apellido1=Muñoz" "extratitular.NombreRepresentante=Luis")
+code=$(sed -n 's/^Codigo=//p' <<<"$new")
+check "new dossier locator" "CarpetaCalc=$code-7" "$(grep '^CarpetaCalc=' <<<"$new")"
+shown=$(t dossier show "$code")
+check "common name of a person" "titular.CommonName=Ana Muñoz " "$(grep '^titular.CommonName=' <<<"$shown")"
+check "child field" "extratitular.NombreRepresentante=Luis" "$(grep '^extratitular.NombreRepresentante=' <<<"$shown")"
+check "derived state" "EstadoCalc=Pendiente" "$(grep '^EstadoCalc=' <<<"$shown")"
+t dossier set "$code" --ar 7 estado_expediente=00000
+check "list by state" "$code	Ana Muñoz 	Completado" "$(t dossier list --state Completado)"
+check "list by name" "$code" "$(t dossier list --name MUÑOZ | cut -f1)"
+t dossier set "$code" --ar 7 C98=abc >/dev/null 2>&1; check "a value that does not fit is refused" "1" "$?"
+t dossier delete "$code"
+check "deleted" "" "$(t dossier list)"
+check "history kept: insert, two updates, deletion" "logs=4" "$(t store info | grep '^logs=')"
+check "integrity" "ok" "$(t store check)"
+t store compact; check "compact" "0" "$?"
+check "repair keeps the old file" "kept=" "$(t store repair | cut -c1-5)"
+if command -v sqlite3 >/dev/null; then
+  sqlite3 "$home/DB/flashP.tdb" 'SELECT count(*) FROM titular;' >/dev/null 2>&1 && readable=yes || readable=no
+  check "sqlite3 cannot read the store" "no" "$readable"
+fi
+
+old=$(mktemp -d)
+cp "$home/extended.properties" "$old/"
+bash "$fixtures/make_old_store.sh" "$old" quorbelmintaxes
+"$tool" --home "$old" store upgrade; check "upgrade" "0" "$?"
+check "upgraded version" "version=106" "$("$tool" --home "$old" store info | head -n 1)"
+rm -rf "$old"
 
 # Failures: exit status 1 and a single line on standard error.
 err=$(t config decipher "$home/missing.xml" 2>&1 >/dev/null); status=$?
