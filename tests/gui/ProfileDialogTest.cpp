@@ -1,0 +1,42 @@
+#include "store/RegistrationAuthority.h"
+#include "store/TDM.h"
+#include "store/TFFormAddModifyProfile.h"
+#include "support/QtPrinters.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+TEST(TFFormAddModifyProfile, AcceptsOnlyListedDefinitions) {
+    QTemporaryDir dir;
+    TDMSettings settings;
+    settings.appDir = dir.path();
+    settings.workstationFolder = dir.path();
+    settings.storePassword = QStringLiteral("k");
+    TDM::createStore(settings);
+    FixedRegistrationAuthority authority(7, QStringLiteral("7"));
+    TDM tdm(settings, authority);
+    tdm.initDataBase();
+    tdm.store().database().exec(QStringLiteral(
+        "INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', 'CERTINMEDIATO', 'NONE', 1)"));
+    TableHandle& definitions = tdm.handle(QStringLiteral("detperfil"));
+    definitions.open();
+
+    TFFormAddModifyProfile dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Extensión"));
+    dialog.setDataSetProfile(definitions, QStringLiteral("certinmediato"));
+    EXPECT_EQ(dialog.definitionList()->count(), 6);
+    EXPECT_EQ(dialog.chosenOid(), QStringLiteral("CERTINMEDIATO"));
+    EXPECT_TRUE(dialog.acceptButton()->isEnabled());
+    dialog.definitionList()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.chosenOid(), QStringLiteral("AR1"));
+    EXPECT_FALSE(dialog.acceptButton()->isEnabled()) << "a definition that is not listed";
+}
+
+}  // namespace
+}  // namespace tessaly
