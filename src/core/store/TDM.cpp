@@ -240,17 +240,12 @@ void TDM::addDerivedFields(TableHandle& view) {
         return CarpetaCalc(text(h, QStringLiteral("Codigo")), text(h, QStringLiteral("AR")));
     });
     view.addCalculatedField(QStringLiteral("KKeyLength"), [this](const TableHandle& h) {
-        SqlStatement key = m_store->database().prepare(
-            QStringLiteral("SELECT KEY_KeyLength, KEY_Algorithm FROM extensiontitular WHERE id = ? LIMIT 1"));
-        key.bind(1, h.value(QStringLiteral("Codigo")));
-        const bool found = key.next();
-        return KKeyLength(found, found ? key.value(0).toString() : QString(), found ? key.value(1).toString() : QString());
+        const auto key = keyData(h.value(QStringLiteral("Codigo")));
+        return KKeyLength(key.has_value(), key ? key->first : QString(), key ? key->second : QString());
     });
     view.addCalculatedField(QStringLiteral("TipoCifrado"), [this](const TableHandle& h) {
-        SqlStatement key = m_store->database().prepare(
-            QStringLiteral("SELECT KEY_KeyLength, KEY_Algorithm FROM extensiontitular WHERE id = ? LIMIT 1"));
-        key.bind(1, h.value(QStringLiteral("Codigo")));
-        return key.next() ? TipoCifrado(key.value(0).toString(), key.value(1).toString()) : TipoCifrado(QString(), QString());
+        const auto key = keyData(h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
+        return TipoCifrado(key.first, key.second);
     });
     view.addCalculatedField(QStringLiteral("LookUpTipoCert"), [this](const TableHandle& h) { return typeLabel(h); });
     view.addLookupField(QStringLiteral("LookUpAR"), QStringLiteral("AR"), QStringLiteral("ar"), QStringLiteral("codigo"),
@@ -259,6 +254,14 @@ void TDM::addDerivedFields(TableHandle& view) {
                         QStringLiteral("iso"), QStringLiteral("Country"));
     view.addLookupField(QStringLiteral("nombretarjeta"), QStringLiteral("tipotarjeta"), QStringLiteral("tipotarjeta"),
                         QStringLiteral("id"), QStringLiteral("Nombre"));
+}
+
+std::optional<QPair<QString, QString>> TDM::keyData(const QVariant& code) const {
+    SqlStatement key = m_store->database().prepare(
+        QStringLiteral("SELECT KEY_KeyLength, KEY_Algorithm FROM extensiontitular WHERE id = ? LIMIT 1"));
+    key.bind(1, code);
+    if (!key.next()) return std::nullopt;
+    return QPair<QString, QString>(key.value(0).toString(), key.value(1).toString());
 }
 
 QString TDM::typeLabel(const TableHandle& view) const {

@@ -131,6 +131,8 @@ private:
     void wireChildRules();
     void addDerivedFields(TableHandle& view);
     QString typeLabel(const TableHandle& view) const;
+    // Key length and algorithm of a dossier's key data row, when it has one.
+    std::optional<QPair<QString, QString>> keyData(const QVariant& code) const;
     void beforeSave(TableHandle& main);
     void afterSave(TableHandle& main);
     void createChildRows(qint64 code);
