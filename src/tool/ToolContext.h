@@ -52,5 +52,6 @@ int runEncodeCommand(ToolContext& context, const QStringList& args);
 int runOidCommand(ToolContext& context, const QStringList& args);
 int runStoreCommand(ToolContext& context, const QStringList& args);
 int runDossierCommand(ToolContext& context, const QStringList& args);
+int runTokenCommand(ToolContext& context, const QStringList& args);
 
 }  // namespace tessaly

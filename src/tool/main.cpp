@@ -23,7 +23,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("scramble"), runScrambleCommand}, {QStringLiteral("unscramble"), runUnscrambleCommand},
         {QStringLiteral("hash"), runHashCommand},         {QStringLiteral("encode"), runEncodeCommand},
         {QStringLiteral("oid"), runOidCommand},           {QStringLiteral("store"), runStoreCommand},
-        {QStringLiteral("dossier"), runDossierCommand},
+        {QStringLiteral("dossier"), runDossierCommand},   {QStringLiteral("token"), runTokenCommand},
     };
     return table;
 }
@@ -38,7 +38,8 @@ void usage() {
                "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n"
                "  store init|info|check|upgrade|compact|repair\n"
                "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
-               "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n",
+               "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n"
+               "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n",
                stderr);
 }
 

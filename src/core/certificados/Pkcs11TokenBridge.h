@@ -1,0 +1,106 @@
+#pragma once
+
+#include "ITokenBridge.h"
+#include "TokenBridgeSettings.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+
+struct PKCS11_ctx_st;
+struct PKCS11_slot_st;
+struct PKCS11_cert_st;
+typedef struct x509_st X509;
+typedef struct evp_pkey_st EVP_PKEY;
+
+namespace tessaly {
+
+// The token bridge over a PKCS#11 module (libp11) and OpenSSL: smart cards
+// and USB tokens through OpenSC or p11-kit, SoftHSM2 in tests.
+class Pkcs11TokenBridge : public ITokenBridge {
+public:
+    explicit Pkcs11TokenBridge(TokenBridgeSettings settings);
+    ~Pkcs11TokenBridge() override;
+    Pkcs11TokenBridge(const Pkcs11TokenBridge&) = delete;
+    Pkcs11TokenBridge& operator=(const Pkcs11TokenBridge&) = delete;
+
+    // Empty when the module loaded.
+    QString loadError() const { return m_loadError; }
+
+    int getTokenCount() override;
+    QString getSerialNumber(int tokenIndex) override;
+    QString getSerialNumberAt(const QString& mountPath) override;
+    QString getCertificateSerialNumber(const QString& serial, const QString& alias) override;
+    QString getLetter(const QString& serial) override;
+    QString getLabel(const QString& serial) override;
+    int getType(const QString& serial) override;
+    bool isConnectedToken(const QString& serial) override;
+    QString getMainAlias(const QString& serial) override;
+    QStringList getAliases(const QString& serial) override;
+    QStringList getCriticalExtensionOIDs(const QString& serial, const QString& alias) override;
+    QStringList getNonCriticalExtensionOIDs(const QString& serial, const QString& alias) override;
+    QString getExtensionValue(const QString& serial, const QString& alias, const QString& oid) override;
+    QString getSubjectOIDValue(const QString& serial, const QString& alias, const QString& oid) override;
+    QString getPublicKey(const QString& serial, const QString& alias) override;
+    QString getIssuer(const QString& serial, const QString& alias) override;
+    QString getSubject(const QString& serial, const QString& alias) override;
+    QString getSubjectOID(const QString& serial, const QString& alias) override;
+    QString getSubjectLang(const QString& serial, const QString& alias) override;
+    QString getSubjectST(const QString& serial, const QString& alias) override;
+    QString getSubjectL(const QString& serial, const QString& alias) override;
+    QString getSubjectEMail(const QString& serial, const QString& alias) override;
+    QString getSubjectSerialNumber(const QString& serial, const QString& alias) override;
+    QString getSubjectGiveName(const QString& serial, const QString& alias) override;
+    QString getSubjectSurname(const QString& serial, const QString& alias) override;
+    QString getSubjectCN(const QString& serial, const QString& alias) override;
+    QString getSubjectOU(const QString& serial, const QString& alias) override;
+    QString getNotAfter(const QString& serial, const QString& alias) override;
+    bool isSelfSigned(const QString& serial, const QString& alias) override;
+    bool verificarIssuerAR(const QString& serial, const QString& alias) override;
+    TPinCheck getPrivateKey(const QString& serial, const QString& alias, const QString& pin) override;
+    QString signAR(const QString& serial, const QString& alias, const QString& source, const QString& destination,
+                   bool connected, const QString& pin) override;
+
+    QString signPades(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
+                      bool, const QString&, bool) override { return kNotAvailable; }
+    int addDocument(const QString&, const QString&, const QString&) override { return -1; }
+    int createPdf(const QStringList&, const QString&) override { return -1; }
+    void setProxy(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&) override {}
+    QString uploadPdf(const QString&, const QString&, const QString&) override { return kNotAvailable; }
+    bool prepareCorvex(const QString&) override { return false; }
+    QString validarCodigoSinUso_cl(const QString&, const QString&, const QString&) override { return kNotAvailable; }
+    QString usarCodigo_cl(const QString&, const QString&, const QString&, const QString&) override { return kNotAvailable; }
+
+private:
+    struct Certificate {
+        QString alias;
+        QByteArray id;
+        X509* x509 = nullptr;  // owned by libp11 until the slots are released
+        bool hasKey = false;
+    };
+    struct Token {
+        PKCS11_slot_st* slot = nullptr;
+        QString serial;
+        QString label;
+        QString model;
+        QList<Certificate> certificates;
+    };
+
+    void refresh();
+    void release();
+    Token* token(const QString& serial);
+    X509* certificate(const QString& serial, const QString& alias);
+    // Logs in, runs WORK with the certificate's private key, logs out.
+    TPinCheck withPrivateKey(const QString& serial, const QString& alias, const QString& pin,
+                             const std::function<void(PKCS11_cert_st*, EVP_PKEY*, const QList<X509*>&)>& work);
+
+    TokenBridgeSettings m_settings;
+    PKCS11_ctx_st* m_ctx = nullptr;
+    PKCS11_slot_st* m_slots = nullptr;
+    unsigned int m_slotCount = 0;
+    QList<Token> m_tokens;
+    QString m_loadError;
+};
+
+}  // namespace tessaly

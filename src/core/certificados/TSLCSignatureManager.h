@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaly {
+
+class ITokenBridge;
+class TTkCert;
+
+// Result codes of the crypto platform and their texts for the operator.
+QString ConvertSLCResponse(int code);
+
+// Signs files with the token bridge.
+class TSLCSignatureManager {
+public:
+    explicit TSLCSignatureManager(ITokenBridge& bridge) : m_bridge(bridge) {}
+
+    // Signs SOURCE into DESTINATION with CERTIFICATE; PASSWORD is the token
+    // PIN for this signature. 0 on success, 4 when the destination folder
+    // cannot be made, 6 when the bridge did not answer the destination path.
+    int Signed(const QString& source, const QString& destination, const QString& password, const TTkCert& certificate);
+    int ARSignedAdvance(const QString& source, const QString& destination, const QString& password,
+                        const TTkCert& certificate) {
+        return Signed(source, destination, password, certificate);
+    }
+    int addSignature() { return 0; }
+
+    // The bridge's answer of the last signature (the destination or an error text).
+    QString lastAnswer() const { return m_lastAnswer; }
+
+private:
+    ITokenBridge& m_bridge;
+    QString m_lastAnswer;
+};
+
+}  // namespace tessaly

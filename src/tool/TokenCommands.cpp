@@ -1,0 +1,108 @@
+// token: the operator's tokens through the PKCS#11 bridge.
+
+#include "Sessionmanager/KCFSessionManager.h"
+#include "ToolContext.h"
+#include "certificados/Pkcs11TokenBridge.h"
+#include "certificados/TCertificateAR.h"
+#include "certificados/TSLCSignatureManager.h"
+#include "certificados/TTokens.h"
+
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace tessaly {
+namespace {
+
+QString takeOption(QStringList& args, const QString& option) {
+    const qsizetype at = args.indexOf(option);
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
+
+// TESSALY_PIN, or one line of standard input; never the command line.
+QString readPin() {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("TESSALY_PIN"))) return environment.value(QStringLiteral("TESSALY_PIN"));
+    std::string line;
+    std::getline(std::cin, line);
+    return QString::fromStdString(line).trimmed();
+}
+
+TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) {
+    TokenBridgeSettings settings;
+    if (QFileInfo::exists(context.workstation().configuracionXml())) {
+        const auto store = context.workstation().openSettings(context.passPhrase());
+        settings = TokenBridgeSettings::read(store.get());
+    }
+    if (!module.isEmpty()) settings.module = module;
+    return settings;
+}
+
+}  // namespace
+
+int runTokenCommand(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString module = args.value(0) == QLatin1String("--module") ? takeOption(args, QStringLiteral("--module")) : QString();
+    Pkcs11TokenBridge bridge(bridgeSettings(context, module));
+    if (!bridge.loadError().isEmpty()) throw ToolError(bridge.loadError());
+    const QString verb = args.value(0);
+    args.removeFirst();
+    const QString serial = takeOption(args, QStringLiteral("--serial"));
+
+    if (verb == QLatin1String("list")) {
+        const int count = bridge.getTokenCount();
+        for (int i = 0; i < count; ++i) {
+            const QString s = bridge.getSerialNumber(i);
+            ToolContext::print(QStringLiteral("serial=") + s);
+            ToolContext::print(QStringLiteral("label=") + bridge.getLabel(s));
+            ToolContext::print(QStringLiteral("kind=") + QString::number(bridge.getType(s)));
+            for (const QString& alias : bridge.getAliases(s))
+                ToolContext::print(QStringLiteral("cert=") + alias + QLatin1Char(' ') + bridge.getSubjectCN(s, alias));
+            ToolContext::print(QStringLiteral("main=") + bridge.getMainAlias(s));
+            if (i + 1 < count) ToolContext::print(QString());
+        }
+        return 0;
+    }
+    if (serial.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool token %1 --serial S ...").arg(verb));
+    bridge.getTokenCount();
+    if (!bridge.isConnectedToken(serial)) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
+
+    if (verb == QLatin1String("ra")) {
+        TTokens tokens(bridge);
+        TCertificateAR certificate(bridge);
+        const TTokenInfo* token = tokens.find(serial);
+        if (!token || !token->mainCertificate()) throw ToolError(QStringLiteral("the token %1 has no main certificate").arg(serial));
+        certificate.SetCertificate(*token);
+        for (const auto& [name, value] : certificate.values()) ToolContext::print(name + QLatin1Char('=') + value);
+        return 0;
+    }
+    if (verb == QLatin1String("check-pin")) {
+        TTokens tokens(bridge);
+        TCertificateAR certificate(bridge);
+        const TTokenInfo* token = tokens.find(serial);
+        if (!token || !token->mainCertificate()) throw ToolError(QStringLiteral("the token %1 has no main certificate").arg(serial));
+        certificate.SetCertificate(*token);
+        const int result = certificate.checkPassword(readPin());
+        if (result != 0) throw ToolError(ConvertSLCResponse(result));
+        ToolContext::print(ConvertSLCResponse(0));
+        return 0;
+    }
+    if (verb == QLatin1String("sign")) {
+        QString alias = takeOption(args, QStringLiteral("--alias"));
+        ToolContext::expectArguments(args, 2, 2, "token sign --serial S [--alias A] IN OUT");
+        if (alias.isEmpty()) alias = bridge.getMainAlias(serial);
+        const QString answer = bridge.signAR(serial, alias, args[0], args[1], false, readPin());
+        ToolContext::print(answer);
+        return answer == args[1] ? 0 : 1;
+    }
+    throw ToolError(QStringLiteral("usage: tessaly-tool token [--module PATH] list | ra | check-pin | sign ..."));
+}
+
+}  // namespace tessaly
