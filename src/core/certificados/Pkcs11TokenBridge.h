@@ -2,6 +2,7 @@
 
 #include "ITokenBridge.h"
 #include "TokenBridgeSettings.h"
+#include "configs/TokenSerialLookup.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,12 +19,14 @@ namespace tessaly {
 
 // The token bridge over a PKCS#11 module (libp11) and OpenSSL: smart cards
 // and USB tokens through OpenSC or p11-kit, SoftHSM2 in tests.
-class Pkcs11TokenBridge : public ITokenBridge {
+class Pkcs11TokenBridge : public ITokenBridge, public ITokenSerialLookup {
 public:
     explicit Pkcs11TokenBridge(TokenBridgeSettings settings);
     ~Pkcs11TokenBridge() override;
     Pkcs11TokenBridge(const Pkcs11TokenBridge&) = delete;
     Pkcs11TokenBridge& operator=(const Pkcs11TokenBridge&) = delete;
+
+    QString serialOfTokenAt(const QString& mountPath) override { return getSerialNumberAt(mountPath); }
 
     // Empty when the module loaded.
     QString loadError() const { return m_loadError; }

@@ -1,10 +1,12 @@
 #include "TSLCSignatureManager.h"
 
+#include "CmsSignature.h"
 #include "ITokenBridge.h"
 #include "TTokens.h"
 #include "shared/Trace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -33,6 +35,18 @@ int TSLCSignatureManager::Signed(const QString& source, const QString& destinati
     if (m_lastAnswer == destination) return 0;
     trace(QStringLiteral("signature of %1 failed: %2").arg(source, m_lastAnswer));
     return 6;
+}
+
+std::optional<QByteArray> TSLCSignatureManager::Verify(const QString& signaturePath, const QString& caFile,
+                                                       QString* error) const {
+    QFile file(signaturePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = ConvertSLCResponse(3);
+        return std::nullopt;
+    }
+    const auto verified = cmssignature::verify(file.readAll(), caFile, error);
+    if (!verified) return std::nullopt;
+    return verified->document;
 }
 
 }  // namespace tessaly

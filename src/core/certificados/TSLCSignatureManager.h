@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace tessaly {
 
@@ -24,6 +27,10 @@ public:
         return Signed(source, destination, password, certificate);
     }
     int addSignature() { return 0; }
+
+    // Checks a signature written by Signed and gives back the enclosed
+    // document; with a CA file the signer's chain is checked up to it.
+    std::optional<QByteArray> Verify(const QString& signaturePath, const QString& caFile, QString* error = nullptr) const;
 
     // The bridge's answer of the last signature (the destination or an error text).
     QString lastAnswer() const { return m_lastAnswer; }

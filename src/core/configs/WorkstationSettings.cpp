@@ -42,6 +42,10 @@ QString WorkstationSettings::passEncripSecure() const {
     return value(QStringLiteral("SECURITY"), QStringLiteral("PassEncripSecure"), QStringLiteral("Tv7#pQ2mL9"));
 }
 
+QString WorkstationSettings::retiredIntermediateKeyId() const {
+    return value(QStringLiteral("CERTIFICADOS"), QStringLiteral("intermedia_retirada"), QString());
+}
+
 QString WorkstationSettings::servicePropertiesPath() const {
     return value(QStringLiteral("JAVA"), QStringLiteral("serviceproperties"), QString());
 }

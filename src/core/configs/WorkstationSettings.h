@@ -34,6 +34,8 @@ public:
     QString storePassword() const;
     // PasswordsSistema.si_PassEncripSecure.
     QString passEncripSecure() const;
+    // Key identifier (hexadecimal) of the authority's retired intermediate certificate.
+    QString retiredIntermediateKeyId() const;
     // Where the signing side keeps its Service.properties; empty: not written.
     QString servicePropertiesPath() const;
 
