@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The token commands as outside checks call them, on SoftHSM2 test tokens.
+# usage: token_commands_test.sh TOOL PEERS_DIR
+set -u
+tool=$1
+peers=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+bash "$peers/make_test_tokens.sh" "$home" || exit 1
+export SOFTHSM2_CONF=$home/softhsm2.conf
+module=/usr/lib/softhsm/libsofthsm2.so
+printf 'extended=token-test\n' > "$home/extended.properties"
+
+passed=0
+failed=0
+check() {
+  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+}
+t() { "$tool" --home "$home" token --module "$module" "$@"; }
+
+listing=$(t list)
+serial=$(grep -B1 '^label=RA Operador$' <<<"$listing" | sed -n 's/^serial=//p')
+check "three tokens" "3" "$(grep -c '^serial=' <<<"$listing")"
+check "main certificate" "main=ra" "$(grep -A5 '^serial='"$serial"'$' <<<"$listing" | grep '^main=')"
+check "certificate line" "cert=ra MARIA NUÑEZ IBAÑEZ - 12345678Z" "$(grep -A5 '^serial='"$serial"'$' <<<"$listing" | grep '^cert=ra')"
+
+ra=$(t ra --serial "$serial")
+check "RA number" "AR=7" "$(grep '^AR=' <<<"$ra")"
+check "locator" "Localizador=7" "$(grep '^Localizador=' <<<"$ra")"
+check "name" "Nombre=María" "$(grep '^Nombre=' <<<"$ra")"
+check "e-mail" "EMail=operador.ra@ejemplo.es" "$(grep '^EMail=' <<<"$ra")"
+
+TESSALY_PIN=1234 t check-pin --serial "$serial" >/dev/null; check "good PIN" "0" "$?"
+err=$(TESSALY_PIN=0000 t check-pin --serial "$serial" 2>&1 >/dev/null); status=$?
+check "wrong PIN" "1" "$status"
+check "wrong PIN message" "tessaly-tool: Password incorrecto." "$err"
+echo 1234 | t check-pin --serial "$serial" >/dev/null; check "PIN from standard input" "0" "$?"
+
+printf '<solicitud>firmada 4711</solicitud>' > "$home/doc.xml"
+check "sign answers the destination" "$home/doc.p7s" "$(TESSALY_PIN=1234 t sign --serial "$serial" "$home/doc.xml" "$home/doc.p7s")"
+check "openssl accepts the signature" "<solicitud>firmada 4711</solicitud>" \
+  "$(openssl cms -verify -inform DER -in "$home/doc.p7s" -CAfile "$home/ca.pem" -binary 2>/dev/null)"
+python3 - "$home/doc.p7s" <<'PY'
+import sys
+p = sys.argv[1]
+data = bytearray(open(p, 'rb').read())
+i = data.find(b'4711')
+data[i] = ord('5')
+open(p, 'wb').write(data)
+PY
+openssl cms -verify -inform DER -in "$home/doc.p7s" -CAfile "$home/ca.pem" -binary >/dev/null 2>&1
+check "openssl refuses a changed document" "4" "$?"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
