@@ -1,5 +1,6 @@
 #pragma once
 
+#include "certificados/RequestDevice.h"
 #include "configs/ServiceSettings.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ struct TEnvironment {
     TCountry si_Country = tcEspana;
     TPasswordsSistema PasswordsSistema;
     TServiceSettings services;
+    TRequestDevice requestDevice;
 };
 
 // "ec", "mx", "pe" and "do" have their own index; "es" and anything else are Spain.
