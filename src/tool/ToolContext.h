@@ -53,5 +53,7 @@ int runOidCommand(ToolContext& context, const QStringList& args);
 int runStoreCommand(ToolContext& context, const QStringList& args);
 int runDossierCommand(ToolContext& context, const QStringList& args);
 int runTokenCommand(ToolContext& context, const QStringList& args);
+int runCheckCommand(ToolContext& context, const QStringList& args);
+int runValidateCommand(ToolContext& context, const QStringList& args);
 
 }  // namespace tessaly

@@ -24,6 +24,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("hash"), runHashCommand},         {QStringLiteral("encode"), runEncodeCommand},
         {QStringLiteral("oid"), runOidCommand},           {QStringLiteral("store"), runStoreCommand},
         {QStringLiteral("dossier"), runDossierCommand},   {QStringLiteral("token"), runTokenCommand},
+        {QStringLiteral("check"), runCheckCommand},       {QStringLiteral("validate"), runValidateCommand},
     };
     return table;
 }
@@ -39,7 +40,9 @@ void usage() {
                "  store init|info|check|upgrade|compact|repair\n"
                "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
                "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n"
-               "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n",
+               "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n"
+               "  check nif|nie|cif|email VALUE ... | check ccc BANK BRANCH CONTROL ACCOUNT | check letter NUMBER\n"
+               "  validate CODE [--serial S]\n",
                stderr);
 }
 

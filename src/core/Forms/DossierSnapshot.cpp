@@ -1,0 +1,64 @@
+#include "DossierSnapshot.h"
+
+#include "store/TDM.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace tessaly {
+namespace {
+
+QString fieldText(const FieldDef& field, const QVariant& value) {
+    if (field.type == FieldType::Boolean) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (!value.isValid()) return {};
+    return value.toString();
+}
+
+void readRow(TDossierRecord& record, TableHandle& view, const QString& table) {
+    if (!view.isOpen() || view.isEmpty()) return;
+    for (const FieldDef& field : view.definition().fields) record.set(table, field.name, fieldText(field, view.value(field.name)));
+}
+
+}  // namespace
+
+TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QString& operatorEmail) {
+    TDossierRecord record;
+    record.isoCountry = isoCountry;
+    record.operatorEmail = operatorEmail;
+    readRow(record, tdm.ViewMain(), QStringLiteral("titular"));
+    readRow(record, tdm.handle(QStringLiteral("extratitular")), QStringLiteral("extratitular"));
+    readRow(record, tdm.handle(QStringLiteral("ExtensionTitular")), QStringLiteral("extensiontitular"));
+    readRow(record, tdm.handle(QStringLiteral("facturacion")), QStringLiteral("facturacion"));
+    readRow(record, tdm.handle(QStringLiteral("Alumno")), QStringLiteral("alumnoscurso"));
+    record.billingOpen = tdm.handle(QStringLiteral("facturacion")).isOpen();
+    SqlStatement countries = tdm.store().database().prepare(QStringLiteral("SELECT iso, Country FROM isocountry"));
+    while (countries.next())
+        if (!countries.value(1).toString().isEmpty())
+            record.countries.insert(countries.value(0).toString().trimmed().toLower(), countries.value(1).toString());
+    TableHandle& documents = tdm.handle(QStringLiteral("ViewDocument"));
+    if (documents.isOpen())
+        for (documents.first(); !documents.eof(); documents.next()) record.documentTypes.append(documents.text(QStringLiteral("TipoDoc")));
+    return record;
+}
+
+TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record) {
+    TWindowChoices choices;
+    choices.subscriberDocumentType = documentTypePosition(record.text(QStringLiteral("titular"), QStringLiteral("C954")));
+    choices.representativeDocumentType =
+        documentTypePosition(record.text(QStringLiteral("extratitular"), QStringLiteral("TipoDocumentoRepresentante")));
+    choices.responsibleDocumentType =
+        documentTypePosition(record.text(QStringLiteral("extensiontitular"), QStringLiteral("RESP_TipoDocumento")));
+    choices.collectionMode = record.text(QStringLiteral("facturacion"), QStringLiteral("cobrador")).toInt();
+    choices.paymentForm = record.text(QStringLiteral("facturacion"), QStringLiteral("fpago")).toInt();
+    choices.subsidisedTraining = !record.text(QStringLiteral("alumnoscurso"), QStringLiteral("keyCurso")).isEmpty();
+    choices.layout.hasExtensionExtra = tdm.HasExtensionExtra;
+    TableHandle& profiles = tdm.handle(QStringLiteral("perfiles"));
+    if (profiles.isOpen())
+        for (profiles.first(); !profiles.eof(); profiles.next()) {
+            const QString profile = profiles.text(QStringLiteral("perfil"));
+            if (profile == QLatin1String("REAC") || profile == QLatin1String("REAPRE")) choices.layout.reaProfile = true;
+        }
+    return choices;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "DossierValidation.h"
+
+namespace tessaly {
+
+class TDM;
+
+// The current dossier of the data module as the validation rules read it.
+TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QString& operatorEmail);
+// The window choices a stored dossier implies (what the window would show on loading it).
+TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record);
+
+}  // namespace tessaly

@@ -1,0 +1,93 @@
+// check and validate: the input checks and the Generate-ID rules of a dossier.
+
+#include "Forms/DossierSnapshot.h"
+#include "Forms/TValidaciones.h"
+#include "Sessionmanager/KCFSessionManager.h"
+#include "ToolContext.h"
+#include "app/StoreSettings.h"
+#include "app/StoredCountry.h"
+#include "certificados/Pkcs11TokenBridge.h"
+#include "certificados/TCertificateAR.h"
+#include "certificados/TTokens.h"
+#include "store/TDM.h"
+
+#include <QFileInfo>
+
+namespace tessaly {
+
+int runCheckCommand(ToolContext&, const QStringList& args) {
+    const QString kind = args.value(0);
+    const QStringList values = args.mid(1);
+    if (kind == QLatin1String("ccc")) {
+        ToolContext::expectArguments(values, 4, 4, "check ccc BANK BRANCH CONTROL ACCOUNT");
+        const auto digits = TValidaciones::CalculaDCbanco(values[0] + values[1], values[3]);
+        const bool complete = (values[0] + values[1]).size() == 8 && values[3].size() == 10;
+        const QString computed = digits ? QStringLiteral("%1").arg(*digits, 2, 10, QLatin1Char('0')) : QString();
+        const bool valid = complete && digits && computed == values[2];
+        ToolContext::print(valid ? QStringLiteral("valid") : QStringLiteral("invalid"));
+        ToolContext::print(computed);
+        return valid ? 0 : 1;
+    }
+    if (kind == QLatin1String("letter")) {
+        ToolContext::expectArguments(values, 1, 1, "check letter NUMBER");
+        ToolContext::print(QString(TValidaciones::LetraNIF(values[0])));
+        return 0;
+    }
+    bool (*check)(const QString&) = nullptr;
+    if (kind == QLatin1String("nif")) check = &TValidaciones::isValidNIF;
+    if (kind == QLatin1String("nie")) check = &TValidaciones::isValidNIE;
+    if (kind == QLatin1String("cif")) check = &TValidaciones::isValidCIFNuevo;
+    if (kind == QLatin1String("email")) check = &TValidaciones::isValidMail;
+    if (!check || values.isEmpty())
+        throw ToolError(QStringLiteral("usage: tessaly-tool check nif|nie|cif|email VALUE ... | ccc BANK BRANCH CONTROL ACCOUNT | letter NUMBER"));
+    bool all = true;
+    for (const QString& value : values) {
+        const bool valid = check(value);
+        all = all && valid;
+        ToolContext::print(value + (valid ? QStringLiteral(" valid") : QStringLiteral(" invalid")));
+    }
+    return all ? 0 : 1;
+}
+
+int runValidateCommand(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    QString serial;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--serial")); at >= 0 && at + 1 < args.size()) {
+        serial = args[at + 1];
+        args.remove(at, 2);
+    }
+    ToolContext::expectArguments(args, 1, 1, "validate CODE [--serial S]");
+    const QString passPhrase = context.passPhrase();
+    const QString country =
+        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const auto settings = context.workstation().openSettings(passPhrase);
+
+    QString operatorEmail;
+    if (!serial.isEmpty()) {
+        Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings.get()));
+        TTokens tokens(bridge);
+        const TTokenInfo* token = tokens.find(serial);
+        if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
+        TCertificateAR certificate(bridge);
+        certificate.SetCertificate(*token);
+        operatorEmail = certificate.getEMail();
+    }
+    FixedRegistrationAuthority nobody(-1, QString());
+    TDM tdm(storeSettingsFor(context.workstation(), *settings, country), nobody);
+    tdm.initDataBase();
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+
+    const TDossierRecord record = readDossierRecord(tdm, country, operatorEmail);
+    TDossierValidation validation(record, windowChoicesFromDossier(tdm, record));
+    const bool ready = validation.canGenerateID();
+    QByteArray out;
+    if (validation.generateIdLinkShown()) out += validation.errorReport(TDossierValidation::kBaseGenerateID).toUtf8();
+    if (validation.alertsLinkShown()) {
+        if (!out.isEmpty()) out += '\n';
+        out += validation.warningReport(TDossierValidation::kBaseAlertas, false).toUtf8();
+    }
+    ToolContext::writeRaw(out);
+    return ready ? 0 : 1;
+}
+
+}  // namespace tessaly
