@@ -77,6 +77,8 @@ t dossier set "$code" --ar 7 estado_expediente=00000
 check "list by state" "$code	Ana Muñoz 	Completado" "$(t dossier list --state Completado)"
 check "list by name" "$code" "$(t dossier list --name MUÑOZ | cut -f1)"
 t dossier set "$code" --ar 7 C98=abc >/dev/null 2>&1; check "a value that does not fit is refused" "1" "$?"
+check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1)"
+t validate "$code" >/dev/null; check "validate refuses" "1" "$?"
 t dossier delete "$code"
 check "deleted" "" "$(t dossier list)"
 check "history kept: insert, two updates, deletion" "logs=4" "$(t store info | grep '^logs=')"
@@ -94,6 +96,18 @@ bash "$fixtures/make_old_store.sh" "$old" quorbelmintaxes
 "$tool" --home "$old" store upgrade; check "upgrade" "0" "$?"
 check "upgraded version" "version=106" "$("$tool" --home "$old" store info | head -n 1)"
 rm -rf "$old"
+
+# Input checks.
+check "nif" "12345678Z valid
+AAAAAAAAT invalid" "$(t check nif 12345678Z AAAAAAAAT)"
+t check nie X1234567L >/dev/null; check "valid nie" "0" "$?"
+t check cif 12345678A >/dev/null; check "invalid cif" "1" "$?"
+check "email" "ana@ejemplo.es valid" "$(t check email ana@ejemplo.es)"
+check "ccc" "valid
+06" "$(t check ccc 1234 5678 06 1234567890)"
+check "ccc one digit" "invalid
+06" "$(t check ccc 1234 5678 6 1234567890)"
+check "letter" "Z" "$(t check letter 12345678)"
 
 # Failures: exit status 1 and a single line on standard error.
 err=$(t config decipher "$home/missing.xml" 2>&1 >/dev/null); status=$?
