@@ -77,7 +77,7 @@ t dossier set "$code" --ar 7 estado_expediente=00000
 check "list by state" "$code	Ana Muñoz 	Completado" "$(t dossier list --state Completado)"
 check "list by name" "$code" "$(t dossier list --name MUÑOZ | cut -f1)"
 t dossier set "$code" --ar 7 C98=abc >/dev/null 2>&1; check "a value that does not fit is refused" "1" "$?"
-check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1)"
+check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1 | tr -d "\r")"
 t validate "$code" >/dev/null; check "validate refuses" "1" "$?"
 t dossier delete "$code"
 check "deleted" "" "$(t dossier list)"
