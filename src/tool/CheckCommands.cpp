@@ -21,9 +21,8 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
     if (kind == QLatin1String("ccc")) {
         ToolContext::expectArguments(values, 4, 4, "check ccc BANK BRANCH CONTROL ACCOUNT");
         const auto digits = TValidaciones::CalculaDCbanco(values[0] + values[1], values[3]);
-        const bool complete = (values[0] + values[1]).size() == 8 && values[3].size() == 10;
         const QString computed = digits ? QStringLiteral("%1").arg(*digits, 2, 10, QLatin1Char('0')) : QString();
-        const bool valid = complete && digits && computed == values[2];
+        const bool valid = !TValidaciones::ValidaErrorBanco(values[0], values[1], values[2], values[3], true);
         ToolContext::print(valid ? QStringLiteral("valid") : QStringLiteral("invalid"));
         ToolContext::print(computed);
         return valid ? 0 : 1;

@@ -50,6 +50,7 @@ void TDossierRecord::set(const QString& table, const QString& field, const QStri
 TDossierValidation::TDossierValidation(TDossierRecord record, TWindowChoices choices)
     : m_record(std::move(record)), m_choices(std::move(choices)) {
     m_enabled = enabledPages(type(), m_choices.layout);
+    if (const QString message = TValidaciones::unknownTypeMessage(type()); !message.isEmpty()) m_notices.append(message);
 }
 
 QString TDossierValidation::type() const { return m_record.text(QStringLiteral("titular"), QStringLiteral("TipoCert")).trimmed(); }
@@ -363,9 +364,9 @@ bool TDossierValidation::introInfoFacturacion() {
         data = data && isFilled(billing, QStringLiteral("pais"));
         if (!data) addError(QStringLiteral("Debe rellenar todos los valores del apartado Datos de facturacion"), page);
         const QString t = QStringLiteral("titular");
-        bool account = true;
-        for (const char* field : {"mpTitularBankAccount", "mpEntBanc", "mpAgencia", "mpControl", "mpNumCuenta"})
-            account = account && isFilled(t, QString::fromLatin1(field));
+        const auto field = [this, &t](const char* name) { return m_record.text(t, QString::fromLatin1(name)); };
+        const bool account = TValidaciones::checkCompleateBanckAccount(field("mpTitularBankAccount"), field("mpEntBanc"),
+                                                                       field("mpAgencia"), field("mpControl"), field("mpNumCuenta"));
         const bool collection =
             account && (m_choices.paymentForm == 0 || m_choices.collectionMode == 1 || m_choices.subsidisedTraining);
         if (!collection) addError(QStringLiteral("Debe rellear todos los valores del apartado Datos para cobro recibos"), page);

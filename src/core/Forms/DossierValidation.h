@@ -75,6 +75,8 @@ public:
     const QList<TReviewEntry>& warnings() const { return m_warnings; }
     bool generateIdLinkShown() const { return m_generateIdLink; }
     bool alertsLinkShown() const { return !m_warnings.isEmpty(); }
+    // Messages the window shows on its own (an unknown certificate type).
+    const QStringList& notices() const { return m_notices; }
 
     // The texts of ViewmessageError and ViewmessageWarnings.
     QString errorReport(const QString& basemessage);
@@ -114,6 +116,7 @@ private:
     QList<TReviewEntry> m_warnings;
     bool m_generateIdLink = false;
     QString m_lastCaption;
+    QStringList m_notices;
 };
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "TValidaciones.h"
 
+#include "store/CertificateTypes.h"
+
 #include <limits>
 
 namespace tessaly {
@@ -108,6 +110,26 @@ bool TValidaciones::isValidMail(const QString& email) {
         for (QChar c : part)
             if (!isMailCharacter(c)) return false;
     return true;
+}
+
+bool TValidaciones::ValidaErrorBanco(const QString& entBanc, const QString& agencia, const QString& control,
+                                     const QString& cuenta, bool forzar) {
+    const QString banco = entBanc + agencia;
+    if (banco.size() != 8 || cuenta.size() != 10) return forzar;
+    const auto digits = CalculaDCbanco(banco, cuenta);
+    if (!digits) return true;
+    return QStringLiteral("%1").arg(*digits, 2, 10, QLatin1Char('0')) != control;
+}
+
+bool TValidaciones::checkCompleateBanckAccount(const QString& titular, const QString& entBanc, const QString& agencia,
+                                               const QString& control, const QString& cuenta) {
+    return !titular.isEmpty() && !entBanc.isEmpty() && !agencia.isEmpty() && !control.isEmpty() && !cuenta.isEmpty();
+}
+
+QString TValidaciones::unknownTypeMessage(const QString& code) {
+    if (code.trimmed().isEmpty() || TipoCertificadoI(code) != 0) return {};
+    return QStringLiteral("Error en la funcion TipoCertificadoIUnitUconst, tipo de certificado no identificado. Posible causa, "
+                          "modificación externa de la BBDD");
 }
 
 QString ParseaTexto(const QString& texto, const QString& filtro) {

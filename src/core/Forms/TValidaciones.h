@@ -28,6 +28,17 @@ public:
     static bool isValidNIE(const QString& nie);
     static bool isValidCIFNuevo(const QString& cif);
     static bool isValidMail(const QString& email);
+
+    // True when the typed check digits CONTROL are wrong for bank ENTBANC,
+    // branch AGENCIA and account CUENTA. With an incomplete number (not 8 and
+    // 10 digits) the answer is FORZAR; a character that is not a digit is an error.
+    static bool ValidaErrorBanco(const QString& entBanc, const QString& agencia, const QString& control,
+                                 const QString& cuenta, bool forzar);
+    // All five account fields are filled (holder, bank, branch, check digits, number).
+    static bool checkCompleateBanckAccount(const QString& titular, const QString& entBanc, const QString& agencia,
+                                           const QString& control, const QString& cuenta);
+    // The message shown for a type code that is not known; empty for a known or empty code.
+    static QString unknownTypeMessage(const QString& code);
 };
 
 // The characters of TEXTO whose upper-case form (ASCII letters only) occurs in FILTRO, as typed.

@@ -72,3 +72,26 @@ TEST(TValidaciones, TextHelpers) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(TValidaciones, BankErrorNotice) {
+    EXPECT_FALSE(TValidaciones::ValidaErrorBanco(QStringLiteral("1234"), QStringLiteral("5678"), QStringLiteral("06"),
+                                                 QStringLiteral("1234567890"), false));
+    EXPECT_TRUE(TValidaciones::ValidaErrorBanco(QStringLiteral("1234"), QStringLiteral("5678"), QStringLiteral("6"),
+                                                QStringLiteral("1234567890"), false));
+    EXPECT_FALSE(TValidaciones::ValidaErrorBanco(QStringLiteral("123"), QStringLiteral("5678"), QStringLiteral("99"),
+                                                 QStringLiteral("1234567890"), false))
+        << "an incomplete number shows no notice";
+    EXPECT_TRUE(TValidaciones::ValidaErrorBanco(QStringLiteral("12A4"), QStringLiteral("5678"), QStringLiteral("06"),
+                                                QStringLiteral("1234567890"), false));
+    EXPECT_FALSE(TValidaciones::checkCompleateBanckAccount(QStringLiteral("ANA"), QStringLiteral("1234"), QString(),
+                                                           QStringLiteral("06"), QStringLiteral("1234567890")));
+    EXPECT_FALSE(TValidaciones::unknownTypeMessage(QStringLiteral("ZZ")).isEmpty());
+    EXPECT_TRUE(TValidaciones::unknownTypeMessage(QStringLiteral("AB")).isEmpty());
+    EXPECT_TRUE(TValidaciones::unknownTypeMessage(QString()).isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaly
