@@ -135,13 +135,24 @@ QString extensionValue(X509* certificate, const QString& oid) {
     return textOfDer(ASN1_STRING_get0_data(data), ASN1_STRING_length(data));
 }
 
-QString subjectValue(X509* certificate, const QString& oid) {
+namespace {
+
+QString nameValue(X509_NAME* name, const QString& oid) {
     const auto object = objectOf(oid);
-    if (!certificate || !object) return {};
-    X509_NAME* name = X509_get_subject_name(certificate);
+    if (!name || !object) return {};
     const int index = X509_NAME_get_index_by_OBJ(name, object.get(), -1);
     if (index < 0) return {};
     return utf8Of(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, index)));
+}
+
+}  // namespace
+
+QString subjectValue(X509* certificate, const QString& oid) {
+    return certificate ? nameValue(X509_get_subject_name(certificate), oid) : QString();
+}
+
+QString issuerValue(X509* certificate, const QString& oid) {
+    return certificate ? nameValue(X509_get_issuer_name(certificate), oid) : QString();
 }
 
 QStringList extensionOids(X509* certificate, bool critical) {

@@ -13,6 +13,7 @@ namespace tessaly::certificatetext {
 // upper-case hexadecimal. Empty when the certificate has no such value.
 QString extensionValue(X509* certificate, const QString& oid);
 QString subjectValue(X509* certificate, const QString& oid);
+QString issuerValue(X509* certificate, const QString& oid);
 QStringList extensionOids(X509* certificate, bool critical);
 QString subject(X509* certificate);
 QString issuer(X509* certificate);

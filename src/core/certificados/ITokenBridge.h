@@ -35,6 +35,7 @@ public:
     virtual QStringList getNonCriticalExtensionOIDs(const QString& serial, const QString& alias) = 0;
     virtual QString getExtensionValue(const QString& serial, const QString& alias, const QString& oid) = 0;
     virtual QString getSubjectOIDValue(const QString& serial, const QString& alias, const QString& oid) = 0;
+    virtual QString getIssuerOIDValue(const QString& serial, const QString& alias, const QString& oid) = 0;
     virtual QString getPublicKey(const QString& serial, const QString& alias) = 0;
     virtual QString getIssuer(const QString& serial, const QString& alias) = 0;
     virtual QString getSubject(const QString& serial, const QString& alias) = 0;

@@ -186,6 +186,10 @@ QString Pkcs11TokenBridge::getSubjectOIDValue(const QString& serial, const QStri
     return certificatetext::subjectValue(certificate(serial, alias), oid);
 }
 
+QString Pkcs11TokenBridge::getIssuerOIDValue(const QString& serial, const QString& alias, const QString& oid) {
+    return certificatetext::issuerValue(certificate(serial, alias), oid);
+}
+
 QString Pkcs11TokenBridge::getPublicKey(const QString& serial, const QString& alias) {
     X509* x509 = certificate(serial, alias);
     return x509 ? certificatetext::publicKeyPem(x509) : QString();

@@ -45,6 +45,7 @@ public:
     QStringList getNonCriticalExtensionOIDs(const QString& serial, const QString& alias) override;
     QString getExtensionValue(const QString& serial, const QString& alias, const QString& oid) override;
     QString getSubjectOIDValue(const QString& serial, const QString& alias, const QString& oid) override;
+    QString getIssuerOIDValue(const QString& serial, const QString& alias, const QString& oid) override;
     QString getPublicKey(const QString& serial, const QString& alias) override;
     QString getIssuer(const QString& serial, const QString& alias) override;
     QString getSubject(const QString& serial, const QString& alias) override;

@@ -32,6 +32,19 @@ QString TCertificateAR::getValueOID(const QString& oid) const {
     return m_certificate ? m_bridge.getSubjectOIDValue(m_serial, m_certificate->alias(), oid) : QString();
 }
 
+QString TCertificateAR::issuerValue(const QString& oid) const {
+    return m_certificate ? m_bridge.getIssuerOIDValue(m_serial, m_certificate->alias(), oid) : QString();
+}
+
+QString TCertificateAR::notAfter() const {
+    return m_certificate ? m_bridge.getNotAfter(m_serial, m_certificate->alias()) : QString();
+}
+
+TCertificateAR::TOperatorRoles TCertificateAR::operatorRoles() const {
+    const auto present = [this](const char* oid) { return !getExtensionOID(QString::fromLatin1(oid)).trimmed().isEmpty(); };
+    return {present("2.999.1.42.2"), present("2.999.1.42.3"), present("2.999.1.42.4"), present("2.999.1.42.9")};
+}
+
 void TCertificateAR::SetCertificate(const TTokenInfo& token) {
     m_certificate = token.mainCertificate();
     m_serial = token.serial();

@@ -49,6 +49,15 @@ public:
     // The main certificate's extension value or subject attribute; empty without a certificate.
     QString getExtensionOID(const QString& oid) const;
     QString getValueOID(const QString& oid) const;
+    QString issuerValue(const QString& oid) const;
+    QString notAfter() const;
+
+    // The operator's roles, from the extensions 2.999.1.42.2 (ARRN1), .3 (RDE),
+    // .4 (ARRN2) and .9 (OAPKI) being present and not blank.
+    struct TOperatorRoles {
+        bool ARRN1 = false, RDE = false, ARRN2 = false, OAPKI = false;
+    };
+    TOperatorRoles operatorRoles() const;
     const TTkCert* getCertificate() const { return m_certificate; }
     TSLCSignatureManager& getSignatureManager() { return m_signatures; }
 

@@ -1,0 +1,51 @@
+#include "KCFTransceiverManager.h"
+
+#include "Sessionmanager/ICFSessionManager.h"
+#include "Sessionmanager/TURL.h"
+#include "shared/XmlText.h"
+
+namespace tessaly {
+
+KCFTransceiverManager::KCFTransceiverManager(ICryptoImplementor* cipher, ICFSessionManager* settings)
+    : FICryptoImplementor(cipher), FISessionmanager(settings) {}
+
+THttpResponse KCFTransceiverManager::exchange(const TURL& url, THttpRequest request) {
+    FHasError = false;
+    FResultCode = 0;
+    if (FISessionmanager) {
+        FproxyOptions = FISessionmanager->GetProxyoptions();
+        request.caFile = FISessionmanager->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString());
+    }
+    request.url = url.absoluteURLPath();
+    request.proxy = TProxyRoute::fromOptions(FproxyOptions, FICryptoImplementor);
+    const THttpResponse response = performHttp(request, FOnProgres);
+    FContentTypeResponse = response.contentType;
+    // An exchange that produced no status at all still ends, as a failure.
+    FResultCode = response.resultCode == 0 ? 10054 : response.resultCode;
+    if (FResultCode != 200) {
+        FHasError = true;
+        if (FOnError) FOnError(FResultCode, response.message);
+    }
+    return response;
+}
+
+void KCFTransceiverManager::PostStreamXML(const TURL& url, QDomDocument& result, const QByteArray& source) {
+    THttpRequest request;
+    request.method = THttpRequest::Method::Post;
+    request.body = source;
+    const THttpResponse response = exchange(url, request);
+    result.clear();
+    if (FResultCode == 200) {
+        if (!parseXml(response.body, result)) FHasError = true;
+        return;
+    }
+    result.appendChild(result.createElement(QStringLiteral("ERROR"))).appendChild(
+        result.createTextNode(QString::number(FResultCode)));
+}
+
+void KCFTransceiverManager::GetStream(const TURL& url, QByteArray& result) {
+    const THttpResponse response = exchange(url, THttpRequest{});
+    result = FResultCode == 200 ? response.body : "<ERROR>" + QByteArray::number(FResultCode) + "</ERROR>";
+}
+
+}  // namespace tessaly
