@@ -1,0 +1,147 @@
+#include "Sessionmanager/KCFSessionManager.h"
+#include "Sessionmanager/TURL.h"
+#include "TransceiverManager/KCFTransceiverManager.h"
+#include "encriptacio/KCFCryptomanager.h"
+#include "support/LoopbackPeers.h"
+#include "support/QtPrinters.h"
+#include "support/TempWorkstation.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+using test::LoopbackAuthority;
+using test::LoopbackProxy;
+using test::TestCertificates;
+
+class TransceiverTest : public ::testing::Test {
+protected:
+    TransceiverTest() : settings(test::TempWorkstation::kPassPhrase) {
+        settings.SetKind(ksmXML);
+        settings.SetBase(ws.path());
+        settings.SetBaseProduct(QStringLiteral("configuracion.xml"));
+        settings.SetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), TestCertificates::instance().caFile());
+    }
+    KCFTransceiverManager transceiver() {
+        KCFTransceiverManager manager(&cipher, &settings);
+        manager.FOnError = [this](int code, const QString&) { errors.append(code); };
+        manager.FOnProgres = [this](int direction, qint64 position, qint64) { progress.append({direction, position}); };
+        return manager;
+    }
+    static QJsonObject script() {
+        return QJsonObject{{"routes", QJsonObject{{"/ra/registryrequest", QJsonObject{{"body", "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"}}},
+                                                  {"/plantillas/contrato.html", QJsonObject{{"body", QString(20000, QLatin1Char('x'))},
+                                                                                            {"content_type", "text/html"}}}}}};
+    }
+
+    test::TempWorkstation ws;
+    KCFSessionManager settings;
+    KCFCryptomanager cipher;
+    QList<int> errors;
+    QList<QPair<int, qint64>> progress;
+};
+
+TEST_F(TransceiverTest, PostsAndGetsOverVerifiedTls) {
+    LoopbackAuthority authority(script());
+    KCFTransceiverManager manager = transceiver();
+    QDomDocument answer;
+    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer, QByteArray("paquete\x01\x02", 9));
+    EXPECT_EQ(manager.FResultCode, 200);
+    EXPECT_FALSE(manager.FHasError);
+    EXPECT_EQ(answer.documentElement().firstChildElement(QStringLiteral("CODIGO")).text(), QStringLiteral("0"));
+
+    QByteArray page;
+    manager.GetStream(TURL(authority.url(QStringLiteral("/plantillas/contrato.html"))), page);
+    EXPECT_EQ(page.size(), 20000);
+    EXPECT_EQ(manager.FContentTypeResponse, QStringLiteral("text/html"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto& p) { return p.first == 1 && p.second == 9; }))
+        << "the sent body shows in the progress";
+    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto& p) { return p.first == 0 && p.second == 20000; }));
+
+    const QList<QJsonObject> requests = authority.requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0][QStringLiteral("method")].toString(), QStringLiteral("POST"));
+    EXPECT_EQ(requests[0][QStringLiteral("body")].toString().toLatin1(), QByteArray("paquete\x01\x02", 9));
+    EXPECT_EQ(requests[1][QStringLiteral("method")].toString(), QStringLiteral("GET"));
+}
+
+TEST_F(TransceiverTest, FailuresLeaveAnErrorAnswer) {
+    LoopbackAuthority authority(script());
+    KCFTransceiverManager manager = transceiver();
+    QByteArray page;
+    manager.GetStream(TURL(authority.url(QStringLiteral("/no/existe"))), page);
+    EXPECT_EQ(page, QByteArray("<ERROR>404</ERROR>"));
+    EXPECT_EQ(manager.FResultCode, 404);
+    EXPECT_TRUE(manager.FHasError);
+    EXPECT_EQ(errors, QList<int>{404});
+
+    QDomDocument answer;
+    manager.PostStreamXML(TURL(QStringLiteral("https://127.0.0.1:%1/ra").arg(test::unusedPort())), answer, "x");
+    EXPECT_EQ(manager.FResultCode, 10061);
+    EXPECT_EQ(answer.documentElement().tagName(), QStringLiteral("ERROR"));
+    EXPECT_EQ(answer.documentElement().text(), QStringLiteral("10061"));
+}
+
+TEST_F(TransceiverTest, UntrustedOrMisnamedServersGetNothing) {
+    for (const char* certificate : {"untrusted", "wronghost"}) {
+        LoopbackAuthority authority(script(), QString::fromLatin1(certificate));
+        KCFTransceiverManager manager = transceiver();
+        QDomDocument answer;
+        manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer, "datos personales");
+        EXPECT_EQ(manager.FResultCode, 21009) << certificate;
+        EXPECT_TRUE(authority.requests().isEmpty()) << certificate << ": no request reaches the server";
+    }
+}
+
+TEST_F(TransceiverTest, ThroughAnHttpProxyWithBasicCredentials) {
+    LoopbackAuthority authority(script());
+    LoopbackProxy proxy(LoopbackProxy::Kind::HttpBasic, QStringLiteral("usuario"), QStringLiteral("clave"));
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"), QStringLiteral("usuario"),
+                              cipher.CryptString(QStringLiteral("clave")), QString(), QString()});
+    KCFTransceiverManager manager = transceiver();
+    QByteArray page;
+    manager.GetStream(TURL(authority.url(QStringLiteral("/plantillas/contrato.html"))), page);
+    EXPECT_EQ(manager.FResultCode, 200);
+    EXPECT_EQ(authority.requests().size(), 1);
+
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"), QStringLiteral("usuario"),
+                              cipher.CryptString(QStringLiteral("mala")), QString(), QString()});
+    manager.GetStream(TURL(authority.url(QStringLiteral("/plantillas/contrato.html"))), page);
+    EXPECT_NE(manager.FResultCode, 200);
+    EXPECT_EQ(authority.requests().size(), 1) << "a refused proxy passes nothing on";
+}
+
+TEST_F(TransceiverTest, ThroughSocks5WithUserAndPassword) {
+    LoopbackAuthority authority(script());
+    LoopbackProxy proxy(LoopbackProxy::Kind::Socks5, QStringLiteral("usuario"), QStringLiteral("clave"));
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("1"), QStringLiteral("usuario"),
+                              cipher.CryptString(QStringLiteral("clave")), QStringLiteral("1"), QStringLiteral("5")});
+    KCFTransceiverManager manager = transceiver();
+    QDomDocument answer;
+    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer, "x");
+    EXPECT_EQ(manager.FResultCode, 200);
+    EXPECT_EQ(authority.requests().size(), 1);
+}
+
+TEST(TProxyRoute, ReadsTheSevenProxySettings) {
+    KCFCryptomanager cipher;
+    const auto route = [&cipher](QStringList options) { return TProxyRoute::fromOptions(options, &cipher); };
+    EXPECT_EQ(route({"", "8080", "", "", "", "", ""}).kind, TProxyRoute::Kind::Direct);
+    EXPECT_EQ(route({"proxy", "abc", "", "", "", "", ""}).port, 80);
+    EXPECT_EQ(route({"proxy", "0", "", "", "", "", ""}).kind, TProxyRoute::Kind::Direct) << "port 0: no proxy";
+    const TProxyRoute basic = route({"proxy", "3128", "0", "u", "p", "", ""});
+    EXPECT_EQ(basic.kind, TProxyRoute::Kind::Http);
+    EXPECT_TRUE(basic.user.isEmpty() && basic.password.isEmpty()) << "authentication 0: empty credentials";
+    const TProxyRoute socks = route({"proxy", "1080", "s", "u", cipher.CryptString(QStringLiteral("secreta")), "1", "4a"});
+    EXPECT_EQ(socks.kind, TProxyRoute::Kind::Socks4a);
+    EXPECT_EQ(socks.password, QStringLiteral("secreta")) << "deciphered in memory";
+    EXPECT_EQ(route({"proxy", "1080", "1", "u", "p", "1", "6"}).kind, TProxyRoute::Kind::Http);
+    EXPECT_EQ(route({"proxy", "1080"}).kind, TProxyRoute::Kind::Direct) << "not the seven settings";
+}
+
+}  // namespace
+}  // namespace tessaly
