@@ -55,5 +55,7 @@ int runDossierCommand(ToolContext& context, const QStringList& args);
 int runTokenCommand(ToolContext& context, const QStringList& args);
 int runCheckCommand(ToolContext& context, const QStringList& args);
 int runValidateCommand(ToolContext& context, const QStringList& args);
+int runHttpCommand(ToolContext& context, const QStringList& args);
+int runWsCommand(ToolContext& context, const QStringList& args);
 
 }  // namespace tessaly

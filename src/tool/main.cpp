@@ -25,6 +25,7 @@ const std::map<QString, Command>& commands() {
         {QStringLiteral("oid"), runOidCommand},           {QStringLiteral("store"), runStoreCommand},
         {QStringLiteral("dossier"), runDossierCommand},   {QStringLiteral("token"), runTokenCommand},
         {QStringLiteral("check"), runCheckCommand},       {QStringLiteral("validate"), runValidateCommand},
+        {QStringLiteral("http"), runHttpCommand},         {QStringLiteral("ws"), runWsCommand},
     };
     return table;
 }
@@ -42,7 +43,9 @@ void usage() {
                "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n"
                "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n"
                "  check nif|nie|cif|email VALUE ... | check ccc BANK BRANCH CONTROL ACCOUNT | check letter NUMBER\n"
-               "  validate CODE [--serial S]\n",
+               "  validate CODE [--serial S]\n"
+               "  http get URL OUTFILE | http post URL BODYFILE\n"
+               "  ws init --serial S | ws request CODE [--serial S] | ws billing CODE [--serial S] [--device-type T] [--device-uid U]\n",
                stderr);
 }
 

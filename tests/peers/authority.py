@@ -13,7 +13,8 @@ A route is one answer, or a list of answers given in turn (the last one
 repeats). An answer may also say "content_type", "delay" (seconds before
 answering), "drop" (close the connection without an answer) and "gzip"
 (compress the body). Bodies are Latin-1 text. The chosen port is printed as
-"PORT <n>" on standard output. It stops on SIGTERM or when stdin closes.
+"PORT <n>" on standard output. It stops on SIGTERM, and when stdin closes
+unless started with --until-killed.
 """
 import argparse
 import gzip
@@ -92,6 +93,7 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--script", required=True)
     parser.add_argument("--record", required=True)
+    parser.add_argument("--until-killed", action="store_true")
     args = parser.parse_args()
     with open(args.script, encoding="utf-8") as script_file:
         script = json.load(script_file)
@@ -102,7 +104,8 @@ def main():
     server.socket = context.wrap_socket(server.socket, server_side=True)
     print("PORT %d" % server.server_address[1], flush=True)
     signal.signal(signal.SIGTERM, lambda *_: threading.Thread(target=server.shutdown).start())
-    threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
+    if not args.until_killed:
+        threading.Thread(target=lambda: (sys.stdin.read(), server.shutdown()), daemon=True).start()
     server.serve_forever()
 
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "HttpExchange.h"
+#include "configs/ServiceSettings.h"
+#include "configs/WorkstationSettings.h"
 
 #include <QList>
 #include <QPair>
@@ -27,6 +29,9 @@ struct TWebServiceEndpoints {
     QString nuevaPeticion;  // webservice_nuevapeticion
     QString webServicesHost;  // scheme and host of the billing and AR-registration services
     QString caFile;
+    static TWebServiceEndpoints from(const TServiceSettings& services, const TServiceSites& sites, const QString& caFile) {
+        return {services.si_URL.webservice_init, services.si_URL.webservice_nuevapeticion, sites.webservices, caFile};
+    }
     QString billingUrl() const { return webServicesHost + QStringLiteral("/es/ServiciosWeb/WSfact2016/process.php"); }
     QString insertArUrl() const { return webServicesHost + QStringLiteral("/es/ServiciosWeb/WSinsertAR/index.php"); }
 };

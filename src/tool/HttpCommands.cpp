@@ -1,0 +1,118 @@
+// http and ws: exchanges with the authority's servers and its web services.
+
+#include "Forms/DossierSnapshot.h"
+#include "Sessionmanager/KCFSessionManager.h"
+#include "Sessionmanager/TURL.h"
+#include "ToolContext.h"
+#include "TransceiverManager/KCFTransceiverManager.h"
+#include "TransceiverManager/WebServiceCalls.h"
+#include "app/ServiceSettingsLoader.h"
+#include "app/StoreSettings.h"
+#include "app/StoredCountry.h"
+#include "certificados/Pkcs11TokenBridge.h"
+#include "certificados/TCertificateAR.h"
+#include "certificados/TTokens.h"
+#include "configs/AppInfo.h"
+#include "encriptacio/KCFCryptomanager.h"
+#include "store/DossierProfiles.h"
+#include "store/TDM.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace tessaly {
+namespace {
+
+QString takeOption(QStringList& args, const QString& option) {
+    const qsizetype at = args.indexOf(option);
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
+}
+
+}  // namespace
+
+int runHttpCommand(ToolContext& context, const QStringList& args) {
+    const QString verb = args.value(0);
+    const auto settings = context.workstation().openSettings(context.passPhrase());
+    KCFCryptomanager cipher;
+    KCFTransceiverManager transceiver(&cipher, settings.get());
+    if (verb == QLatin1String("get")) {
+        ToolContext::expectArguments(args, 3, 3, "http get URL OUTFILE");
+        QByteArray answer;
+        transceiver.GetStream(TURL(args[1]), answer);
+        QFile out(args[2]);
+        if (!out.open(QIODevice::WriteOnly)) throw ToolError(QStringLiteral("cannot write %1").arg(args[2]));
+        out.write(answer);
+        ToolContext::print(QStringLiteral("code=%1").arg(transceiver.FResultCode));
+        return transceiver.FResultCode == 200 ? 0 : 1;
+    }
+    if (verb == QLatin1String("post")) {
+        ToolContext::expectArguments(args, 3, 3, "http post URL BODYFILE");
+        QDomDocument answer;
+        transceiver.PostStreamXML(TURL(args[1]), answer, ToolContext::readFile(args[2]));
+        ToolContext::print(QStringLiteral("code=%1").arg(transceiver.FResultCode));
+        ToolContext::writeRaw(answer.toByteArray(1));
+        return transceiver.FResultCode == 200 && !transceiver.FHasError ? 0 : 1;
+    }
+    throw ToolError(QStringLiteral("usage: tessaly-tool http get URL OUTFILE | http post URL BODYFILE"));
+}
+
+int runWsCommand(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString verb = args.value(0);
+    args.removeFirst();
+    const QString serial = takeOption(args, QStringLiteral("--serial"));
+    const QString deviceType = takeOption(args, QStringLiteral("--device-type"));
+    const QString deviceUid = takeOption(args, QStringLiteral("--device-uid"));
+    const QString passPhrase = context.passPhrase();
+    const QString country =
+        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const auto settings = context.workstation().openSettings(passPhrase);
+    TServiceSettings services;
+    loadServiceSettings(context.workstation(), passPhrase, country, context.op(), services);
+    TWebServices webServices(TWebServiceEndpoints::from(services, WorkstationSettings(settings.get()).sites(),
+                                                        settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
+                             context.op());
+
+    Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings.get()));
+    TTokens tokens(bridge);
+    TCertificateAR certificate(bridge);
+    if (!serial.isEmpty()) {
+        const TTokenInfo* token = tokens.find(serial);
+        if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
+        certificate.SetCertificate(*token);
+    }
+    const auto report = [&webServices](const QString& result) {
+        ToolContext::print(QStringLiteral("answer=") + webServices.lastAnswer().trimmed());
+        ToolContext::print(QStringLiteral("result=") + result);
+    };
+    if (verb == QLatin1String("init")) {
+        bool inmediatos = services.TiposCertificados.CertificadoInmediato;
+        QString message;
+        const bool goOn = WebserviceInit(webServices, certificate, *settings,
+                                         GetAppInfo(QStringLiteral("FileVersion"), QCoreApplication::applicationFilePath()),
+                                         country, inmediatos, &message);
+        report(goOn ? QStringLiteral("ok") : message);
+        return goOn ? 0 : 1;
+    }
+    ToolContext::expectArguments(args, 1, 1, "ws request|billing CODE [--serial S]");
+    TDM tdm(storeSettingsFor(context.workstation(), *settings, country), certificate);
+    tdm.initDataBase();
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+    const bool inmediato = DossierProfiles(tdm, context.op()).isCertificadoInmediato();
+    bool ok = false;
+    if (verb == QLatin1String("request"))
+        ok = EnviarDatosBasicosSolicitud(webServices, tdm, inmediato);
+    else if (verb == QLatin1String("billing"))
+        ok = EnviarDatosFacturacion(webServices, tdm, certificate, context.op(), {deviceType, deviceUid}, inmediato,
+                                    QStringLiteral("Tessaly"));
+    else
+        throw ToolError(QStringLiteral("usage: tessaly-tool ws init|request|billing ..."));
+    report(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+    return ok ? 0 : 1;
+}
+
+}  // namespace tessaly

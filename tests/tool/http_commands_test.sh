@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The http and ws commands against the loopback authority.
+# usage: http_commands_test.sh TOOL PEERS_DIR
+set -u
+tool=$1
+peers=$2
+home=$(mktemp -d)
+server_pid=
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
+trap cleanup EXIT
+mkdir -p "$home/ca"
+bash "$peers/make_test_ca.sh" "$home/ca" || exit 1
+printf 'extended=http-test\n' > "$home/extended.properties"
+cat > "$home/script.json" <<'JSON'
+{"routes": {"/ra/registryrequest": {"body": "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"},
+            "/plantillas/carta.html": {"body": "<html>carta</html>", "content_type": "text/html"},
+            "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
+JSON
+python3 "$peers/authority.py" --cert "$home/ca/server.pem" --key "$home/ca/server.key" --script "$home/script.json" \
+  --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
+server_pid=$!
+for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
+port=$(sed -n 's/^PORT //p' "$home/port.txt")
+base="https://127.0.0.1:$port"
+
+passed=0
+failed=0
+check() {
+  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
+}
+t() { "$tool" --home "$home" "$@"; }
+
+t settings set SSL cafile "$home/ca/ca.pem"
+t settings set SITES webservices "$base"
+check "get" "code=200" "$(t http get "$base/plantillas/carta.html" "$home/carta.html")"
+check "got the page" "<html>carta</html>" "$(cat "$home/carta.html")"
+check "get 404" "code=404" "$(t http get "$base/nada" "$home/nada.html")"
+check "404 stream" "<ERROR>404</ERROR>" "$(cat "$home/nada.html")"
+t http get "$base/nada" "$home/nada.html" >/dev/null; check "get 404 exit" "1" "$?"
+printf 'paquete' > "$home/body.bin"
+post=$(t http post "$base/ra/registryrequest" "$home/body.bin")
+check "post" "code=200" "$(head -n 1 <<<"$post")"
+check "post answer" "1" "$(grep -c '<CODIGO>0</CODIGO>' <<<"$post")"
+check "refused" "code=10061" "$(t http post "https://127.0.0.1:1/x" "$home/body.bin" | head -n 1)"
+
+t store init >/dev/null
+code=$(t dossier new --ar 7 --type AA Nombre=Ana | sed -n 's/^Codigo=//p')
+check "billing" "result=ok" "$(t ws billing "$code" | grep '^result=')"
+check "billing request recorded" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
