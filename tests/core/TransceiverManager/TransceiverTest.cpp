@@ -145,3 +145,34 @@ TEST(TProxyRoute, ReadsTheSevenProxySettings) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST_F(TransceiverTest, DroppedConnectionsAndAnswersThatAreNotXml) {
+    LoopbackAuthority authority(QJsonObject{{"routes", QJsonObject{{"/drop", QJsonObject{{"drop", true}}},
+                                                                   {"/texto", QJsonObject{{"body", "esto no es XML"}}}}}});
+    KCFTransceiverManager manager = transceiver();
+    QDomDocument answer;
+    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/drop"))), answer, "x");
+    EXPECT_EQ(manager.FResultCode, 10054);
+    EXPECT_EQ(answer.documentElement().text(), QStringLiteral("10054"));
+
+    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/texto"))), answer, "x");
+    EXPECT_EQ(manager.FResultCode, 200);
+    EXPECT_TRUE(manager.FHasError) << "an answer that is not XML is not taken as one";
+    EXPECT_TRUE(answer.isNull());
+}
+
+TEST(HttpExchange, SlowServersAreGivenUp) {
+    LoopbackAuthority authority(QJsonObject{{"routes", QJsonObject{{"/lento", QJsonObject{{"delay", 5}, {"body", "tarde"}}}}}});
+    THttpRequest request;
+    request.url = authority.url(QStringLiteral("/lento"));
+    request.caFile = TestCertificates::instance().caFile();
+    request.lowSpeedSeconds = 1;
+    const THttpResponse response = performHttp(request);
+    EXPECT_EQ(response.resultCode, 10060);
+}
+
+}  // namespace
+}  // namespace tessaly
