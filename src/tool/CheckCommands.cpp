@@ -5,7 +5,6 @@
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
 #include "app/StoreSettings.h"
-#include "app/StoredCountry.h"
 #include "certificados/Pkcs11TokenBridge.h"
 #include "certificados/TCertificateAR.h"
 #include "certificados/TTokens.h"
@@ -50,15 +49,10 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
 
 int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
-    QString serial;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--serial")); at >= 0 && at + 1 < args.size()) {
-        serial = args[at + 1];
-        args.remove(at, 2);
-    }
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     ToolContext::expectArguments(args, 1, 1, "validate CODE [--serial S]");
     const QString passPhrase = context.passPhrase();
-    const QString country =
-        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const QString country = context.storedCountry();
     const auto settings = context.workstation().openSettings(passPhrase);
 
     QString operatorEmail;

@@ -3,7 +3,6 @@
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
 #include "app/ServiceSettingsLoader.h"
-#include "app/StoredCountry.h"
 #include "encriptacio/FileCipher.h"
 #include "encriptacio/XmlFileCipher.h"
 
@@ -59,8 +58,7 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
 int runUrlsCommand(ToolContext& context, const QStringList& args) {
     ToolContext::expectArguments(args, 0, 0, "urls");
     const QString passPhrase = context.passPhrase();
-    const QString country =
-        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const QString country = context.storedCountry();
     TServiceSettings settings;
     const bool loaded = loadServiceSettings(context.workstation(), passPhrase, country, context.op(), settings);
     const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };

@@ -8,7 +8,6 @@
 #include "TransceiverManager/WebServiceCalls.h"
 #include "app/ServiceSettingsLoader.h"
 #include "app/StoreSettings.h"
-#include "app/StoredCountry.h"
 #include "certificados/Pkcs11TokenBridge.h"
 #include "certificados/TCertificateAR.h"
 #include "certificados/TTokens.h"
@@ -21,19 +20,6 @@
 #include <QFile>
 
 namespace tessaly {
-namespace {
-
-QString takeOption(QStringList& args, const QString& option) {
-    const qsizetype at = args.indexOf(option);
-    if (at < 0) return {};
-    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
-}
-
-}  // namespace
-
 int runHttpCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     const auto settings = context.workstation().openSettings(context.passPhrase());
@@ -64,12 +50,11 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString verb = args.value(0);
     args.removeFirst();
-    const QString serial = takeOption(args, QStringLiteral("--serial"));
-    const QString deviceType = takeOption(args, QStringLiteral("--device-type"));
-    const QString deviceUid = takeOption(args, QStringLiteral("--device-uid"));
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
+    const QString deviceType = ToolContext::takeOption(args, QStringLiteral("--device-type"));
+    const QString deviceUid = ToolContext::takeOption(args, QStringLiteral("--device-uid"));
     const QString passPhrase = context.passPhrase();
-    const QString country =
-        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const QString country = context.storedCountry();
     const auto settings = context.workstation().openSettings(passPhrase);
     TServiceSettings services;
     loadServiceSettings(context.workstation(), passPhrase, country, context.op(), services);

@@ -3,7 +3,6 @@
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
 #include "app/StoreSettings.h"
-#include "app/StoredCountry.h"
 #include "store/DerivedFields.h"
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
@@ -18,20 +17,9 @@ namespace {
 
 TDMSettings settingsOf(ToolContext& context) {
     const QString passPhrase = context.passPhrase();
-    const QString country =
-        ReadStoredCountry(context.workstation().configuracionXml(), passPhrase).value_or(QStringLiteral("es"));
+    const QString country = context.storedCountry();
     const auto settings = context.workstation().openSettings(passPhrase);
     return storeSettingsFor(context.workstation(), *settings, country);
-}
-
-// "--ar N" out of ARGS; the operator's locator.
-QString takeOption(QStringList& args, const QString& option) {
-    const qsizetype at = args.indexOf(option);
-    if (at < 0) return {};
-    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
 }
 
 QList<QPair<QString, QString>> assignments(const QStringList& args) {
@@ -144,13 +132,13 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString verb = args.value(0);
     args.removeFirst();
-    const QString ar = takeOption(args, QStringLiteral("--ar"));
+    const QString ar = ToolContext::takeOption(args, QStringLiteral("--ar"));
     FixedRegistrationAuthority authority(ar.isEmpty() ? -1 : ar.toInt(), ar);
     TDM tdm(settingsOf(context), authority);
     tdm.initDataBase();
 
     if (verb == QLatin1String("new")) {
-        const QString type = takeOption(args, QStringLiteral("--type"));
+        const QString type = ToolContext::takeOption(args, QStringLiteral("--type"));
         if (ar.isEmpty() || type.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool dossier new --ar N --type TT [FIELD=VALUE ...]"));
         tdm.appendDossier();
         QList<QPair<QString, QString>> values = {{QStringLiteral("TipoCert"), type}};
@@ -179,8 +167,8 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         return 0;
     }
     if (verb == QLatin1String("list")) {
-        const QString name = takeOption(args, QStringLiteral("--name"));
-        const QString state = takeOption(args, QStringLiteral("--state"));
+        const QString name = ToolContext::takeOption(args, QStringLiteral("--name"));
+        const QString state = ToolContext::takeOption(args, QStringLiteral("--state"));
         ToolContext::expectArguments(args, 0, 0, "dossier list [--name TEXT] [--state STATE]");
         tdm.filterMain(name, state);
         TableHandle& main = tdm.ViewMain();

@@ -17,15 +17,6 @@
 namespace tessaly {
 namespace {
 
-QString takeOption(QStringList& args, const QString& option) {
-    const qsizetype at = args.indexOf(option);
-    if (at < 0) return {};
-    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
-}
-
 // TESSALY_PIN, or one line of standard input; never the command line.
 QString readPin() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -49,12 +40,12 @@ TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) 
 
 int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
-    const QString module = args.value(0) == QLatin1String("--module") ? takeOption(args, QStringLiteral("--module")) : QString();
+    const QString module = args.value(0) == QLatin1String("--module") ? ToolContext::takeOption(args, QStringLiteral("--module")) : QString();
     Pkcs11TokenBridge bridge(bridgeSettings(context, module));
     if (!bridge.loadError().isEmpty()) throw ToolError(bridge.loadError());
     const QString verb = args.value(0);
     args.removeFirst();
-    const QString serial = takeOption(args, QStringLiteral("--serial"));
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
 
     if (verb == QLatin1String("list")) {
         const int count = bridge.getTokenCount();
@@ -74,28 +65,29 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     bridge.getTokenCount();
     if (!bridge.isConnectedToken(serial)) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
 
+    TTokens tokens(bridge);
+    TCertificateAR certificate(bridge);
+    const TTokenInfo* token = tokens.find(serial);
+    const bool hasMain = token && token->mainCertificate();
+    if (hasMain) certificate.SetCertificate(*token);
+    const auto requireMain = [&] {
+        if (!hasMain) throw ToolError(QStringLiteral("the token %1 has no main certificate").arg(serial));
+    };
+
     if (verb == QLatin1String("ra")) {
-        TTokens tokens(bridge);
-        TCertificateAR certificate(bridge);
-        const TTokenInfo* token = tokens.find(serial);
-        if (!token || !token->mainCertificate()) throw ToolError(QStringLiteral("the token %1 has no main certificate").arg(serial));
-        certificate.SetCertificate(*token);
+        requireMain();
         for (const auto& [name, value] : certificate.values()) ToolContext::print(name + QLatin1Char('=') + value);
         return 0;
     }
     if (verb == QLatin1String("check-pin")) {
-        TTokens tokens(bridge);
-        TCertificateAR certificate(bridge);
-        const TTokenInfo* token = tokens.find(serial);
-        if (!token || !token->mainCertificate()) throw ToolError(QStringLiteral("the token %1 has no main certificate").arg(serial));
-        certificate.SetCertificate(*token);
+        requireMain();
         const int result = certificate.checkPassword(readPin());
         if (result != 0) throw ToolError(ConvertSLCResponse(result));
         ToolContext::print(ConvertSLCResponse(0));
         return 0;
     }
     if (verb == QLatin1String("sign")) {
-        QString alias = takeOption(args, QStringLiteral("--alias"));
+        QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
         ToolContext::expectArguments(args, 2, 2, "token sign --serial S [--alias A] IN OUT");
         if (alias.isEmpty()) alias = bridge.getMainAlias(serial);
         const QString answer = bridge.signAR(serial, alias, args[0], args[1], false, readPin());

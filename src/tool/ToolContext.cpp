@@ -1,5 +1,6 @@
 #include "ToolContext.h"
 
+#include "app/StoredCountry.h"
 #include "encriptacio/ExtendedProperties.h"
 
 #include <QFile>
@@ -12,6 +13,19 @@ QString ToolContext::passPhrase() const {
     const auto passPhrase = loadConfigPassPhrase(m_workstation.extendedProperties());
     if (!passPhrase) throw ToolError(QStringLiteral("cannot read %1").arg(m_workstation.extendedProperties()));
     return *passPhrase;
+}
+
+QString ToolContext::storedCountry() const {
+    return ReadStoredCountry(m_workstation.configuracionXml(), passPhrase()).value_or(QStringLiteral("es"));
+}
+
+QString ToolContext::takeOption(QStringList& args, const QString& option) {
+    const qsizetype at = args.indexOf(option);
+    if (at < 0) return {};
+    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
+    const QString value = args[at + 1];
+    args.remove(at, 2);
+    return value;
 }
 
 void ToolContext::print(const QString& line) { writeRaw(line.toUtf8() + '\n'); }

@@ -28,10 +28,14 @@ public:
 
     // The configuration pass phrase, as the program reads it.
     QString passPhrase() const;
+    // The country of operation stored in configuracion.xml ("es" when none is).
+    QString storedCountry() const;
 
     static void print(const QString& line);
     static void writeRaw(const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
+    // Removes "OPTION VALUE" from ARGS and answers VALUE (empty when the option is absent).
+    static QString takeOption(QStringList& args, const QString& option);
     // ARGS must have exactly COUNT entries (or between COUNT and MAX).
     static void expectArguments(const QStringList& args, int count, int max, const char* usage);
 
