@@ -70,7 +70,7 @@ make_ra() {
   quiet openssl req -new -key "$base.key" -out "$base.csr" -utf8 \
     -subj "/C=ES/L=Madrid/O=Velor AC Pruebas/CN=$cn/SN=$surname/GN=Operador/serialNumber=$serial/telephoneNumber=\\+34910000000"
   ra_extensions "$family" "$6" "$7" > "$base.ext"
-  quiet openssl x509 -req -in "$base.csr" -CA "$dir/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
+  quiet openssl x509 -req -in "$base.csr" -CA "$dir/ca.pem" -CAkey "$work/ca.key" -CAserial "$work/ca.srl" -CAcreateserial \
     -out "$base.pem" -days 730 -sha256 -extfile "$base.ext"
   quiet softhsm2-util --init-token --free --label "$label" --pin 1234 --so-pin 5678
   quiet softhsm2-util --import "$base.key" --token "$label" --label ra --id 01 --pin 1234
