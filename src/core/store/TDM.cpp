@@ -195,10 +195,10 @@ void TDM::finalizeDataBase() {
 void TDM::createHandles() {
     m_handles.clear();
     m_byName.clear();
-    for (const HandleSpec& spec : kHandles) {
-        auto h = std::make_unique<TableHandle>(*m_store, QString::fromLatin1(spec.name), QString::fromLatin1(spec.table));
-        if (*spec.filter) h->setFilterText(QString::fromLatin1(spec.filter));
-        if (*spec.order) h->setOrder({QString::fromLatin1(spec.order)});
+    for (const HandleSpec& entry : kHandles) {
+        auto h = std::make_unique<TableHandle>(*m_store, QString::fromLatin1(entry.name), QString::fromLatin1(entry.table));
+        if (*entry.filter) h->setFilterText(QString::fromLatin1(entry.filter));
+        if (*entry.order) h->setOrder({QString::fromLatin1(entry.order)});
         m_byName.insert(h->name().toLower(), h.get());
         m_handles.push_back(std::move(h));
     }
