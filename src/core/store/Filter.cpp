@@ -14,7 +14,9 @@ bool isTextual(FieldType type) { return type == FieldType::Text || type == Field
 QString columnExpression(const FieldDef& field) {
     const QString column = quoteIdentifier(field.name);
     if (field.emptyReadsAs.isEmpty()) return column;
-    return QStringLiteral("COALESCE(NULLIF(%1, ''), '%2')").arg(column, field.emptyReadsAs);
+    // A constant of the layout, never data; quoted all the same.
+    const QString literal = QString(field.emptyReadsAs).replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("COALESCE(NULLIF(%1, ''), '%2')").arg(column, literal);
 }
 
 // A small tokenizer over the constant filter texts.
