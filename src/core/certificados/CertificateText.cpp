@@ -168,18 +168,21 @@ QStringList extensionOids(X509* certificate, bool critical) {
 }
 
 QString subject(X509* certificate) {
+    if (!certificate) return {};
     return bioText([certificate](BIO* bio) {
         X509_NAME_print_ex(bio, X509_get_subject_name(certificate), 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     });
 }
 
 QString issuer(X509* certificate) {
+    if (!certificate) return {};
     return bioText([certificate](BIO* bio) {
         X509_NAME_print_ex(bio, X509_get_issuer_name(certificate), 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
     });
 }
 
 QString serialNumber(X509* certificate) {
+    if (!certificate) return {};
     BIGNUM* number = ASN1_INTEGER_to_BN(X509_get0_serialNumber(certificate), nullptr);
     char* hex = BN_bn2hex(number);
     const QString text = QString::fromLatin1(hex);
@@ -189,10 +192,12 @@ QString serialNumber(X509* certificate) {
 }
 
 QString publicKeyPem(X509* certificate) {
+    if (!certificate) return {};
     return bioText([certificate](BIO* bio) { PEM_write_bio_PUBKEY(bio, X509_get0_pubkey(certificate)); });
 }
 
 QString notAfter(X509* certificate) {
+    if (!certificate) return {};
     return bioText([certificate](BIO* bio) { ASN1_TIME_print(bio, X509_get0_notAfter(certificate)); });
 }
 

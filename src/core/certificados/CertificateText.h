@@ -10,7 +10,8 @@ namespace tessaly::certificatetext {
 // Readings of an X.509 certificate as text, decoded with OpenSSL's ASN.1
 // routines: strings as UTF-8, sequences and sets unwrapped to their first
 // text, subject alternative names to their e-mail, key identifiers as
-// upper-case hexadecimal. Empty when the certificate has no such value.
+// upper-case hexadecimal. Empty when the certificate has no such value, or
+// when there is no certificate (a null pointer).
 QString extensionValue(X509* certificate, const QString& oid);
 QString subjectValue(X509* certificate, const QString& oid);
 QString issuerValue(X509* certificate, const QString& oid);

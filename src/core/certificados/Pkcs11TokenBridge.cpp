@@ -128,8 +128,7 @@ QString Pkcs11TokenBridge::getSerialNumberAt(const QString& mountPath) {
 }
 
 QString Pkcs11TokenBridge::getCertificateSerialNumber(const QString& serial, const QString& alias) {
-    X509* x509 = certificate(serial, alias);
-    return x509 ? certificatetext::serialNumber(x509) : QString();
+    return certificatetext::serialNumber(certificate(serial, alias));
 }
 
 QString Pkcs11TokenBridge::getLetter(const QString& serial) { return m_settings.mounts.value(serial.trimmed()); }
@@ -191,18 +190,15 @@ QString Pkcs11TokenBridge::getIssuerOIDValue(const QString& serial, const QStrin
 }
 
 QString Pkcs11TokenBridge::getPublicKey(const QString& serial, const QString& alias) {
-    X509* x509 = certificate(serial, alias);
-    return x509 ? certificatetext::publicKeyPem(x509) : QString();
+    return certificatetext::publicKeyPem(certificate(serial, alias));
 }
 
 QString Pkcs11TokenBridge::getIssuer(const QString& serial, const QString& alias) {
-    X509* x509 = certificate(serial, alias);
-    return x509 ? certificatetext::issuer(x509) : QString();
+    return certificatetext::issuer(certificate(serial, alias));
 }
 
 QString Pkcs11TokenBridge::getSubject(const QString& serial, const QString& alias) {
-    X509* x509 = certificate(serial, alias);
-    return x509 ? certificatetext::subject(x509) : QString();
+    return certificatetext::subject(certificate(serial, alias));
 }
 
 QString Pkcs11TokenBridge::getSubjectOID(const QString& serial, const QString& alias) { return getSubject(serial, alias); }
@@ -244,8 +240,7 @@ QString Pkcs11TokenBridge::getSubjectOU(const QString& serial, const QString& al
 }
 
 QString Pkcs11TokenBridge::getNotAfter(const QString& serial, const QString& alias) {
-    X509* x509 = certificate(serial, alias);
-    return x509 ? certificatetext::notAfter(x509) : QString();
+    return certificatetext::notAfter(certificate(serial, alias));
 }
 
 bool Pkcs11TokenBridge::isSelfSigned(const QString& serial, const QString& alias) {

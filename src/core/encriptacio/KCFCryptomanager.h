@@ -15,9 +15,6 @@ public:
     void SetEncryptionMode(quint8 mode) override { FEncryptionMode = mode; }
     quint8 GetEncryptionMode() const override { return FEncryptionMode; }
 
-    int encryptionType() const { return FEncryptionType; }
-    void setEncryptionType(int type) { FEncryptionType = type; }
-
 private:
     enum class Direction { Scramble, Unscramble };
     bool transformFile(const QString& source, const QString& target, Direction direction);

@@ -23,10 +23,6 @@ public:
 
     void line(const QString& text);
 
-    bool consoleEnabled() const { return m_console; }
-    bool logEnabled() const { return m_log; }
-    const QStringList& loggedLines() const { return m_lines; }
-
     // Back to the state of a program started without switches.
     void reset();
 

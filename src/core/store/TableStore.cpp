@@ -14,6 +14,4 @@ const TableDef& TableStore::table(const QString& name) {
     return *m_read.insert(key, TableDef::read(*m_database, name));
 }
 
-void TableStore::forget(const QString& name) { m_read.remove(name.toLower()); }
-
 }  // namespace tessaly

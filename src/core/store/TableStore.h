@@ -20,8 +20,6 @@ public:
     void registerTable(const TableDef& table);
     // The layout of TABLE (name without regard to case); StoreError when absent.
     const TableDef& table(const QString& name);
-    // Forget what was read of a table whose layout changed.
-    void forget(const QString& name);
 
 private:
     std::unique_ptr<SqlCipherDatabase> m_database;
