@@ -4,7 +4,6 @@
 #include "Forms/TValidaciones.h"
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
-#include "app/StoreSettings.h"
 #include "certificados/Pkcs11TokenBridge.h"
 #include "certificados/TCertificateAR.h"
 #include "certificados/TTokens.h"
@@ -51,13 +50,12 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     ToolContext::expectArguments(args, 1, 1, "validate CODE [--serial S]");
-    const QString passPhrase = context.passPhrase();
     const QString country = context.storedCountry();
-    const auto settings = context.workstation().openSettings(passPhrase);
+    KCFSessionManager* settings = &context.settings();
 
     QString operatorEmail;
     if (!serial.isEmpty()) {
-        Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings.get()));
+        Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings));
         TTokens tokens(bridge);
         const TTokenInfo* token = tokens.find(serial);
         if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
@@ -66,7 +64,7 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
         operatorEmail = certificate.getEMail();
     }
     FixedRegistrationAuthority nobody(-1, QString());
-    TDM tdm(storeSettingsFor(context.workstation(), *settings, country), nobody);
+    TDM tdm(context.storeSettings(), nobody);
     tdm.initDataBase();
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
 

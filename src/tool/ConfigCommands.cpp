@@ -5,26 +5,21 @@
 #include "app/ServiceSettingsLoader.h"
 #include "encriptacio/FileCipher.h"
 #include "encriptacio/XmlFileCipher.h"
+#include "shared/XmlText.h"
+
+#include <cstdio>
 
 namespace tessaly {
-namespace {
-
-std::unique_ptr<KCFSessionManager> openReadableSettings(ToolContext& context) {
-    const QString path = context.workstation().configuracionXml();
-    const QString passPhrase = context.passPhrase();
-    if (!ComprobarEncrip(path, passPhrase))
-        throw ToolError(QStringLiteral("%1 cannot be deciphered with the workstation's pass phrase").arg(path));
-    return context.workstation().openSettings(passPhrase);
-}
-
-}  // namespace
 
 int runConfigCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     if (verb == QLatin1String("decipher")) {
         ToolContext::expectArguments(args, 2, 2, "config decipher FILE");
         const auto plain = filecipher::decipher(ToolContext::readFile(args[1]), context.passPhrase());
-        if (!plain) throw ToolError(QStringLiteral("%1 is not an enciphered settings file").arg(args[1]));
+        // The cipher has no integrity check: a wrong pass phrase shows as a document that does not parse.
+        QDomDocument document;
+        if (!plain || !parseXml(*plain, document))
+            throw ToolError(QStringLiteral("%1 does not decipher into an XML document with the workstation's pass phrase").arg(args[1]));
         ToolContext::writeRaw(*plain);
         return 0;
     }
@@ -41,15 +36,19 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     if (verb == QLatin1String("get")) {
         ToolContext::expectArguments(args, 3, 4, "settings get SECTION KEY [DEFAULT]");
-        ToolContext::print(openReadableSettings(context)->GetSessionValue(args[1], args[2], args.value(3)));
+        ToolContext::print(context.settings().GetSessionValue(args[1], args[2], args.value(3)));
         return 0;
     }
     if (verb == QLatin1String("set")) {
         ToolContext::expectArguments(args, 4, 4, "settings set SECTION KEY VALUE");
-        auto settings = openReadableSettings(context);
-        settings->SetSessionValue(args[1], args[2], args[3]);
-        if (settings->GetSessionValue(args[1], args[2], QString()) != args[3])
-            throw ToolError(QStringLiteral("the value was not stored"));
+        QString error;
+        if (!context.settings().storeSessionValue(args[1], args[2], args[3], &error))
+            throw ToolError(QStringLiteral("not stored: ") + error);
+        // Checked against the file, as the next reader will see it.
+        const QString stored = context.workstation().openSettings(context.passPhrase())->GetSessionValue(args[1], args[2], QString());
+        if (stored != trimBlanks(args[3])) throw ToolError(QStringLiteral("the file does not hold the value"));
+        if (stored != args[3])
+            std::fprintf(stderr, "tessaly-tool: stored without the blanks around the value: \"%s\"\n", stored.toUtf8().constData());
         return 0;
     }
     throw ToolError(QStringLiteral("usage: tessaly-tool settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
@@ -57,10 +56,9 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
 
 int runUrlsCommand(ToolContext& context, const QStringList& args) {
     ToolContext::expectArguments(args, 0, 0, "urls");
-    const QString passPhrase = context.passPhrase();
     const QString country = context.storedCountry();
     TServiceSettings settings;
-    const bool loaded = loadServiceSettings(context.workstation(), passPhrase, country, context.op(), settings);
+    const bool loaded = loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), settings);
     const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
     ToolContext::print(QStringLiteral("country=") + country);

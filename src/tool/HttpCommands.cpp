@@ -7,7 +7,6 @@
 #include "TransceiverManager/KCFTransceiverManager.h"
 #include "TransceiverManager/WebServiceCalls.h"
 #include "app/ServiceSettingsLoader.h"
-#include "app/StoreSettings.h"
 #include "certificados/Pkcs11TokenBridge.h"
 #include "certificados/TCertificateAR.h"
 #include "certificados/TTokens.h"
@@ -22,9 +21,8 @@
 namespace tessaly {
 int runHttpCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
-    const auto settings = context.workstation().openSettings(context.passPhrase());
     KCFCryptomanager cipher;
-    KCFTransceiverManager transceiver(&cipher, settings.get());
+    KCFTransceiverManager transceiver(&cipher, &context.settings());
     if (verb == QLatin1String("get")) {
         ToolContext::expectArguments(args, 3, 3, "http get URL OUTFILE");
         QByteArray answer;
@@ -53,16 +51,15 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     const QString deviceType = ToolContext::takeOption(args, QStringLiteral("--device-type"));
     const QString deviceUid = ToolContext::takeOption(args, QStringLiteral("--device-uid"));
-    const QString passPhrase = context.passPhrase();
     const QString country = context.storedCountry();
-    const auto settings = context.workstation().openSettings(passPhrase);
+    KCFSessionManager* settings = &context.settings();
     TServiceSettings services;
-    loadServiceSettings(context.workstation(), passPhrase, country, context.op(), services);
-    TWebServices webServices(TWebServiceEndpoints::from(services, WorkstationSettings(settings.get()).sites(),
+    loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), services);
+    TWebServices webServices(TWebServiceEndpoints::from(services, WorkstationSettings(settings).sites(),
                                                         settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
                              context.op());
 
-    Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings.get()));
+    Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings));
     TTokens tokens(bridge);
     TCertificateAR certificate(bridge);
     if (!serial.isEmpty()) {
@@ -84,7 +81,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
         return goOn ? 0 : 1;
     }
     ToolContext::expectArguments(args, 1, 1, "ws request|billing CODE [--serial S]");
-    TDM tdm(storeSettingsFor(context.workstation(), *settings, country), certificate);
+    TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
     const bool inmediato = DossierProfiles(tdm, context.op()).isCertificadoInmediato();

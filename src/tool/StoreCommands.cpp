@@ -2,7 +2,6 @@
 
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
-#include "app/StoreSettings.h"
 #include "store/DerivedFields.h"
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
@@ -14,13 +13,6 @@
 
 namespace tessaly {
 namespace {
-
-TDMSettings settingsOf(ToolContext& context) {
-    const QString passPhrase = context.passPhrase();
-    const QString country = context.storedCountry();
-    const auto settings = context.workstation().openSettings(passPhrase);
-    return storeSettingsFor(context.workstation(), *settings, country);
-}
 
 QList<QPair<QString, QString>> assignments(const QStringList& args) {
     QList<QPair<QString, QString>> out;
@@ -90,7 +82,7 @@ void printDossier(TDM& tdm) {
 
 int runStoreCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
-    const TDMSettings settings = settingsOf(context);
+    const TDMSettings settings = context.storeSettings();
     if (verb == QLatin1String("init")) {
         TDM::createStore(settings);
         ToolContext::print(TDM::storePath(settings.appDir));
@@ -134,7 +126,7 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
     args.removeFirst();
     const QString ar = ToolContext::takeOption(args, QStringLiteral("--ar"));
     FixedRegistrationAuthority authority(ar.isEmpty() ? -1 : ar.toInt(), ar);
-    TDM tdm(settingsOf(context), authority);
+    TDM tdm(context.storeSettings(), authority);
     tdm.initDataBase();
 
     if (verb == QLatin1String("new")) {

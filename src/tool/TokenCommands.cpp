@@ -28,10 +28,8 @@ QString readPin() {
 
 TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) {
     TokenBridgeSettings settings;
-    if (QFileInfo::exists(context.workstation().configuracionXml())) {
-        const auto store = context.workstation().openSettings(context.passPhrase());
-        settings = TokenBridgeSettings::read(store.get());
-    }
+    if (QFileInfo::exists(context.workstation().configuracionXml()))
+        settings = TokenBridgeSettings::read(&context.settings());
     if (!module.isEmpty()) settings.module = module;
     return settings;
 }

@@ -1,5 +1,7 @@
 #include "ToolContext.h"
 
+#include "Sessionmanager/KCFSessionManager.h"
+#include "app/StoreSettings.h"
 #include "app/StoredCountry.h"
 #include "encriptacio/ExtendedProperties.h"
 
@@ -9,15 +11,39 @@
 
 namespace tessaly {
 
-QString ToolContext::passPhrase() const {
-    const auto passPhrase = loadConfigPassPhrase(m_workstation.extendedProperties());
-    if (!passPhrase) throw ToolError(QStringLiteral("cannot read %1").arg(m_workstation.extendedProperties()));
-    return *passPhrase;
+ToolContext::ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
+
+ToolContext::~ToolContext() = default;
+
+const QString& ToolContext::passPhrase() {
+    if (!m_passPhrase) {
+        m_passPhrase = loadConfigPassPhrase(m_workstation.extendedProperties());
+        if (!m_passPhrase) throw ToolError(QStringLiteral("cannot read %1").arg(m_workstation.extendedProperties()));
+    }
+    return *m_passPhrase;
 }
 
-QString ToolContext::storedCountry() const {
-    return ReadStoredCountry(m_workstation.configuracionXml(), passPhrase()).value_or(QStringLiteral("es"));
+KCFSessionManager& ToolContext::settings() {
+    if (!m_settings) {
+        auto settings = m_workstation.openSettings(passPhrase());
+        if (!settings->isReadable())
+            throw ToolError(QStringLiteral("settings unreadable: %1 does not decipher into settings with the "
+                                           "workstation's pass phrase")
+                                .arg(m_workstation.configuracionXml()));
+        m_settings = std::move(settings);
+    }
+    return *m_settings;
 }
+
+const QString& ToolContext::storedCountry() {
+    if (!m_storedCountry) {
+        settings();  // unreadable settings are an error, not the default country
+        m_storedCountry = ReadStoredCountry(m_workstation.configuracionXml(), passPhrase()).value_or(QStringLiteral("es"));
+    }
+    return *m_storedCountry;
+}
+
+TDMSettings ToolContext::storeSettings() { return storeSettingsFor(m_workstation, settings(), storedCountry()); }
 
 QString ToolContext::takeOption(QStringList& args, const QString& option) {
     const qsizetype at = args.indexOf(option);

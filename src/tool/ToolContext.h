@@ -2,14 +2,19 @@
 
 #include "ConsoleOperator.h"
 #include "app/Workstation.h"
+#include "store/TDM.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tessaly {
+
+class KCFSessionManager;
 
 // A failure the tool reports as one line on standard error with exit status 1.
 class ToolError : public std::runtime_error {
@@ -17,19 +22,25 @@ public:
     explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
-// What every command may use: the workstation, the operator stand-in and
-// the console.
+// What every command may use: the workstation, its settings (read once per
+// run, when first asked for), the operator stand-in and the console.
 class ToolContext {
 public:
-    explicit ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
+    explicit ToolContext(Workstation workstation);
+    ~ToolContext();
 
     const Workstation& workstation() const { return m_workstation; }
     IOperator& op() { return m_operator; }
 
     // The configuration pass phrase, as the program reads it.
-    QString passPhrase() const;
+    const QString& passPhrase();
+    // The settings store of configuracion.xml (made empty when missing). A
+    // file that does not decipher into settings is an error, never defaults.
+    KCFSessionManager& settings();
     // The country of operation stored in configuracion.xml ("es" when none is).
-    QString storedCountry() const;
+    const QString& storedCountry();
+    // The dossier store as the settings describe it.
+    TDMSettings storeSettings();
 
     static void print(const QString& line);
     static void writeRaw(const QByteArray& bytes);
@@ -42,6 +53,9 @@ public:
 private:
     Workstation m_workstation;
     ConsoleOperator m_operator;
+    std::optional<QString> m_passPhrase;
+    std::optional<QString> m_storedCountry;
+    std::unique_ptr<KCFSessionManager> m_settings;
 };
 
 // Each command group answers its exit status.

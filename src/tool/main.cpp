@@ -59,6 +59,8 @@ int main(int argc, char* argv[]) {
     const qsizetype home = args.indexOf(QStringLiteral("--home"));
     if (home >= 0) args.remove(home, qMin<qsizetype>(2, args.size() - home));
     Trace::instance().configure(args, workstation.logFile(QStringLiteral("tessaly-tool")));
+    // The trace switches may stand anywhere; the command reads the rest.
+    for (const char* traceSwitch : {"/console", "/alert", "/log"}) args.removeAll(QLatin1String(traceSwitch));
 
     const auto command = commands().find(args.value(0));
     if (command == commands().end()) {

@@ -42,6 +42,33 @@ check "settings default" "8080" "$(t settings get "" proxy_port 8080)"
 t settings set NEWS LASTDATE 2026-12-01
 check "settings in a section" "2026-12-01" "$(t settings get news lastdate)"
 
+# What the file cannot carry is refused, and the file stays readable.
+before=$(t config decipher "$home/configuracion.xml")
+for bad in "NEWS|bad key|1" "NEWS|1abc|1" "NEWS|a<b|1" "a<b|key|1" "NEWS|k|$(printf 'a\001b')"; do
+  IFS='|' read -r section key value <<<"$bad"
+  t settings set "$section" "$key" "$value" 2>/dev/null
+  check "settings set refuses $section/$key" "1" "$?"
+done
+check "refused writes leave the file" "$before" "$(t config decipher "$home/configuracion.xml")"
+check "blanks around a value are reported" "stored without the blanks" \
+  "$(t settings set NEWS spaced "  x  " 2>&1 | grep -o 'stored without the blanks')"
+check "value stored trimmed" "x" "$(t settings get news spaced)"
+mkdir "$home/ro" && cp "$home/extended.properties" "$home/configuracion.xml" "$home/ro/" && chmod 500 "$home/ro"
+if [ "$(id -u)" != 0 ]; then
+  "$tool" --home "$home/ro" settings set NEWS k v 2>/dev/null
+  check "a failed save is an error" "1" "$?"
+fi
+chmod 700 "$home/ro"
+head -c 300 /dev/urandom > "$home/ro/configuracion.xml"
+"$tool" --home "$home/ro" settings get "" proxy_host 2>/dev/null
+check "unreadable settings are an error" "1" "$?"
+"$tool" --home "$home/ro" store info 2>/dev/null
+check "unreadable settings stop the store commands" "1" "$?"
+"$tool" --home "$home" config decipher "$home/ro/configuracion.xml" >/dev/null 2>&1
+check "random bytes do not decipher" "1" "$?"
+check "tool trace on the console" "1" \
+  "$(t /console settings set NEWS "bad key" 1 2>&1 >/dev/null | grep -c '^KCFXMLSession: bad key')"
+
 # Service settings for the stored country.
 t config encipher "$data/URLManager.xml" "$home/URLManager.xml"
 urls=$(t urls)
@@ -53,8 +80,12 @@ check "urls java side" "ExtendedPropertiesCountry=ec" "$(grep '^ExtendedProperti
 # Text cipher, scrambler, digests, encoder, OIDs.
 enc=$(t text encipher "clave" "contraseña €")
 check "text cipher" "contraseña €" "$(t text decipher "clave" "$enc")"
-scrambled=$(t scramble "Contraseña 1")
-check "scrambler" "Contraseña 1" "$(t unscramble "$scrambled")"
+# A scrambled value never starts or ends with a blank, so a quoted command
+# substitution hands it back whole; tried often enough to meet every increment.
+for i in $(seq 1 60); do
+  scrambled=$(t scramble "Contraseña $i")
+  check "scrambler $i" "Contraseña $i" "$(t unscramble "$scrambled")"
+done
 printf 'contenido del instalador' > "$home/installer.bin"
 check "hash" "147377E421058B5315BFB35729611E69E1629B7ACA0EE5B07A017254EB75D84988E777F1EF1D51B34EBD89BF78CA4CBAC25DA98733CE71A8CEB4A044CFE47B27" "$(t hash "$home/installer.bin")"
 check "encode" "a+b%31" "$(t encode "a b1")"

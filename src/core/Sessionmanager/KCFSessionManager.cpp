@@ -50,6 +50,22 @@ void KCFSessionManager::SetSessionValue(const QString& section, const QString& k
     if (CFSession) CFSession->SetProductSessionValue(section, key, value);
 }
 
+bool KCFSessionManager::storeSessionValue(const QString& section, const QString& key, const QString& value,
+                                          QString* error) {
+    if (auto* xml = dynamic_cast<KCFXMLSession*>(CFSession.get())) return xml->storeValue(section, key, value, error);
+    if (!CFSession) {
+        if (error) *error = QStringLiteral("no settings store");
+        return false;
+    }
+    CFSession->SetProductSessionValue(section, key, value);
+    return true;
+}
+
+bool KCFSessionManager::isReadable() {
+    if (auto* xml = dynamic_cast<KCFXMLSession*>(CFSession.get())) return xml->isReadable();
+    return CFSession != nullptr;
+}
+
 QString KCFSessionManager::GetSessionValuebyId(const QString& key) {
     return GetSessionValue(QString(), key.toLower(), QString());
 }

@@ -55,6 +55,11 @@ public:
     void SetPassword(const QString& value) override { SetSessionValuebyId(QStringLiteral("passwd"), value); }
     QString GetPassword() override { return GetSessionValuebyId(QStringLiteral("passwd")); }
 
+    // SetSessionValue that tells why a value was not stored (XML back end).
+    bool storeSessionValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
+    // Whether the back end's file can be read (only the XML back end can fail).
+    bool isReadable();
+
     // The seven proxy keys, in the order of GetProxyoptions.
     static const QStringList& proxyKeys();
 

@@ -5,7 +5,9 @@
 #include "shared/XmlText.h"
 #include "utilsxml.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -55,24 +57,62 @@ QString KCFXMLSession::GetProductSessionValue(const QString& section, const QStr
 }
 
 void KCFXMLSession::SetProductSessionValue(const QString& section, const QString& key, const QString& value) {
-    if (!ensureLoaded()) {
-        trace(QStringLiteral("KCFXMLSession: value %1 of section %2 not stored").arg(key, section));
-        return;
-    }
-    QDomElement element = utilsxml::searchOrCreate(XMLFile, pathOf(section, key));
-    if (element.isNull()) {
-        trace(QStringLiteral("KCFXMLSession: no place for %1 in section %2").arg(key, section));
-        return;
-    }
-    while (element.hasChildNodes()) element.removeChild(element.firstChild());
-    element.appendChild(m_document.createTextNode(value));
-    save();
+    storeValue(section, key, value);
 }
 
-bool KCFXMLSession::save() {
-    if (encriptFile2(serializeXml(m_document), filePath(), m_passPhrase)) return true;
-    trace(QStringLiteral("KCFXMLSession: cannot write %1").arg(filePath()));
-    return false;
+bool KCFXMLSession::isReadable() { return ensureLoaded(); }
+
+QString KCFXMLSession::invalidName(const QString& section, const QString& key) const {
+    for (const QString& part : sectionOrDefault(section).split(QLatin1Char('\\')))
+        if (!isSettingsName(part)) return QStringLiteral("\"%1\" is not a valid section name").arg(section);
+    if (!isSettingsName(key)) return QStringLiteral("\"%1\" is not a valid key name").arg(key);
+    return {};
+}
+
+bool KCFXMLSession::storeValue(const QString& section, const QString& key, const QString& value, QString* error) {
+    const auto refuse = [&](const QString& reason) {
+        trace(QStringLiteral("KCFXMLSession: %1 of section %2 not stored: %3").arg(key, section, reason));
+        if (error) *error = reason;
+        return false;
+    };
+    if (const QString reason = invalidName(section, key); !reason.isEmpty()) return refuse(reason);
+    if (!isXmlText(value)) return refuse(QStringLiteral("the value holds a control character a settings file cannot keep"));
+    if (!ensureLoaded())
+        return refuse(m_state == LoadState::Missing ? QStringLiteral("%1 does not exist").arg(filePath())
+                                                    : QStringLiteral("%1 cannot be read").arg(filePath()));
+
+    // Changed on a copy: the loaded document only moves on once the file holds it.
+    QDomDocument candidate = m_document.cloneNode(true).toDocument();
+    const QString path = pathOf(section, key);
+    QDomElement element = utilsxml::searchOrCreate(candidate.documentElement(), path);
+    if (element.isNull()) return refuse(QStringLiteral("no place for it in the document"));
+    while (element.hasChildNodes()) element.removeChild(element.firstChild());
+    element.appendChild(candidate.createTextNode(value));
+
+    const QByteArray bytes = serializeXml(candidate);
+    QDomDocument reread;
+    if (!parseXml(bytes, reread) ||
+        utilsxml::GetNodeValue(utilsxml::searchValue(reread.documentElement(), path)) != trimBlanks(value))
+        return refuse(QStringLiteral("the value would not read back as written"));
+
+    removeStaleTemporaries();
+    if (!encriptFile2(bytes, filePath(), m_passPhrase)) return refuse(QStringLiteral("cannot write %1").arg(filePath()));
+    m_document = candidate;
+    XMLFile = m_document.documentElement();
+    return true;
+}
+
+// Atomic rewrites leave "configuracion.xml.XXXXXX" behind when a writer is
+// killed between writing and renaming; the next write clears them away.
+void KCFXMLSession::removeStaleTemporaries() const {
+    const QFileInfo target(filePath());
+    QDir folder = target.absoluteDir();
+    const QStringList pattern{target.fileName() + QStringLiteral(".??????")};
+    for (const QFileInfo& stale : folder.entryInfoList(pattern, QDir::Files | QDir::Hidden)) {
+        if (stale.lastModified().secsTo(QDateTime::currentDateTime()) < 60) continue;  // another writer's, in flight
+        if (!QFile::remove(stale.absoluteFilePath()))
+            trace(QStringLiteral("KCFXMLSession: cannot remove %1").arg(stale.absoluteFilePath()));
+    }
 }
 
 void KCFXMLSession::EraseProductSection(const QString& section) {

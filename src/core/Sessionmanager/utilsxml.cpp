@@ -1,5 +1,7 @@
 #include "utilsxml.h"
 
+#include "shared/XmlText.h"
+
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
 #include <QTextStream>
@@ -115,7 +117,7 @@ QString GetNodeValue(const QDomElement& element) {
     QString value;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText() || child.isCDATASection()) {
-            value += child.nodeValue().trimmed();
+            value += trimBlanks(child.nodeValue());
         } else {
             QString markup;
             QTextStream stream(&markup);

@@ -14,7 +14,7 @@ std::optional<QString> textContent(const QDomElement& element) {
     if (element.isNull() || !element.firstChildElement().isNull()) return std::nullopt;
     const QDomNode child = element.firstChild();
     if (!child.isText()) return std::nullopt;
-    return child.nodeValue().trimmed();
+    return child.nodeValue();
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ std::optional<QString> loadConfigPassPhrase(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     QString passPhrase;
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
-        QByteArray line = rawLine;
-        if (line.endsWith('\r')) line.chop(1);
+    // Lines may end in CR LF, LF or CR alone, as the editor that wrote the file left them.
+    QByteArray content = file.readAll();
+    content.replace("\r\n", "\n").replace('\r', '\n');
+    for (const QByteArray& line : content.split('\n'))
         if (line.contains("extended=")) passPhrase = cp1252::toUnicode(line.mid(9, 100));
-    }
     return passPhrase;
 }
 

@@ -92,8 +92,19 @@ unsigned char TEncriptacio::charOf(int index) const {
 
 QByteArray TEncriptacio::encrypt(const QByteArray& text) const {
     if (NUM_CHAR == 0) return {};
+    // Settings readers trim blanks and control characters around a value, so
+    // an output that starts or ends with one would not come back: another
+    // increment is drawn. The increment travels in the output, so the
+    // unscrambler needs no change.
+    const auto isTrimmed = [](char c) { return (unsigned char)c <= 0x20; };
+    QByteArray out;
+    do out = scramble(text, randomInt(1, NUM_CHAR - 2));
+    while (isTrimmed(out.front()) || isTrimmed(out.back()));
+    return out;
+}
+
+QByteArray TEncriptacio::scramble(const QByteArray& text, int inc) const {
     TSecuence sequence(NUM_CHAR, TSecuence::FIB_NAT);
-    const int inc = randomInt(1, NUM_CHAR - 2);
     unsigned char prev = FIRST_XOR_CHAR;
     QByteArray out;
     out.reserve(text.size() + 1);

@@ -23,6 +23,7 @@ public:
     unsigned char charOf(int index) const;
 
 private:
+    QByteArray scramble(const QByteArray& text, int inc) const;
     QByteArray specials() const;
 
     int NUM_CHAR = 0;

@@ -14,4 +14,13 @@ bool parseXml(const QByteArray& bytes, QDomDocument& document, QString* error = 
 // Serialises a document as UTF-8; an existing declaration is rewritten to say so.
 QByteArray serializeXml(const QDomDocument& document);
 
+// Whether TEXT holds only characters an XML 1.0 document can carry.
+bool isXmlText(const QString& text);
+// Whether NAME can be an element name that the settings path language reads
+// back as written: a letter or '_' first, then letters, digits, '_' or '-'.
+bool isSettingsName(const QString& name);
+// TEXT without the blanks and control characters (up to U+0020) around it:
+// how element values are read. Other spaces, such as U+00A0, are kept.
+QString trimBlanks(const QString& text);
+
 }  // namespace tessaly

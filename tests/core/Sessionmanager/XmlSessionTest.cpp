@@ -1,8 +1,10 @@
 #include "Sessionmanager/KCFSessionManager.h"
+#include "encriptacio/KCFCryptomanager.h"
 #include "shared/XmlText.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,84 @@ TEST_F(XmlSessionTest, AnUnreadableFileIsNeverOverwritten) {
     EXPECT_EQ(wrongKey.GetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("def")), QStringLiteral("def"));
     wrongKey.SetSessionValue(QString(), QStringLiteral("a"), QStringLiteral("2"));
     EXPECT_EQ(ws.readPlain(QStringLiteral("configuracion.xml")), before);
+}
+
+TEST_F(XmlSessionTest, WritesTheFileCannotCarryAreRefusedAndLeaveItAsItWas) {
+    struct Case {
+        const char* why;
+        QString section;
+        QString key;
+        QString value;
+    };
+    const QString control = QString(QChar(0x01));
+    const Case cases[] = {
+        {"a control character XML 1.0 cannot carry", QStringLiteral("Others"), QStringLiteral("a"), QStringLiteral("x") + control},
+        {"a lone surrogate", QStringLiteral("Others"), QStringLiteral("a"), QString(QChar(0xD800))},
+        {"a key with a blank", QStringLiteral("Others"), QStringLiteral("bad key"), QStringLiteral("1")},
+        {"a key starting with a digit", QStringLiteral("Others"), QStringLiteral("1abc"), QStringLiteral("1")},
+        {"a key with markup", QStringLiteral("Others"), QStringLiteral("a<b"), QStringLiteral("1")},
+        {"a key with a path dot", QStringLiteral("Others"), QStringLiteral("a.b"), QStringLiteral("1")},
+        {"a section with markup", QStringLiteral("A\\b>c"), QStringLiteral("k"), QStringLiteral("1")},
+        {"an empty nested section", QStringLiteral("A\\"), QStringLiteral("k"), QStringLiteral("1")},
+    };
+    auto settings = storeWith("<Others><a>1</a></Others><DB><password>clave</password></DB>");
+    const QByteArray before = ws.readPlain(QStringLiteral("configuracion.xml"));
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(settings->storeSessionValue(c.section, c.key, c.value, &error)) << c.why;
+        EXPECT_FALSE(error.isEmpty()) << c.why;
+        EXPECT_EQ(ws.readPlain(QStringLiteral("configuracion.xml")), before) << c.why;
+    }
+    // Still readable and writable afterwards.
+    EXPECT_TRUE(settings->storeSessionValue(QStringLiteral("Others"), QStringLiteral("b"), QStringLiteral("2")));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("db"), QStringLiteral("password"), QString()), QStringLiteral("clave"));
+    EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("a"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(XmlSessionTest, ValuesKeepEveryCharacterButTheBlanksAroundThem) {
+    auto settings = storeWith("<Others/>");
+    const QString nbsp(QChar(0xA0));
+    const struct {
+        QString written;
+        QString read;
+    } cases[] = {
+        {nbsp + QStringLiteral("x") + nbsp, nbsp + QStringLiteral("x") + nbsp},
+        {QStringLiteral(" \t x y\r\n"), QStringLiteral("x y")},
+        {QStringLiteral("a\r\nb\rc\td"), QStringLiteral("a\r\nb\rc\td")},
+        {QStringLiteral("C:\\Corvex & <co>"), QStringLiteral("C:\\Corvex & <co>")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(settings->storeSessionValue(QString(), QStringLiteral("v"), c.written)) << c.written.toStdString();
+        EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("v"), QString()), c.read) << c.written.toStdString();
+    }
+}
+
+// Scrambled proxy passwords go through the settings file; every one must come back.
+TEST_F(XmlSessionTest, ScrambledSecretsSurviveTheFile) {
+    KCFCryptomanager cipher;
+    auto settings = storeWith("<Others/>");
+    QStringList plain;
+    for (int i = 0; i < 300; ++i) {
+        QString password;
+        for (int n = 0; n <= i % 12; ++n) password += QChar(u"aZ9 .-_$\u00f1\u00e7!"[(i * 7 + n * 3) % 11]);
+        plain.append(password);
+        ASSERT_TRUE(settings->storeSessionValue(QString(), QStringLiteral("p%1").arg(i), cipher.CryptString(password)));
+    }
+    auto reread = open();
+    for (int i = 0; i < plain.size(); ++i)
+        EXPECT_EQ(cipher.DeCryptString(reread->GetSessionValue(QString(), QStringLiteral("p%1").arg(i), QString())), plain[i])
+            << i;
+}
+
+TEST_F(XmlSessionTest, AWriteClearsTemporariesLeftByAKilledWriter) {
+    auto settings = storeWith("<Others/>");
+    ws.writePlain(QStringLiteral("configuracion.xml.Ab12Cd"), "half");
+    QFile stale(ws.path(QStringLiteral("configuracion.xml.Ab12Cd")));
+    stale.open(QIODevice::ReadWrite);
+    stale.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    stale.close();
+    ASSERT_TRUE(settings->storeSessionValue(QString(), QStringLiteral("a"), QStringLiteral("1")));
+    EXPECT_FALSE(QFile::exists(ws.path(QStringLiteral("configuracion.xml.Ab12Cd"))));
 }
 
 TEST(KCFSessionManager, WithoutBackEndDoesNothingAndKindIsChosenOnce) {

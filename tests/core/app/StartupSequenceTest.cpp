@@ -131,6 +131,15 @@ TEST_F(StartupSequenceTest, CancelledWarningOrInvalidCodeKeepsTheDialogOpen) {
               QStringLiteral("es"));
 }
 
+TEST_F(StartupSequenceTest, OnlyAnExactCodeIsAStoredCountry) {
+    for (const char* stored : {"<country>ec</country>", "<country> ec </country>", "<country>ec<b/></country>",
+                               "<country>EC</country>", "<pais>ec</pais>"}) {
+        storeConfig("<ROOT><others>" + QByteArray(stored) + "</others></ROOT>");
+        const auto country = ReadStoredCountry(ws.path(QStringLiteral("configuracion.xml")), TempWorkstation::kPassPhrase);
+        EXPECT_EQ(country.has_value(), QByteArray(stored) == "<country>ec</country>") << stored;
+    }
+}
+
 TEST_F(StartupSequenceTest, CancelledDialogEndsTheProgram) {
     storeConfig("<ROOT><others><country>us</country></others></ROOT>");
     EXPECT_FALSE(sequence().run());

@@ -82,6 +82,10 @@ TEST(ExtendedProperties, LastExtendedLineFromTheTenthCharacter) {
 
     ws.writePlain(QStringLiteral("extended.properties"), "other=1\r\nextended=primera\r\nextended=segunda\r\n");
     EXPECT_EQ(loadConfigPassPhrase(path).value(), QStringLiteral("segunda"));
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        ws.writePlain(QStringLiteral("extended.properties"), QByteArray("extended=clave") + end + "other=1" + end);
+        EXPECT_EQ(loadConfigPassPhrase(path).value(), QStringLiteral("clave")) << "line end " << QByteArray(end).toHex().constData();
+    }
 
     // Position ten counts from the start of the line, wherever "extended=" stands.
     ws.writePlain(QStringLiteral("extended.properties"), "#extended=abc\n");
