@@ -2,11 +2,11 @@
 
 #include "ITokenBridge.h"
 #include "TTokens.h"
+#include "shared/IniFile.h"
 #include "shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include <optional>
 
@@ -151,8 +151,9 @@ QString TCertificateAR::corvexIniPath() const {
 qint64 TCertificateAR::GetLastIdUser() const {
     const QString path = corvexIniPath();
     if (path.isEmpty() || !QFileInfo::exists(path)) return m_lastId;
-    QSettings ini(path, QSettings::IniFormat);
-    m_lastId = ini.value(QStringLiteral("AR/%1").arg(m_number), m_lastId).toLongLong();
+    bool isNumber = false;
+    const qint64 stored = IniFile::load(path).value(QStringLiteral("AR"), QString::number(m_number)).trimmed().toLongLong(&isNumber);
+    if (isNumber) m_lastId = stored;
     return m_lastId;
 }
 
@@ -160,9 +161,10 @@ void TCertificateAR::SetLastIdUser(qint64 code) {
     const QString path = corvexIniPath();
     if (code > m_lastId) m_lastId = code;
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    QSettings ini(path, QSettings::IniFormat);
-    const QString key = QStringLiteral("AR/%1").arg(m_number);
-    if (code > ini.value(key, 0).toLongLong()) ini.setValue(key, code);
+    IniFile ini = IniFile::load(path);
+    if (code <= ini.value(QStringLiteral("AR"), QString::number(m_number)).trimmed().toLongLong()) return;
+    ini.setValue(QStringLiteral("AR"), QString::number(m_number), QString::number(code));
+    if (!ini.save(path)) trace(QStringLiteral("SetLastIdUser: cannot write %1").arg(path));
 }
 
 }  // namespace tessaly

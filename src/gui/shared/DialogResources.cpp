@@ -1,11 +1,11 @@
 #include "DialogResources.h"
 
 #include "Sessionmanager/ICFSessionManager.h"
+#include "shared/IniFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStyle>
 
 namespace tessaly {
@@ -20,16 +20,16 @@ DialogResources DialogResources::load(ICFSessionManager* settings) {
     const QString mediaFolder = settings->GetSessionValue(QString(), QStringLiteral("MediaPath"), QString());
     if (languageFile.isEmpty() || !QFileInfo::exists(languageFile)) return resources;
 
-    QSettings file(languageFile, QSettings::IniFormat);
+    const IniFile file = IniFile::load(languageFile);
     const auto caption = [&file](const char* key, const QString& fallback) {
-        return file.value(QStringLiteral("BUTTONS/") + QLatin1String(key), fallback).toString();
+        return file.value(QStringLiteral("BUTTONS"), QLatin1String(key), fallback);
     };
     resources.btOk = caption("btOk", resources.btOk);
     resources.btYes = caption("btYes", resources.btYes);
     resources.btNo = caption("btNo", resources.btNo);
     resources.btDetails = caption("btDetails", resources.btDetails);
     const auto icon = [&](const char* key, const QIcon& fallback) {
-        const QString name = file.value(QStringLiteral("ICONS/") + QLatin1String(key)).toString();
+        const QString name = file.value(QStringLiteral("ICONS"), QLatin1String(key));
         const QString path = QDir(mediaFolder).filePath(name);
         return !name.isEmpty() && QFileInfo::exists(path) ? QIcon(path) : fallback;
     };

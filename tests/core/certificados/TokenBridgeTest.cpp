@@ -196,13 +196,16 @@ TEST_F(TokenBridgeTest, LastCodeLivesInTheTokensCorvexIni) {
     ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("Halvard/CA/data"))));
     QFile ini(certificate.corvexIniPath());
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[AR]\n7=500\n");
+    ini.write("; Corvex\r\n[Rutas]\r\nexe=C:\\Corvex\\corvex.exe\r\n[AR]\r\n7=500\r\n");
     ini.close();
     EXPECT_EQ(certificate.GetLastIdUser(), 500);
     certificate.SetLastIdUser(400);
     EXPECT_EQ(certificate.GetLastIdUser(), 500) << "never lowered";
     certificate.SetLastIdUser(900);
     EXPECT_EQ(certificate.GetLastIdUser(), 900);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("; Corvex\r\n[Rutas]\r\nexe=C:\\Corvex\\corvex.exe\r\n[AR]\r\n7=900\r\n"))
+        << "the rest of the token's file is kept as it was";
 }
 
 }  // namespace
