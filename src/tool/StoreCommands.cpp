@@ -28,38 +28,30 @@ void openOn(TDM& tdm, const QString& code) {
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) throw ToolError(QStringLiteral("no dossier %1").arg(code));
 }
 
-// Saves the dossier's own fields, then those of its child rows (table.field).
+// Saves the dossier's own fields, then those of its child rows (table.field),
+// as one save of the dossier (one history row) when only child rows change.
 void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
-    TableHandle& main = tdm.ViewMain();
-    if (main.state() == TableHandle::State::Browse) main.edit();
     QList<QPair<QString, QString>> childValues;
+    TableHandle& main = tdm.ViewMain();
+    const auto save = [&] {
+        if (main.state() == TableHandle::State::Browse) main.edit();
+        tdm.syncWindowStateFromDossier();
+        if (!main.post()) throw ToolError(QStringLiteral("the dossier was not saved"));
+    };
+    bool ownFields = main.state() == TableHandle::State::Insert;
     for (const auto& [field, value] : values) {
-        if (field.contains(QLatin1Char('.')))
+        if (field.contains(QLatin1Char('.'))) {
             childValues.append({field, value});
-        else
-            main.setValue(field, value);
-    }
-    tdm.syncWindowStateFromDossier();
-    main.post();
-    if (childValues.isEmpty()) return;
-    main.edit();
-    for (const auto& [field, value] : childValues) {
-        const QString table = field.section(QLatin1Char('.'), 0, 0);
-        TableHandle* view = nullptr;
-        for (const QString& name : tdm.handleNames()) {
-            TableHandle& candidate = tdm.handle(name);
-            if (candidate.tableName().compare(table, Qt::CaseInsensitive) == 0 && candidate.isOpen() &&
-                !candidate.isEmpty() && name != QLatin1String("ExtensionTitular2")) {
-                view = &candidate;
-                break;
-            }
+        } else {
+            tdm.setField(QStringLiteral("titular"), field, value);
+            ownFields = true;
         }
-        if (!view) throw ToolError(QStringLiteral("the dossier has no %1 row").arg(table));
-        view->edit();
-        view->setValue(field.section(QLatin1Char('.'), 1), value);
     }
-    tdm.syncWindowStateFromDossier();
-    main.post();
+    if (ownFields) save();
+    if (childValues.isEmpty()) return;
+    for (const auto& [field, value] : childValues)
+        tdm.setField(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1), value);
+    save();
 }
 
 void printDossier(TDM& tdm) {

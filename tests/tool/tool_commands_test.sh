@@ -108,11 +108,16 @@ t dossier set "$code" --ar 7 estado_expediente=00000
 check "list by state" "$code	Ana Muñoz 	Completado" "$(t dossier list --state Completado)"
 check "list by name" "$code" "$(t dossier list --name MUÑOZ | cut -f1)"
 t dossier set "$code" --ar 7 C98=abc >/dev/null 2>&1; check "a value that does not fit is refused" "1" "$?"
+t dossier set "$code" --ar 7 acreditation.documento=Escritura perfiles.2.999.1.3=Jefe
+shown=$(t dossier show "$code")
+check "accreditation saved" "acreditation.documento=Escritura" "$(grep '^acreditation.documento=' <<<"$shown")"
+check "profile saved" "perfiles.valor=Jefe" "$(grep '^perfiles.valor=' <<<"$shown")"
+t dossier set "$code" --ar 7 ExtensionDoc.Documento=x >/dev/null 2>&1; check "a value that cannot be saved is an error" "1" "$?"
 check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1 | tr -d "\r")"
 t validate "$code" >/dev/null; check "validate refuses" "1" "$?"
 t dossier delete "$code"
 check "deleted" "" "$(t dossier list)"
-check "history kept: insert, two updates, deletion" "logs=4" "$(t store info | grep '^logs=')"
+check "history kept: insert, three updates, deletion" "logs=5" "$(t store info | grep '^logs=')"
 check "integrity" "ok" "$(t store check)"
 t store compact; check "compact" "0" "$?"
 check "repair keeps the old file" "kept=" "$(t store repair | cut -c1-5)"

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 
 namespace tessaly {
@@ -91,6 +92,24 @@ const QList<QPair<QString, QString>> kChildViews = {
     {"ViewDocument", "Codigo"}, {"viewIncludeFIelds", "Codigo"}, {"viewperfiles", "id"},
     {"perfiles", "id"},         {"facturacion", "id"},      {"Subvencion2007", "id"},
     {"Alumno", "id"},
+};
+
+// How a child table's values are set one at a time: the view the window
+// edits it in, and for tables with one row per key, the key and value fields.
+struct ChildFieldRoute {
+    const char* table;
+    const char* view;
+    const char* keyField = "";
+    const char* valueField = "";
+};
+const ChildFieldRoute kChildFieldRoutes[] = {
+    {"extratitular", "extratitular"},
+    {"extensiontitular", "ExtensionTitular"},
+    {"acreditation", "ViewAcreditacion"},
+    {"INCLUDEFIELDS", "viewIncludeFIelds"},
+    {"facturacion", "facturacion"},
+    {"perfiles", "perfiles", "perfil", "valor"},
+    {"subvencion2007", "Subvencion2007", "idKEY", "VALUE"},
 };
 
 // Opened with the store, in this order (ViewDocument comes last).
@@ -376,6 +395,41 @@ bool TDM::deleteDocument(IOperator* op) {
     documents.close();
     documents.open();
     return true;
+}
+
+void TDM::setField(const QString& table, const QString& field, const QVariant& value) {
+    TableHandle& main = ViewMain();
+    if (table.compare(QLatin1String("titular"), Qt::CaseInsensitive) == 0) {
+        if (main.state() == TableHandle::State::Browse) main.edit();
+        main.setValue(field, value);
+        return;
+    }
+    const auto route = std::find_if(std::begin(kChildFieldRoutes), std::end(kChildFieldRoutes), [&table](const auto& r) {
+        return table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0;
+    });
+    if (route == std::end(kChildFieldRoutes))
+        throw StoreError(QStringLiteral("the rows of %1 are not set one field at a time").arg(table));
+    if (main.isEmpty() || main.state() == TableHandle::State::Insert)
+        throw StoreError(QStringLiteral("the dossier must be saved before its %1 row").arg(table));
+
+    TableHandle& view = handle(QString::fromLatin1(route->view));
+    if (*route->keyField) {
+        const QString key = QString::fromLatin1(route->keyField);
+        if (view.locate(key, field, true)) {
+            view.edit();
+        } else {
+            view.append();
+            view.setValue(key, field);
+        }
+        view.setValue(QString::fromLatin1(route->valueField), value);
+    } else {
+        if (view.isEmpty())
+            view.append();
+        else
+            view.edit();
+        view.setValue(field, value);
+    }
+    if (!view.post()) throw StoreError(QStringLiteral("the %1 row of the dossier was not saved").arg(table));
 }
 
 void TDM::setFilterRecordMain(TableHandle::RowFilter accept) { ViewMain().setRowFilter(std::move(accept)); }

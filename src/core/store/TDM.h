@@ -119,6 +119,14 @@ public:
                                        TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco);
     CertificatePolicies policies() { return CertificatePolicies(m_store->database(), m_settings.isoCountry); }
 
+    // Sets FIELD of the current dossier's row in TABLE ("titular" or a child
+    // table) through the view the window edits it in. A child row is written
+    // at once (made when the dossier has none); the titular row waits for
+    // ViewMain().post(). Keyed child tables (perfiles, subvencion2007) take the
+    // row's key as FIELD: "perfiles", "2.999.1.3" sets that profile's value.
+    // StoreError when the value cannot be set or its row is not written.
+    void setField(const QString& table, const QString& field, const QVariant& value);
+
     // Filters the main list by a part of the common name and by state
     // ("Pendiente", "Completado", or empty for all).
     void filterMain(const QString& name, const QString& state);

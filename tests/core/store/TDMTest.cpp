@@ -50,6 +50,40 @@ protected:
     std::unique_ptr<TDM> tdm;
 };
 
+TEST_F(TDMTest, SetFieldWritesEveryChildTableTheWindowEdits) {
+    const qint64 code = newDossier(QStringLiteral("AB"));
+    const qint64 other = newDossier(QStringLiteral("AB"));
+    ASSERT_TRUE(tdm->ViewMain().locate(QStringLiteral("Codigo"), code));
+    const struct {
+        const char* table;
+        const char* field;
+        const char* value;
+        const char* check;  // the stored value, read back with the dossier's code
+    } cases[] = {
+        {"extratitular", "NIFMandatario", "12345678Z", "SELECT NIFMandatario FROM extratitular WHERE id = ?"},
+        {"extensiontitular", "KEY_KeyLength", "4096", "SELECT KEY_KeyLength FROM extensiontitular WHERE id = ?"},
+        {"acreditation", "documento", "Escritura", "SELECT documento FROM acreditation WHERE Codigo = ?"},
+        {"acreditation", "entidad", "Notar\u00eda", "SELECT entidad FROM acreditation WHERE Codigo = ?"},
+        {"INCLUDEFIELDS", "movil", "1", "SELECT movil FROM INCLUDEFIELDS WHERE Codigo = ?"},
+        {"facturacion", "Nombre", "ACME", "SELECT Nombre FROM facturacion WHERE id = ?"},
+        {"perfiles", "2.999.1.3", "Jefe", "SELECT valor FROM perfiles WHERE id = ? AND perfil = '2.999.1.3'"},
+        {"perfiles", "2.999.1.3", "Jefa", "SELECT valor FROM perfiles WHERE id = ? AND perfil = '2.999.1.3'"},
+        {"subvencion2007", "12", "si", "SELECT VALUE FROM subvencion2007 WHERE id = ? AND idKEY = 12"},
+    };
+    for (const auto& c : cases) {
+        tdm->setField(QString::fromLatin1(c.table), QString::fromLatin1(c.field), QString::fromUtf8(c.value));
+        EXPECT_EQ(valueOf(QString::fromLatin1(c.check), {code}).toString(), QString::fromUtf8(c.value))
+            << c.table << "." << c.field;
+    }
+    EXPECT_EQ(count(QStringLiteral("acreditation"), QStringLiteral("Codigo = ?"), {code}), 1) << "one row, edited twice";
+    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {code}), 1) << "one row per profile";
+    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {other}), 0) << "the other dossier is untouched";
+
+    EXPECT_THROW(tdm->setField(QStringLiteral("ExtensionDoc"), QStringLiteral("Documento"), QStringLiteral("x")), StoreError);
+    EXPECT_THROW(tdm->setField(QStringLiteral("acreditation"), QStringLiteral("nada"), QStringLiteral("x")), StoreError);
+    EXPECT_THROW(tdm->setField(QStringLiteral("tabla"), QStringLiteral("x"), QStringLiteral("x")), StoreError);
+}
+
 TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
     tdm->windowState.keyLength = QStringLiteral("2048");
     tdm->windowState.algorithm = QStringLiteral("SHA256WithRSAEncryption");
