@@ -4,6 +4,8 @@
 #include "DossierSchema.h"
 #include "SqlCipherDatabase.h"
 
+#include <algorithm>
+
 namespace tessaly {
 
 const OidExtensionRow kOidExtensionRows[40] = {
@@ -120,6 +122,15 @@ void insertTypes(SqlCipherDatabase& database, const QString& documentsAddress) {
 
 }  // namespace
 
+QHash<QString, int> countryOrders(QStringList isoCodes) {
+    std::sort(isoCodes.begin(), isoCodes.end());
+    QHash<QString, int> orders;
+    int next = 3;
+    for (const QString& iso : isoCodes)
+        orders.insert(iso, iso == QLatin1String("es") ? 1 : iso == QLatin1String("ec") ? 2 : next++);
+    return orders;
+}
+
 void createCurrentStore(SqlCipherDatabase& database, const QString& documentsAddress) {
     database.transaction([&] {
         for (const TableDef& table : dossierSchema()) table.create(database);
@@ -127,13 +138,14 @@ void createCurrentStore(SqlCipherDatabase& database, const QString& documentsAdd
         insertTypes(database, documentsAddress);
 
         const TableDef& isocountry = dossierTable(QStringLiteral("isocountry"));
-        int order = 3;
+        QStringList isoCodes;
+        for (const Country& country : kCountries) isoCodes.append(QString::fromLatin1(country.iso));
+        const QHash<QString, int> orders = countryOrders(isoCodes);
         for (const Country& country : kCountries) {
             const QString iso = QString::fromLatin1(country.iso);
-            const int orden = iso == QLatin1String("es") ? 1 : iso == QLatin1String("ec") ? 2 : order++;
             isocountry.insert(database, {{QStringLiteral("iso"), iso},
                                          {QStringLiteral("Country"), QString::fromUtf8(country.name)},
-                                         {QStringLiteral("Orden"), orden},
+                                         {QStringLiteral("Orden"), orders.value(iso)},
                                          {QStringLiteral("Nacionalidad"), QString::fromUtf8(country.nationality)}});
         }
         const TableDef& cards = dossierTable(QStringLiteral("tipotarjeta"));

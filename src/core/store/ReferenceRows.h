@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace tessaly {
 
 class SqlCipherDatabase;
+
+// The list order of the countries: "es" 1, "ec" 2, then the others from 3 in
+// ascending order of their codes.
+QHash<QString, int> countryOrders(QStringList isoCodes);
 
 // Creates every table of the current layout in an empty store and fills the
 // reference tables (version, certificate types with their policy data,

@@ -137,14 +137,12 @@ void SchemaUpgrade::addOidExtensions(const QStringList& codes) {
 }
 
 void SchemaUpgrade::renumberCountries() {
-    QStringList others;
-    SqlStatement isos = m_db.prepare(QStringLiteral("SELECT iso FROM isocountry ORDER BY iso"));
-    while (isos.next()) others.append(isos.value(0).toString());
-    int order = 3;
-    for (const QString& iso : others) {
-        const int orden = iso == QLatin1String("es") ? 1 : iso == QLatin1String("ec") ? 2 : order++;
-        m_db.prepare(QStringLiteral("UPDATE isocountry SET Orden = ? WHERE iso = ?")).bind(1, orden).bind(2, iso).run();
-    }
+    QStringList isoCodes;
+    SqlStatement isos = m_db.prepare(QStringLiteral("SELECT iso FROM isocountry"));
+    while (isos.next()) isoCodes.append(isos.value(0).toString());
+    const QHash<QString, int> orders = countryOrders(isoCodes);
+    for (const QString& iso : isoCodes)
+        m_db.prepare(QStringLiteral("UPDATE isocountry SET Orden = ? WHERE iso = ?")).bind(1, orders.value(iso)).bind(2, iso).run();
 }
 
 void SchemaUpgrade::run() {
@@ -157,10 +155,12 @@ void SchemaUpgrade::run() {
         m_version = m_startVersion;
         if (m_version < 101) firstBlock();
         laterSteps();
-        if (m_version != m_startVersion) {
-            completeLayout();
+        // Fields are added by their presence, whatever the version says: stores
+        // of some installations lack fields that later steps take for granted.
+        // A complete store is not written.
+        completeLayout();
+        if (m_version != m_startVersion)
             m_db.prepare(QStringLiteral("UPDATE version SET version = ?")).bind(1, m_version).run();
-        }
     });
 }
 
@@ -263,7 +263,9 @@ void SchemaUpgrade::laterSteps() {
             const QString before = concepto;
             concepto.replace(QStringLiteral("juridica"), QStringLiteral("jurídica"));
             concepto.replace(QStringLiteral("fisica"), QStringLiteral("física"));
-            static const QRegularExpression truncated(QStringLiteral("Administrativ(?!o)"));
+            // Only the cut word: "Administrativa" and "Administrativo" stay as they are.
+            static const QRegularExpression truncated(QStringLiteral("Administrativ(?!\\w)"),
+                                                      QRegularExpression::UseUnicodePropertiesOption);
             concepto.replace(truncated, QStringLiteral("Administrativo"));
             if (concepto != before) changes.append({rows.value(0).toLongLong(), concepto});
         }

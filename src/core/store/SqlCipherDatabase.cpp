@@ -32,7 +32,10 @@ bool looksLikePlainSqlite(const QString& path) {
 }  // namespace
 
 QString quoteIdentifier(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    // Backticks, not double quotes: SQLite reads a double-quoted name that
+    // names no column as a string, so a field missing from an older store
+    // would read as its own name instead of failing.
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
 }
 
 // --- SqlStatement -----------------------------------------------------------
@@ -136,20 +139,37 @@ SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& passwor
         sqlite3_close(m_db);
         throw StoreError(QStringLiteral("cannot open the store %1: %2").arg(path, error));
     }
-    const QByteArray key = password.toUtf8();
+    // Another program on the same store holds its lock for the length of one
+    // save; waiting for it is better than failing the operator's operation.
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    QByteArray key = password.toUtf8();
     sqlite3_key(m_db, key.constData(), int(key.size()));
+    key.fill('\0');
     try {
         m_cipherVersion = scalar(QStringLiteral("PRAGMA cipher_version")).toString();
         if (m_cipherVersion.isEmpty()) throw StoreError(QStringLiteral("the store library does not encrypt"));
-        // Reading the schema is the first access that needs the key.
-        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        registerFunctions();
     } catch (const StoreError&) {
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw StoreError(QStringLiteral("the store %1 cannot be read with its password").arg(path));
+        throw;
     }
+    // Reading the schema is the first access that needs the key.
+    const QByteArray probe("SELECT count(*) FROM sqlite_master");
+    const int result = sqlite3_exec(m_db, probe.constData(), nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK) {
+        const int code = sqlite3_extended_errcode(m_db) & 0xff;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        switch (code) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED: throw StoreError(QStringLiteral("the store %1 is busy: another program holds it").arg(path));
+            case SQLITE_CORRUPT: throw StoreError(QStringLiteral("the store %1 is damaged").arg(path));
+            default:
+                throw StoreError(QStringLiteral("the store %1 cannot be read with its password (wrong key, or not a store)").arg(path));
+        }
+    }
+    exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    registerFunctions();
 }
 
 SqlCipherDatabase::~SqlCipherDatabase() { sqlite3_close_v2(m_db); }

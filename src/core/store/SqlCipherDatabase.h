@@ -85,6 +85,8 @@ public:
 private:
     void registerFunctions();
 
+    static constexpr int kBusyTimeoutMs = 15000;
+
     QString m_path;
     sqlite3* m_db = nullptr;
     QString m_cipherVersion;

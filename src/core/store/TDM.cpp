@@ -146,12 +146,17 @@ TDM::~TDM() {
     if (!FdbInicializado) return;
     // Rows left without a dossier by an interrupted edit.
     try {
+        // Looked for first: a program that only read the store does not write it when it closes.
         auto& db = m_store->database();
-        db.transaction([&db] {
-            for (const char* table : {"extensiontitular", "extratitular", "facturacion"})
-                db.exec(QStringLiteral("DELETE FROM %1 WHERE id = 0").arg(quoteIdentifier(QString::fromLatin1(table))));
-            db.exec(QStringLiteral("DELETE FROM acreditation WHERE Codigo = 0"));
-        });
+        const QList<QPair<QString, QString>> orphans = {{QStringLiteral("extensiontitular"), QStringLiteral("id")},
+                                                        {QStringLiteral("extratitular"), QStringLiteral("id")},
+                                                        {QStringLiteral("facturacion"), QStringLiteral("id")},
+                                                        {QStringLiteral("acreditation"), QStringLiteral("Codigo")}};
+        for (const auto& [table, link] : orphans) {
+            const QString where = QStringLiteral("FROM %1 WHERE %2 = 0").arg(quoteIdentifier(table), quoteIdentifier(link));
+            if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 %1)").arg(where)).toBool())
+                db.exec(QStringLiteral("DELETE ") + where);
+        }
     } catch (const StoreError& error) {
         trace(QStringLiteral("TDM: orphan rows not deleted: %1").arg(error.message()));
     }

@@ -21,17 +21,17 @@ TEST(Filter, ParsesTheProgramsFilterTexts) {
         QString sql;
         QVariantList parameters;
     };
-    const QString state = QStringLiteral("COALESCE(NULLIF(\"estado_expediente\", ''), '10000')");
+    const QString state = QStringLiteral("COALESCE(NULLIF(`estado_expediente`, ''), '10000')");
     const Case cases[] = {
         {QStringLiteral("estado_expediente like '1____'"), state + QStringLiteral(" LIKE ?"), {QStringLiteral("1____")}},
-        {QStringLiteral("Codigo = 12"), QStringLiteral("\"Codigo\" = ?"), {qint64(12)}},
-        {QStringLiteral("ViewInList=false"), QStringLiteral("\"ViewInList\" = ?"), {qint64(0)}},
+        {QStringLiteral("Codigo = 12"), QStringLiteral("`Codigo` = ?"), {qint64(12)}},
+        {QStringLiteral("ViewInList=false"), QStringLiteral("`ViewInList` = ?"), {qint64(0)}},
         {QStringLiteral("estado_expediente like '__1__' or estado_expediente like '0____'"),
          QStringLiteral("(%1 LIKE ?) OR (%1 LIKE ?)").arg(state),
          {QStringLiteral("__1__"), QStringLiteral("0____")}},
-        {QStringLiteral("(codigo >= 3 AND codigo<>5)"), QStringLiteral("(\"Codigo\" >= ?) AND (\"Codigo\" <> ?)"),
+        {QStringLiteral("(codigo >= 3 AND codigo<>5)"), QStringLiteral("(`Codigo` >= ?) AND (`Codigo` <> ?)"),
          {qint64(3), qint64(5)}},
-        {QStringLiteral("CommonName = 'O''Brien; DROP TABLE titular'"), QStringLiteral("\"CommonName\" = ?"),
+        {QStringLiteral("CommonName = 'O''Brien; DROP TABLE titular'"), QStringLiteral("`CommonName` = ?"),
          {QStringLiteral("O'Brien; DROP TABLE titular")}},
     };
     for (const Case& c : cases) {
@@ -50,7 +50,7 @@ TEST(Filter, CaseInsensitiveTextComparisonsFold) {
     QVariantList parameters;
     EXPECT_EQ(Filter::where(QStringLiteral("commonname"), Filter::Op::Like, QStringLiteral("*muñoz*"))
                   .toSql(kTable, true, parameters),
-              QStringLiteral("tessaly_fold(\"CommonName\") LIKE tessaly_fold(?)"));
+              QStringLiteral("tessaly_fold(`CommonName`) LIKE tessaly_fold(?)"));
     EXPECT_EQ(parameters, QVariantList{QStringLiteral("%muñoz%")});
 }
 

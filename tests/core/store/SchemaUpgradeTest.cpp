@@ -1,5 +1,6 @@
 #include "encriptacio/Hashes.h"
 #include "store/RegistrationAuthority.h"
+#include "store/SqlCipherDatabase.h"
 #include "store/StoreError.h"
 #include "store/TDM.h"
 #include "support/QtPrinters.h"
@@ -95,6 +96,50 @@ TEST_F(SchemaUpgradeTest, ACurrentStoreIsNotTouchedAndNothingIsAddedTwice) {
         EXPECT_EQ(value(again, QStringLiteral("SELECT count(*) FROM tipocert WHERE codigo = 'OA'")).toLongLong(), 1);
     }
     EXPECT_EQ(storeHash(), afterFirst);
+}
+
+TEST_F(SchemaUpgradeTest, AStoreThatSaysItIsCurrentStillGetsTheFieldsItLacks) {
+    // Some installations reached version 106 without the fields only a delivered store carried.
+    {
+        SqlCipherDatabase db(TDM::storePath(dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
+        db.exec(QStringLiteral("CREATE TABLE version (version INTEGER)"));
+        db.exec(QStringLiteral("INSERT INTO version VALUES (106)"));
+    }
+    TDM tdm(settings, authority);
+    tdm.initDataBase();
+    for (const auto& [table, field] : {std::pair{"extratitular", "chk_CertReconoc"}, std::pair{"extratitular", "NIFSuscriptorPJ"},
+                                       std::pair{"extensiontitular", "NRP_NIP"}})
+        EXPECT_TRUE(tdm.store().database().columns(QString::fromLatin1(table)).contains(QString::fromLatin1(field))) << field;
+    tdm.appendDossier();
+    EXPECT_TRUE(tdm.ViewMain().post());
+    EXPECT_EQ(value(tdm, QStringLiteral("SELECT version FROM version")).toLongLong(), 106);
+}
+
+TEST_F(SchemaUpgradeTest, TheConceptFixCompletesOnlyTheCutWord) {
+    {
+        SqlCipherDatabase db(TDM::storePath(dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
+        db.exec(QStringLiteral("INSERT INTO tipocert VALUES ('Y1', 'Unidad Administrativa'), ('Y2', 'Acto Administrativo'), "
+                               "('Y3', 'Administrativ y más')"));
+    }
+    TDM tdm(settings, authority);
+    tdm.initDataBase();
+    const struct {
+        const char* code;
+        QString concepto;
+    } cases[] = {{"XX", QStringLiteral("Certificado de Organo Administrativo")},
+                 {"Y1", QStringLiteral("Unidad Administrativa")},
+                 {"Y2", QStringLiteral("Acto Administrativo")},
+                 {"Y3", QStringLiteral("Administrativo y más")}};
+    for (const auto& c : cases)
+        EXPECT_EQ(value(tdm, QStringLiteral("SELECT concepto FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(c.code)}).toString(),
+                  c.concepto)
+            << c.code;
+}
+
+TEST_F(SchemaUpgradeTest, AFieldMissingFromTheFileIsAnErrorNotItsName) {
+    SqlCipherDatabase db(TDM::storePath(dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
+    EXPECT_THROW(db.scalar(QStringLiteral("SELECT %1 FROM titular").arg(quoteIdentifier(QStringLiteral("NIFSuscriptorPJ")))),
+                 StoreError);
 }
 
 TEST_F(SchemaUpgradeTest, AFailingStepLeavesTheStoreAsItWas) {

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace tessaly {
 namespace {
 
@@ -53,6 +56,32 @@ TEST_F(SqlCipherDatabaseTest, FileIsEncryptedAndReadableOnlyWithTheKey) {
     EXPECT_EQ(again.columns(QStringLiteral("TITULAR")), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nombre")}));
     EXPECT_TRUE(again.tableExists(QStringLiteral("Titular")));
     EXPECT_EQ(again.integrityCheck(), QStringList{QStringLiteral("ok")});
+}
+
+TEST_F(SqlCipherDatabaseTest, AWrongKeyIsToldApartAndABusyStoreIsWaitedFor) {
+    { SqlCipherDatabase(path, kPassword, SqlCipherDatabase::OpenMode::Create).exec(QStringLiteral("CREATE TABLE t (a)")); }
+    try {
+        SqlCipherDatabase(path, QStringLiteral("otra"), SqlCipherDatabase::OpenMode::Existing);
+        ADD_FAILURE() << "a wrong key opened the store";
+    } catch (const StoreError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("cannot be read with its password"))) << error.message().toStdString();
+    }
+
+    // Another program saving: the store is opened once it lets go, not refused.
+    SqlCipherDatabase writer(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
+    writer.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    writer.exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    std::thread release([&writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        writer.exec(QStringLiteral("COMMIT"));
+    });
+    try {
+        SqlCipherDatabase reader(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
+        EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    } catch (const StoreError& error) {
+        ADD_FAILURE() << error.message().toStdString();
+    }
+    release.join();
 }
 
 TEST_F(SqlCipherDatabaseTest, PlainStoresAndMissingFilesAreRefused) {

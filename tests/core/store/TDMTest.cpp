@@ -2,6 +2,7 @@
 #include "store/RegistrationAuthority.h"
 #include "store/StoreError.h"
 #include "store/DossierProfiles.h"
+#include "store/SqlCipherDatabase.h"
 #include "store/StoreMaintenance.h"
 #include "store/TDM.h"
 #include "support/QtPrinters.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace tessaly {
@@ -82,6 +84,18 @@ TEST_F(TDMTest, SetFieldWritesEveryChildTableTheWindowEdits) {
     EXPECT_THROW(tdm->setField(QStringLiteral("ExtensionDoc"), QStringLiteral("Documento"), QStringLiteral("x")), StoreError);
     EXPECT_THROW(tdm->setField(QStringLiteral("acreditation"), QStringLiteral("nada"), QStringLiteral("x")), StoreError);
     EXPECT_THROW(tdm->setField(QStringLiteral("tabla"), QStringLiteral("x"), QStringLiteral("x")), StoreError);
+}
+
+TEST_F(TDMTest, ANewStoreListsSpainAndEcuadorFirstThenTheCountriesByCode) {
+    QStringList isos;
+    SqlStatement rows = tdm->store().database().prepare(QStringLiteral("SELECT iso FROM isocountry ORDER BY Orden"));
+    while (rows.next()) isos.append(rows.value(0).toString());
+    ASSERT_GT(isos.size(), 3);
+    EXPECT_EQ(isos.mid(0, 2), (QStringList{QStringLiteral("es"), QStringLiteral("ec")}));
+    QStringList rest = isos.mid(2);
+    std::sort(rest.begin(), rest.end());
+    EXPECT_EQ(isos.mid(2), rest);
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT min(Orden) FROM isocountry WHERE iso NOT IN ('es', 'ec')")).toInt(), 3);
 }
 
 TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
