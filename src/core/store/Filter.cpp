@@ -157,6 +157,13 @@ Filter Filter::anyOf(const QList<Filter>& parts) {
     return filter;
 }
 
+Filter Filter::negate(const Filter& inner) {
+    Filter filter;
+    filter.m_kind = Kind::Not;
+    filter.m_parts = {inner};
+    return filter;
+}
+
 Filter Filter::parse(const QString& text) {
     if (text.trimmed().isEmpty()) return {};
     return FilterParser(text).parse();
@@ -172,6 +179,7 @@ QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList&
             return parts.isEmpty() ? QStringLiteral("1")
                                    : parts.join(m_kind == Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
         }
+        case Kind::Not: return QStringLiteral("NOT COALESCE((%1), 0)").arg(m_parts[0].toSql(table, caseInsensitive, parameters));
         case Kind::Condition: break;
     }
     const FieldDef& field = table.field(m_field);
@@ -179,21 +187,29 @@ QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList&
     if (m_op == Op::IsEmpty) return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
     if (m_op == Op::IsNotEmpty) return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
 
+    if (m_op == Op::TrimmedLike) {
+        // char(1, ..., 32): every character a text trim removes.
+        QStringList codes;
+        for (int code = 1; code <= 32; ++code) codes.append(QString::number(code));
+        column = QStringLiteral("LTRIM(%1, char(%2))").arg(column, codes.join(QLatin1Char(',')));
+    }
+    const bool like = m_op == Op::Like || m_op == Op::TrimmedLike;
     QVariant value;
-    if (m_op == Op::Like) {
+    if (like) {
         value = m_value.toString().replace(QLatin1Char('*'), QLatin1Char('%'));
     } else {
         value = field.toStorage(m_value);
     }
     QString placeholder = QStringLiteral("?");
-    const bool fold = caseInsensitive && (isTextual(field.type) || m_op == Op::Like);
+    const bool fold = caseInsensitive && (isTextual(field.type) || like);
     if (fold) {
         column = QStringLiteral("tessaly_fold(%1)").arg(column);
         placeholder = QStringLiteral("tessaly_fold(?)");
     }
     parameters.append(value);
     static const char* const operators[] = {"=", "<>", "<", "<=", ">", ">=", "LIKE"};
-    return QStringLiteral("%1 %2 %3").arg(column, QLatin1String(operators[int(m_op)]), placeholder);
+    const char* sqlOperator = like ? "LIKE" : operators[int(m_op)];
+    return QStringLiteral("%1 %2 %3").arg(column, QLatin1String(sqlOperator), placeholder);
 }
 
 }  // namespace tessaly

@@ -14,12 +14,16 @@ struct TableDef;
 // parameterised SQL, so no value ever becomes SQL text.
 class Filter {
 public:
-    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, IsEmpty, IsNotEmpty };
+    // TrimmedLike: LIKE on the text without the blanks and control characters
+    // before it, as the derived fields read a text.
+    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, IsEmpty, IsNotEmpty, TrimmedLike };
 
     Filter() = default;
     static Filter where(const QString& field, Op op, const QVariant& value = {});
     static Filter allOf(const QList<Filter>& parts);
     static Filter anyOf(const QList<Filter>& parts);
+    // The rows FILTER does not take, also those where it meets an empty (NULL) value.
+    static Filter negate(const Filter& filter);
 
     // Reads the constant filter texts the program uses ("estado_expediente like
     // '1____'", "Codigo = 12", "ViewInList=false", joined by and/or, with
@@ -34,7 +38,7 @@ public:
     QString toSql(const TableDef& table, bool caseInsensitive, QVariantList& parameters) const;
 
 private:
-    enum class Kind { Empty, Condition, All, Any };
+    enum class Kind { Empty, Condition, All, Any, Not };
 
     Kind m_kind = Kind::Empty;
     QString m_field;

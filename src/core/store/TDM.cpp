@@ -704,14 +704,15 @@ void TDM::filterMain(const QString& name, const QString& state) {
     if (!name.isEmpty())
         parts.append(Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QLatin1Char('%') + name + QLatin1Char('%')));
     if (!state.isEmpty()) {
-        const Filter completed = Filter::allOf({Filter::where(QStringLiteral("estado_expediente"), Filter::Op::Like, QStringLiteral("0%")),
+        // EstadoCalc in SQL: "Completado" when the trimmed state starts with '0' and the box is ticked.
+        const Filter completed = Filter::allOf({Filter::where(QStringLiteral("estado_expediente"), Filter::Op::TrimmedLike, QStringLiteral("0%")),
                                                Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::Equal, true)});
         if (state.compare(QLatin1String("Completado"), Qt::CaseInsensitive) == 0)
             parts.append(completed);
+        else if (state.compare(QLatin1String("Pendiente"), Qt::CaseInsensitive) == 0)
+            parts.append(Filter::negate(completed));
         else
-            parts.append(Filter::anyOf({Filter::where(QStringLiteral("estado_expediente"), Filter::Op::Like, QStringLiteral("1%")),
-                                        Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::NotEqual, true),
-                                        Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::IsEmpty)}));
+            throw StoreError(QStringLiteral("no dossier state %1: it is Pendiente or Completado").arg(state));
     }
     ViewMain().setFilter(parts.isEmpty() ? Filter() : Filter::allOf(parts));
 }

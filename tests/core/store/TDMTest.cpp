@@ -9,6 +9,7 @@
 #include "support/ScriptedOperator.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -234,6 +235,31 @@ TEST_F(TDMTest, HistoryRowsCutTextsToTheirWidth) {
     EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("Nombre")), longName);
     EXPECT_EQ(valueOf(QStringLiteral("SELECT Nombre FROM logs")).toString(), longName.left(50));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT documento FROM logs")), QVariant()) << "no accreditation data yet";
+}
+
+TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
+    const struct {
+        const char* estado;  // as stored, blanks and all
+        QVariant box;        // chk_cbr_scert
+    } rows[] = {{"00000", 1}, {" 00000", 1}, {"\t0", 1}, {"00000", 0}, {"00000", QVariant()}, {"10000", 1},
+                {"", 1},      {" ", 1},      {"01000", 1}};
+    for (const auto& row : rows) {
+        const qint64 code = newDossier(QStringLiteral("AB"));
+        tdm->store().database().prepare(QStringLiteral("UPDATE titular SET estado_expediente = ?, chk_cbr_scert = ? WHERE Codigo = ?"))
+            .bind(1, QString::fromLatin1(row.estado)).bind(2, row.box).bind(3, code).run();
+    }
+    TableHandle& main = tdm->ViewMain();
+    for (const QString state : {QStringLiteral("Completado"), QStringLiteral("Pendiente")}) {
+        tdm->filterMain(QString(), QString());
+        QSet<QString> expected;
+        for (main.first(); !main.eof(); main.next())
+            if (main.text(QStringLiteral("EstadoCalc")) == state) expected.insert(main.text(QStringLiteral("Codigo")));
+        tdm->filterMain(QString(), state);
+        QSet<QString> listed;
+        for (main.first(); !main.eof(); main.next()) listed.insert(main.text(QStringLiteral("Codigo")));
+        EXPECT_EQ(listed, expected) << state.toStdString();
+    }
+    EXPECT_THROW(tdm->filterMain(QString(), QStringLiteral("Borrado")), StoreError);
 }
 
 TEST_F(TDMTest, MainListFiltersByNameAndState) {
