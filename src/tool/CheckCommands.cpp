@@ -69,9 +69,13 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
 
     const TDossierRecord record = readDossierRecord(tdm, country, operatorEmail);
-    TDossierValidation validation(record, windowChoicesFromDossier(tdm, record));
+    const bool testCertificates =
+        settings->GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"), QStringLiteral("Off")) ==
+        QLatin1String("On");
+    TDossierValidation validation(record, windowChoicesFromDossier(tdm, record, testCertificates));
     const bool ready = validation.canGenerateID();
     QByteArray out;
+    for (const QString& notice : validation.notices()) out += notice.toUtf8() + '\n';
     if (validation.generateIdLinkShown()) out += validation.errorReport(TDossierValidation::kBaseGenerateID).toUtf8();
     if (validation.alertsLinkShown()) {
         if (!out.isEmpty()) out += '\n';

@@ -2,6 +2,7 @@
 
 #include "Sessionmanager/KCFSessionManager.h"
 #include "ToolContext.h"
+#include "store/CertificateTypes.h"
 #include "store/DerivedFields.h"
 #include "store/DossierSchema.h"
 #include "store/RegistrationAuthority.h"
@@ -43,6 +44,9 @@ void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
         if (field.contains(QLatin1Char('.'))) {
             childValues.append({field, value});
         } else {
+            // The window only offers the catalogue's types.
+            if (field.compare(QLatin1String("TipoCert"), Qt::CaseInsensitive) == 0 && TipoCertificadoI(value) == 0)
+                throw ToolError(QStringLiteral("unknown certificate type %1").arg(value));
             tdm.setField(QStringLiteral("titular"), field, value);
             ownFields = true;
         }

@@ -115,6 +115,7 @@ check "profile saved" "perfiles.valor=Jefe" "$(grep '^perfiles.valor=' <<<"$show
 t dossier set "$code" --ar 7 ExtensionDoc.Documento=x >/dev/null 2>&1; check "a value that cannot be saved is an error" "1" "$?"
 check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1 | tr -d "\r")"
 t validate "$code" >/dev/null; check "validate refuses" "1" "$?"
+t dossier new --ar 7 --type ZZ >/dev/null 2>&1; check "an unknown certificate type is refused" "1" "$?"
 t dossier delete "$code"
 check "deleted" "" "$(t dossier list)"
 check "history kept: insert, three updates, deletion" "logs=5" "$(t store info | grep '^logs=')"

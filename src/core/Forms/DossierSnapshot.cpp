@@ -41,8 +41,15 @@ TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QStr
     return record;
 }
 
-TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record) {
+TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, bool testCertificates) {
     TWindowChoices choices;
+    // In Ecuador the window ticks both "No procede" boxes of a loaded dossier whose second surname is blank.
+    if (record.isoCountry.compare(QLatin1String("ec"), Qt::CaseInsensitive) == 0) {
+        choices.noProcedeSubscriber = record.text(QStringLiteral("titular"), QStringLiteral("Apellido2")).trimmed().isEmpty();
+        choices.noProcedeRepresentative =
+            record.text(QStringLiteral("extratitular"), QStringLiteral("Apellido2Representante")).trimmed().isEmpty();
+    }
+    choices.layout.testCertificates = testCertificates;
     choices.subscriberDocumentType = documentTypePosition(record.text(QStringLiteral("titular"), QStringLiteral("C954")));
     choices.representativeDocumentType =
         documentTypePosition(record.text(QStringLiteral("extratitular"), QStringLiteral("TipoDocumentoRepresentante")));

@@ -8,7 +8,8 @@ class TDM;
 
 // The current dossier of the data module as the validation rules read it.
 TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QString& operatorEmail);
-// The window choices a stored dossier implies (what the window would show on loading it).
-TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record);
+// The window choices a stored dossier implies (what the window would show on
+// loading it). TESTCERTIFICATES is the feature switch "CertificadosPrueba".
+TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, bool testCertificates);
 
 }  // namespace tessaly
