@@ -1,6 +1,7 @@
 #include "InputFilters.h"
 
 #include "TValidaciones.h"
+#include "shared/Cp1252.h"
 
 namespace tessaly {
 namespace {
@@ -46,8 +47,10 @@ QList<TFieldInput> buildInputs() {
     add("titular", {"email"}, F::None, C::Lower);
     add("extratitular", {"EmailRepresentante", "C295", "C107"}, F::None, C::Lower);
     add("extensiontitular", {"RESP_Email"}, F::None, C::Lower);
-    add("titular", {"url", "observ_estado", "mpNumCuenta", "mpEntBanc", "mpAgencia", "mpControl", "mpTitularBankAccount"},
-        F::None, C::AsTyped);
+    add("titular", {"url", "observ_estado", "mpNumCuenta", "mpTitularBankAccount"}, F::None, C::AsTyped);
+    add("titular", {"mpEntBanc", "mpAgencia"}, F::None, C::AsTyped, 4);
+    add("titular", {"mpControl"}, F::None, C::AsTyped, 2);
+    add("ExtensionDoc", {"OID", "Documento", "Entidad", "Archivo", "TipoDoc"}, F::None, C::AsTyped);
     add("titular", {"C98", "C99"}, F::None, C::AsTyped, 4);
     add("facturacion", {"CODPREPAGO"}, F::None, C::AsTyped);
     add("extratitular", {"NumeroProtocolo", "C297", "C105", "C3211", "C3212", "ColegiadoOtros", "nombre_marca"}, F::None,
@@ -61,6 +64,17 @@ QList<TFieldInput> buildInputs() {
 }
 
 QChar upper(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c; }
+
+// One character for one, as a single-byte case change does: "ß" stays "ß", and
+// a letter whose other case is not in Windows-1252 ("µ") stays as typed.
+template <typename CaseChange>
+QString changeCaseEachCharacter(QString text, CaseChange change) {
+    for (QChar& c : text) {
+        const QChar changed = change(c);
+        if (cp1252::canEncode(QStringView(&changed, 1))) c = changed;
+    }
+    return text;
+}
 
 bool isControlPassThrough(QChar key) { return key.unicode() == kBackspace || key.unicode() == kCtrlC || key.unicode() == kCtrlV; }
 
@@ -121,8 +135,8 @@ QString applyFieldInput(const TFieldInput& input, const QString& text, const QSt
         if (cleaned != out && message) *message = kInvalidNifPaste;
         out = cleaned;
     }
-    if (input.forcedCase == TForcedCase::Upper) out = out.toUpper();
-    if (input.forcedCase == TForcedCase::Lower) out = out.toLower();
+    if (input.forcedCase == TForcedCase::Upper) out = changeCaseEachCharacter(out, [](QChar c) { return c.toUpper(); });
+    if (input.forcedCase == TForcedCase::Lower) out = changeCaseEachCharacter(out, [](QChar c) { return c.toLower(); });
     if (input.maxLength > 0) out = out.left(input.maxLength);
     return out;
 }

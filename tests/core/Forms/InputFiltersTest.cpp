@@ -46,5 +46,28 @@ TEST(InputFilters, PastesAndWholeTexts) {
               QStringLiteral("ALCALÁ")) << "no filter, upper case";
 }
 
+TEST(InputFilters, CaseAndLengthByField) {
+    const struct {
+        const char* table;
+        const char* field;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"titular", "mpEntBanc", QStringLiteral("123456"), QStringLiteral("1234")},
+        {"titular", "mpAgencia", QStringLiteral("98765"), QStringLiteral("9876")},
+        {"titular", "mpControl", QStringLiteral("123"), QStringLiteral("12")},
+        {"ExtensionDoc", "Documento", QStringLiteral("Escritura de poder"), QStringLiteral("Escritura de poder")},
+        {"ExtensionDoc", "Archivo", QStringLiteral("/home/ana/Poder.pdf"), QStringLiteral("/home/ana/Poder.pdf")},
+        {"titular", "Apellido1", QStringLiteral("straße"), QStringLiteral("STRAßE")},
+        {"titular", "Poblacion", QStringLiteral("µnica ñoño ÿ"), QStringLiteral("µNICA ÑOÑO Ÿ")},
+        {"titular", "email", QStringLiteral("ÀNA@X.ES"), QStringLiteral("àna@x.es")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(applyFieldInput(fieldInput(QString::fromLatin1(c.table), QString::fromLatin1(c.field)), c.typed,
+                                  QStringLiteral("es")),
+                  c.kept)
+            << c.table << "." << c.field;
+}
+
 }  // namespace
 }  // namespace tessaly
