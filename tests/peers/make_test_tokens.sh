@@ -3,7 +3,7 @@
 #   DIR/softhsm2.conf   point SOFTHSM2_CONF at it
 #   DIR/ca.pem          the test certification authority
 #   token "RA Operador"       the operator's RA certificate (natural-person family 2.999.1.20.x,
-#                             authority 7, own locator 7), PIN 1234
+#                             authority 7, own locator "007"), PIN 1234
 #   token "RA Representante"  an RA certificate of the representative family 2.999.1.10.x
 #                             (authority 12, no own locator), PIN 1234
 #   token "Suscriptor"        a subscriber token without certificates, PIN 1234
@@ -83,7 +83,7 @@ make_ra() {
   cp "$base.pem" "$dir/$family.pem"
 }
 
-make_ra "RA Operador" 20 "MARIA NUÑEZ IBAÑEZ - 12345678Z" "Núñez Ibáñez" "IDCES-12345678Z" "7-OPERADOR" "7"
+make_ra "RA Operador" 20 "MARIA NUÑEZ IBAÑEZ - 12345678Z" "Núñez Ibáñez" "IDCES-12345678Z" "7-OPERADOR" "007"
 make_ra "RA Representante" 10 "JORGE PEÑA GOMEZ - 87654321X" "Peña Gómez" "IDCES-87654321X" "12-REPRESENTANTE" "0"
 quiet softhsm2-util --init-token --free --label "Suscriptor" --pin 1234 --so-pin 5678
 rm -rf "$work"

@@ -26,7 +26,7 @@ check "certificate line" "cert=ra MARIA NUÑEZ IBAÑEZ - 12345678Z" "$(grep -A5 
 
 ra=$(t ra --serial "$serial")
 check "RA number" "AR=7" "$(grep '^AR=' <<<"$ra")"
-check "locator" "Localizador=7" "$(grep '^Localizador=' <<<"$ra")"
+check "locator as written" "Localizador=007" "$(grep '^Localizador=' <<<"$ra")"
 check "name" "Nombre=María" "$(grep '^Nombre=' <<<"$ra")"
 check "e-mail" "EMail=operador.ra@ejemplo.es" "$(grep '^EMail=' <<<"$ra")"
 

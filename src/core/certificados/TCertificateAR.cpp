@@ -62,13 +62,14 @@ void TCertificateAR::SetCertificate(const TTokenInfo& token) {
     m_level2 = ext("2.999.1.42.4");
     m_email = ext("2.5.29.17");
     fallback(m_email, ext("1.2.840.113549.1.9.1"));
-    fallback(m_email, subj("1.2.840.113549.1.9.1"));
     m_title = ext("2.5.4.12");
     m_issuerKeyId = ext("2.5.29.35");
     m_commonName = subj("2.5.4.3");
+    // The own locator is taken as written ("007" stays "007") once it reads as a real number.
     bool ok = false;
-    const int ownLocator = ext("2.999.1.19.1").trimmed().toInt(&ok);
-    m_locator = ok && ownLocator != 0 && ownLocator != -1 ? QString::number(ownLocator)
+    const QString ownLocatorText = ext("2.999.1.19.1").trimmed();
+    const int ownLocator = ownLocatorText.toInt(&ok);
+    m_locator = ok && ownLocator != 0 && ownLocator != -1 ? ownLocatorText
                                                           : locatorExtension.section(QLatin1Char('-'), 0, 0).trimmed();
     if (!ext("2.999.1.10.4").isEmpty()) {
         m_name = ext("2.999.1.10.1");

@@ -7,20 +7,20 @@
 namespace tessaly {
 namespace {
 
-constexpr int kNoValue = 3;  // "Documento no encontrado."
 
 }  // namespace
 
 QString TSLCX509Certificate::Get_CommonName() const { return m_certificate.commonName(); }
 
 int TSLCX509Certificate::getOIDExtensionValue(const QString& oid, QString& value) const {
+    // An absent value is an empty one, not an error: the bridge answers empty.
     value = m_bridge.getExtensionValue(m_certificate.tokenSerial(), m_certificate.alias(), oid);
-    return value.isEmpty() ? kNoValue : 0;
+    return 0;
 }
 
 int TSLCX509Certificate::getValueOID(const QString& oid, QString& value) const {
     value = m_bridge.getSubjectOIDValue(m_certificate.tokenSerial(), m_certificate.alias(), oid);
-    return value.isEmpty() ? kNoValue : 0;
+    return 0;
 }
 
 TSLCPrivateKeyCertificateStore::TSLCPrivateKeyCertificateStore(ITokenBridge& bridge, const TTokenInfo& token)

@@ -88,7 +88,7 @@ TEST_F(TokenBridgeTest, EnumeratesTokensCertificatesAndMainAliases) {
     const TTokenInfo* info = tokens.find(operatorToken);
     ASSERT_NE(info, nullptr);
     ASSERT_NE(info->mainCertificate(), nullptr);
-    EXPECT_EQ(info->mainCertificate()->extension(QStringLiteral("2.999.1.19.1")), QStringLiteral("7"));
+    EXPECT_EQ(info->mainCertificate()->extension(QStringLiteral("2.999.1.19.1")), QStringLiteral("007"));
     EXPECT_EQ(info->FTokenType, 2);
     TSLCCryptoPlatform platform(bridge, tokens);
     EXPECT_EQ(platform.Get_countUSBCryptoDisks(), 3);
@@ -107,7 +107,7 @@ TEST_F(TokenBridgeTest, ReadsTheRaValuesOfBothCertificateFamilies) {
     TCertificateAR person(bridge);
     person.SetCertificate(*tokens.find(serialOf(QStringLiteral("RA Operador"))));
     EXPECT_EQ(person.getAR(), 7);
-    EXPECT_EQ(person.getLocalizadorDelAR(), QStringLiteral("7"));
+    EXPECT_EQ(person.getLocalizadorDelAR(), QStringLiteral("007")) << "the own locator as written";
     EXPECT_EQ(person.getNombre(), QStringLiteral("María"));
     EXPECT_EQ(person.getApellidos(), QStringLiteral("Núñez Ibáñez"));
     EXPECT_EQ(person.getNIF(), QStringLiteral("12345678Z"));
