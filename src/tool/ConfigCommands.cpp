@@ -41,6 +41,10 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
     }
     if (verb == QLatin1String("set")) {
         ToolContext::expectArguments(args, 4, 4, "settings set SECTION KEY VALUE");
+        // Every exchange with the authority is https; an address that is not would be refused at every use.
+        if (args[1].compare(QLatin1String("SITES"), Qt::CaseInsensitive) == 0 &&
+            !args[3].trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            throw ToolError(QStringLiteral("not stored: the authority's sites are https addresses (https://host)"));
         QString error;
         if (!context.settings().storeSessionValue(args[1], args[2], args[3], &error))
             throw ToolError(QStringLiteral("not stored: ") + error);

@@ -11,8 +11,9 @@ script the test writes before starting it:
 
 A route is one answer, or a list of answers given in turn (the last one
 repeats). An answer may also say "content_type", "delay" (seconds before
-answering), "drop" (close the connection without an answer) and "gzip"
-(compress the body). Bodies are Latin-1 text. The chosen port is printed as
+answering), "drop" (close the connection without an answer), "gzip"
+(compress the body), "repeat" (the body that many times over, for large
+answers) and "trickle" (send the body at that many bytes a second). Bodies are Latin-1 text. The chosen port is printed as
 "PORT <n>" on standard output. It stops on SIGTERM, and when stdin closes
 unless started with --until-killed.
 """
@@ -53,7 +54,7 @@ class Authority(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
-        payload = answer.get("body", "").encode("latin-1")
+        payload = answer.get("body", "").encode("latin-1") * int(answer.get("repeat", 1))
         self.send_response(int(answer.get("status", 200)))
         self.send_header("Content-Type", answer.get("content_type", "text/xml; charset=ISO-8859-1"))
         if answer.get("gzip"):
@@ -61,7 +62,17 @@ class Authority(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Encoding", "gzip")
         self.send_header("Content-Length", str(len(payload)))
         self.end_headers()
-        self.wfile.write(payload)
+        rate = float(answer.get("trickle", 0))
+        if not rate:
+            self.wfile.write(payload)
+            return
+        try:
+            for byte in payload:
+                self.wfile.write(bytes([byte]))
+                self.wfile.flush()
+                time.sleep(1 / rate)
+        except OSError:
+            pass
 
     do_GET = _answer
     do_POST = _answer

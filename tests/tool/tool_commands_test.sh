@@ -53,6 +53,7 @@ check "refused writes leave the file" "$before" "$(t config decipher "$home/conf
 check "blanks around a value are reported" "stored without the blanks" \
   "$(t settings set NEWS spaced "  x  " 2>&1 | grep -o 'stored without the blanks')"
 check "value stored trimmed" "x" "$(t settings get news spaced)"
+t settings set SITES webservices http://ws.velorac.example 2>/dev/null; check "a site must be https" "1" "$?"
 mkdir "$home/ro" && cp "$home/extended.properties" "$home/configuracion.xml" "$home/ro/" && chmod 500 "$home/ro"
 if [ "$(id -u)" != 0 ]; then
   "$tool" --home "$home/ro" settings set NEWS k v 2>/dev/null

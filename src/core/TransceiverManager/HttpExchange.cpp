@@ -49,6 +49,8 @@ int socketErrorOf(CURLcode code) {
 
 struct Transfer {
     THttpProgress progress;
+    qint64 maxBytes = 0;
+    bool tooLarge = false;
     QByteArray received;
     QString contentType;
     curl_off_t lastDown = -1;
@@ -58,7 +60,14 @@ struct Transfer {
 };
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->received.append(data, qsizetype(size * count));
+    auto* transfer = static_cast<Transfer*>(user);
+    const qsizetype bytes = qsizetype(size * count);
+    // Returning less than was handed in makes libcurl give the transfer up.
+    if (transfer->received.size() + bytes > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->received.append(data, bytes);
     return size * count;
 }
 
@@ -106,8 +115,16 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
         response.message = QStringLiteral("the HTTP library cannot start");
         return response;
     }
+    if (!request.url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        response.resultCode = 21009;
+        response.message = QStringLiteral("only https addresses are used: %1").arg(request.url);
+        trace(response.message);
+        return response;
+    }
     CURL* c = curl.get();
-    Transfer transfer{progress, {}, {}};
+    Transfer transfer;
+    transfer.progress = progress;
+    transfer.maxBytes = request.maxResponseBytes;
     char error[CURL_ERROR_SIZE] = {0};
     const QByteArray url = request.url.toUtf8();
     const QByteArray agent = request.userAgent.toUtf8();
@@ -124,7 +141,8 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(request.lowSpeedSeconds));
     if (request.timeoutSeconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, long(request.timeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     // TLS 1.2 or later, the peer and its name always checked; no second try with an older protocol.
     curl_easy_setopt(c, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -162,12 +180,14 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
     char* contentType = nullptr;
     curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &contentType);
     response.contentType = QString::fromLatin1(contentType ? contentType : "");
-    response.body = transfer.received;
+    if (!transfer.tooLarge) response.body = transfer.received;
     if (code == CURLE_OK) {
         response.resultCode = int(status);
     } else {
         response.resultCode = socketErrorOf(code);
-        response.message = QString::fromLatin1(error[0] ? error : curl_easy_strerror(code));
+        response.message = transfer.tooLarge
+                               ? QStringLiteral("the answer is larger than %1 bytes").arg(request.maxResponseBytes)
+                               : QString::fromLatin1(error[0] ? error : curl_easy_strerror(code));
         trace(QStringLiteral("HTTP exchange with %1 failed: %2").arg(request.url, response.message));
     }
     return response;

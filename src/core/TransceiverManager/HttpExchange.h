@@ -37,14 +37,16 @@ struct THttpRequest {
     QString userAgent = QStringLiteral("Tessaly");
     // Ask for gzip/deflate answers and inflate them.
     bool acceptCompressed = false;
-    // Whole exchange; 0: only the connect and low-speed limits apply.
-    int timeoutSeconds = 0;
+    // Whole exchange, so an answer trickled byte by byte still ends.
+    int timeoutSeconds = 300;
     int connectTimeoutSeconds = 20;
     // A transfer slower than one byte a second for this long is given up.
     int lowSpeedSeconds = 60;
     TProxyRoute proxy;
     // PEM file of the authority's CAs, trusted besides the system's.
     QString caFile;
+    // The largest answer taken, counted after inflating a compressed one.
+    qint64 maxResponseBytes = 64 * 1024 * 1024;
 };
 
 struct THttpResponse {
@@ -61,7 +63,8 @@ struct THttpResponse {
 // Progress: direction (1 sending, 0 receiving), bytes so far, expected total.
 using THttpProgress = std::function<void(int direction, qint64 position, qint64 total)>;
 
-// One exchange. With a running Qt event loop the transfer runs on a worker
+// One exchange, over https only (any other address is refused before a byte
+// leaves). With a running Qt event loop the transfer runs on a worker
 // thread while the caller's thread keeps processing events (progress is
 // delivered on the caller's thread); without one it runs on the caller's thread.
 THttpResponse performHttp(const THttpRequest& request, const THttpProgress& progress = {});

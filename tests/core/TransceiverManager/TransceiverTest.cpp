@@ -143,11 +143,6 @@ TEST(TProxyRoute, ReadsTheSevenProxySettings) {
     EXPECT_EQ(route({"proxy", "1080"}).kind, TProxyRoute::Kind::Direct) << "not the seven settings";
 }
 
-}  // namespace
-}  // namespace tessaly
-
-namespace tessaly {
-namespace {
 
 TEST_F(TransceiverTest, DroppedConnectionsAndAnswersThatAreNotXml) {
     LoopbackAuthority authority(QJsonObject{{"routes", QJsonObject{{"/drop", QJsonObject{{"drop", true}}},
@@ -172,6 +167,43 @@ TEST(HttpExchange, SlowServersAreGivenUp) {
     request.lowSpeedSeconds = 1;
     const THttpResponse response = performHttp(request);
     EXPECT_EQ(response.resultCode, 10060);
+}
+
+TEST(HttpExchange, EveryExchangeHasAnOverallLimitAndASizeLimit) {
+    LoopbackAuthority authority(QJsonObject{
+        {"routes", QJsonObject{{"/goteo", QJsonObject{{"body", QString(200, QLatin1Char('x'))}, {"trickle", 20}}},
+                               {"/grande", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}}},
+                               {"/bomba", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}, {"gzip", true}}},
+                               {"/justo", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 512}, {"gzip", true}}}}}});
+    const auto fetch = [&authority](const char* path) {
+        THttpRequest request;
+        request.url = authority.url(QString::fromLatin1(path));
+        request.caFile = TestCertificates::instance().caFile();
+        request.acceptCompressed = true;
+        request.timeoutSeconds = 2;
+        request.maxResponseBytes = 1024 * 1024;
+        return performHttp(request);
+    };
+    EXPECT_EQ(fetch("/goteo").resultCode, 10060) << "a body trickled faster than the low-speed limit still ends";
+    for (const char* path : {"/grande", "/bomba"}) {
+        const THttpResponse response = fetch(path);
+        EXPECT_TRUE(response.transportFailed()) << path;
+        EXPECT_TRUE(response.body.isEmpty()) << path;
+        EXPECT_TRUE(response.message.contains(QStringLiteral("larger than"))) << path << " " << response.message.toStdString();
+    }
+    const THttpResponse inLimit = fetch("/justo");
+    EXPECT_EQ(inLimit.resultCode, 200);
+    EXPECT_EQ(inLimit.body.size(), 512 * 1024);
+}
+
+TEST(HttpExchange, OnlyHttpsAddressesAreUsed) {
+    for (const char* url : {"http://127.0.0.1:9/", "ftp://127.0.0.1/", "file:///etc/passwd", "127.0.0.1/"}) {
+        THttpRequest request;
+        request.url = QString::fromLatin1(url);
+        const THttpResponse response = performHttp(request);
+        EXPECT_TRUE(response.transportFailed()) << url;
+        EXPECT_TRUE(response.message.contains(QStringLiteral("only https"))) << url;
+    }
 }
 
 }  // namespace
