@@ -4,6 +4,7 @@
 
 #include <QDomProcessingInstruction>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace tessaly {
 namespace {
@@ -23,22 +24,45 @@ bool isSingleByteWestern(const QString& encoding) {
            encoding == QLatin1String("iso-8859-15");
 }
 
+// Why the document READER reads nests too deep, or empty when it does not.
+// Well-formedness is left to the DOM, with its own message.
+QString depthRefusal(QXmlStreamReader& reader) {
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
+            return QStringLiteral("the document nests deeper than %1 levels").arg(kMaxXmlDepth);
+        if (token == QXmlStreamReader::EndElement) --depth;
+    }
+    return {};
+}
+
 }  // namespace
 
 bool parseXml(const QByteArray& bytes, QDomDocument& document, QString* error) {
+    document.clear();
+    const auto fail = [error](const QString& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (bytes.size() > kMaxXmlBytes) return fail(QStringLiteral("the document is larger than %1 bytes").arg(kMaxXmlBytes));
+
+    // The depth is measured on the same text the DOM will read.
+    const bool singleByte = isSingleByteWestern(declaredEncoding(bytes));
+    const QString text = singleByte ? cp1252::toUnicode(bytes) : QString();
+    QXmlStreamReader scan = singleByte ? QXmlStreamReader(text) : QXmlStreamReader(bytes);
+    if (const QString refusal = depthRefusal(scan); !refusal.isEmpty()) return fail(refusal);
+
     QString message;
     int line = 0;
     int column = 0;
-    bool ok;
-    if (isSingleByteWestern(declaredEncoding(bytes)))
-        ok = document.setContent(cp1252::toUnicode(bytes), &message, &line, &column);
-    else
-        ok = document.setContent(bytes, &message, &line, &column);
+    const bool ok = singleByte ? document.setContent(text, &message, &line, &column)
+                               : document.setContent(bytes, &message, &line, &column);
     if (!ok) {
         document.clear();
-        if (error) *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
+        return fail(QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column));
     }
-    return ok;
+    return true;
 }
 
 QByteArray serializeXml(const QDomDocument& document) {

@@ -6,6 +6,12 @@
 
 namespace tessaly {
 
+// The largest document and the deepest nesting any real settings file or
+// answer of the authority has, with a wide margin. Larger or deeper input is
+// refused before the DOM sees it (the DOM's cost grows fast with depth).
+inline constexpr qsizetype kMaxXmlBytes = 32 * 1024 * 1024;
+inline constexpr int kMaxXmlDepth = 256;
+
 // Parses XML bytes. Documents that declare a single-byte Western encoding
 // (windows-1252, ISO-8859-1) are decoded with the program's own Windows-1252
 // table, so they read the same whatever codecs Qt was built with.
