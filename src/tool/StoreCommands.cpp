@@ -85,7 +85,9 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
         return 0;
     }
     if (verb == QLatin1String("repair")) {
-        ToolContext::print(QStringLiteral("kept=") + repairStore(TDM::storePath(settings.appDir), settings.storePassword, {}));
+        const TStoreRepair repair = repairStore(TDM::storePath(settings.appDir), settings.storePassword, {});
+        ToolContext::print(QStringLiteral("kept=") + repair.keptPath);
+        for (const QString& lost : repair.unreadable) ToolContext::print(QStringLiteral("unreadable=") + lost);
         return 0;
     }
     FixedRegistrationAuthority nobody(-1, QString());

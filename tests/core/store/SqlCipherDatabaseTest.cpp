@@ -1,8 +1,11 @@
 #include "store/SqlCipherDatabase.h"
 #include "store/StoreError.h"
+#include "store/StoreMaintenance.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -82,6 +85,41 @@ TEST_F(SqlCipherDatabaseTest, AWrongKeyIsToldApartAndABusyStoreIsWaitedFor) {
         ADD_FAILURE() << error.message().toStdString();
     }
     release.join();
+}
+
+TEST_F(SqlCipherDatabaseTest, RepairSavesEveryReadableRowPastADamagedPage) {
+    {
+        SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
+        db.exec(QStringLiteral("CREATE TABLE titular (Codigo INTEGER PRIMARY KEY, Nombre VARCHAR(255))"));
+        db.exec(QStringLiteral("CREATE TABLE logs (Codigo INTEGER, TipoAccion VARCHAR(15))"));
+        db.exec(QStringLiteral("INSERT INTO logs VALUES (1, 'Alta')"));
+        db.transaction([&db] {
+            for (int i = 1; i <= 2000; ++i)
+                db.prepare(QStringLiteral("INSERT INTO titular VALUES (?, ?)")).bind(1, i).bind(2, QString(200, QLatin1Char('a' + i % 26))).run();
+        });
+        // Made last, so its pages follow the table's and the damage below falls on rows.
+        db.exec(QStringLiteral("CREATE INDEX titular_Nombre ON titular (Nombre)"));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray original = file.readAll();
+    file.seek(original.size() / 3);
+    file.write(QByteArray(300, '\0'));
+    file.close();
+
+    const TStoreRepair repair = repairStore(path, kPassword, {});
+    ASSERT_EQ(repair.unreadable.size(), 1);
+    EXPECT_TRUE(repair.unreadable[0].startsWith(QStringLiteral("titular: damaged"))) << repair.unreadable[0].toStdString();
+    SqlCipherDatabase repaired(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
+    EXPECT_EQ(repaired.integrityCheck(), QStringList{QStringLiteral("ok")});
+    const qint64 saved = repaired.scalar(QStringLiteral("SELECT count(*) FROM titular")).toLongLong();
+    EXPECT_GT(saved, 1500) << "rows after the damaged page are saved too";
+    EXPECT_LT(saved, 2000);
+    EXPECT_GT(repaired.scalar(QStringLiteral("SELECT max(Codigo) FROM titular")).toLongLong(), 1990);
+    EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM logs")).toLongLong(), 1);
+    EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toLongLong(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("flashP.tdb"), QFileInfo(repair.keptPath).fileName()}))
+        << "no work file is left behind";
 }
 
 TEST_F(SqlCipherDatabaseTest, PlainStoresAndMissingFilesAreRefused) {

@@ -311,7 +311,7 @@ TEST_F(TDMTest, CompactAndRepairKeepEveryDossier) {
     QList<int> steps;
     compactStore(path, settings.storePassword, [&steps](int percent) { steps.append(percent); });
     EXPECT_EQ(steps.last(), 100);
-    const QString kept = repairStore(path, settings.storePassword, {});
+    const QString kept = repairStore(path, settings.storePassword, {}).keptPath;
     EXPECT_TRUE(QFile::exists(kept));
     TDM reopened(settings, authority);
     reopened.initDataBase();
