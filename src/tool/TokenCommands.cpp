@@ -6,6 +6,7 @@
 #include "certificados/TCertificateAR.h"
 #include "certificados/TSLCSignatureManager.h"
 #include "certificados/TTokens.h"
+#include "shared/Secret.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -14,16 +15,34 @@
 #include <iostream>
 #include <string>
 
+#include <termios.h>
+#include <unistd.h>
+
 namespace tessaly {
 namespace {
 
-// TESSALY_PIN, or one line of standard input; never the command line.
+// TESSALY_PIN, or one line of standard input (not echoed on a terminal);
+// never the command line.
 QString readPin() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (environment.contains(QStringLiteral("TESSALY_PIN"))) return environment.value(QStringLiteral("TESSALY_PIN"));
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fputs("PIN: ", stderr);
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
     std::string line;
     std::getline(std::cin, line);
-    return QString::fromStdString(line).trimmed();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    QString pin = QString::fromStdString(line).trimmed();
+    for (volatile char& c : line) c = '\0';
+    return pin;
 }
 
 TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) {
@@ -79,7 +98,9 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     }
     if (verb == QLatin1String("check-pin")) {
         requireMain();
-        const int result = certificate.checkPassword(readPin());
+        QString pin = readPin();
+        const int result = certificate.checkPassword(pin);
+        wipeSecret(pin);
         if (result != 0) throw ToolError(ConvertSLCResponse(result));
         ToolContext::print(ConvertSLCResponse(0));
         return 0;
@@ -88,7 +109,9 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
         QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
         ToolContext::expectArguments(args, 2, 2, "token sign --serial S [--alias A] IN OUT");
         if (alias.isEmpty()) alias = bridge.getMainAlias(serial);
-        const QString answer = bridge.signAR(serial, alias, args[0], args[1], false, readPin());
+        QString pin = readPin();
+        const QString answer = bridge.signAR(serial, alias, args[0], args[1], false, pin);
+        wipeSecret(pin);
         ToolContext::print(answer);
         return answer == args[1] ? 0 : 1;
     }

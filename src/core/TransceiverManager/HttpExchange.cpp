@@ -1,6 +1,7 @@
 #include "HttpExchange.h"
 
 #include "encriptacio/ICryptoImplementor.h"
+#include "shared/Secret.h"
 #include "shared/Trace.h"
 
 #include <QCoreApplication>
@@ -173,7 +174,7 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
     }
 
     const CURLcode code = curl_easy_perform(c);
-    password.fill('\0');
+    wipeSecret(password);
     curl_slist_free_all(headers);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

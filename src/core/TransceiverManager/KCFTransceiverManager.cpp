@@ -2,6 +2,7 @@
 
 #include "Sessionmanager/ICFSessionManager.h"
 #include "Sessionmanager/TURL.h"
+#include "shared/Secret.h"
 #include "shared/XmlText.h"
 
 namespace tessaly {
@@ -19,6 +20,7 @@ THttpResponse KCFTransceiverManager::exchange(const TURL& url, THttpRequest requ
     request.url = url.absoluteURLPath();
     request.proxy = TProxyRoute::fromOptions(FproxyOptions, FICryptoImplementor);
     const THttpResponse response = performHttp(request, FOnProgres);
+    wipeSecret(request.proxy.password);
     FContentTypeResponse = response.contentType;
     // An exchange that produced no status at all still ends, as a failure.
     FResultCode = response.resultCode == 0 ? 10054 : response.resultCode;

@@ -2,6 +2,7 @@
 
 #include "CertificateText.h"
 #include "CmsSignature.h"
+#include "shared/Secret.h"
 #include "shared/Trace.h"
 
 #include <QDir>
@@ -262,7 +263,10 @@ TPinCheck Pkcs11TokenBridge::withPrivateKey(const QString& serial, const QString
     if (!owner) return TPinCheck::NoToken;
     if (owner->slot->token->userPinLocked) return TPinCheck::PinLocked;
     ERR_clear_error();
-    if (PKCS11_login(owner->slot, 0, pin.toUtf8().constData()) != 0) {
+    QByteArray pinBytes = pin.toUtf8();
+    const int login = PKCS11_login(owner->slot, 0, pinBytes.constData());
+    wipeSecret(pinBytes);
+    if (login != 0) {
         const unsigned long reason = ERR_GET_REASON(ERR_peek_last_error());
         ERR_clear_error();
         if (reason == kPinLocked) return TPinCheck::PinLocked;

@@ -2,6 +2,7 @@
 #include "SqlCipherDatabase.h"
 
 #include "StoreError.h"
+#include "shared/Secret.h"
 #include "shared/Trace.h"
 
 #include <QFile>
@@ -144,7 +145,7 @@ SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& passwor
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     QByteArray key = password.toUtf8();
     sqlite3_key(m_db, key.constData(), int(key.size()));
-    key.fill('\0');
+    wipeSecret(key);
     try {
         m_cipherVersion = scalar(QStringLiteral("PRAGMA cipher_version")).toString();
         if (m_cipherVersion.isEmpty()) throw StoreError(QStringLiteral("the store library does not encrypt"));
