@@ -41,16 +41,15 @@ QString quoteIdentifier(const QString& name) {
 
 // --- SqlStatement -----------------------------------------------------------
 
-SqlStatement::SqlStatement(SqlCipherDatabase& database, const QString& sql) : m_database(&database) {
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(database.handle(), text.constData(), int(text.size()), &m_statement, nullptr) != SQLITE_OK)
-        database.fail(QStringLiteral("prepare"));
-}
+SqlStatement::SqlStatement(SqlCipherDatabase& database, QString sql, sqlite3_stmt* statement)
+    : m_database(&database), m_sql(std::move(sql)), m_statement(statement) {}
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : m_database(other.m_database), m_statement(std::exchange(other.m_statement, nullptr)) {}
+    : m_database(other.m_database), m_sql(std::move(other.m_sql)), m_statement(std::exchange(other.m_statement, nullptr)) {}
 
-SqlStatement::~SqlStatement() { sqlite3_finalize(m_statement); }
+SqlStatement::~SqlStatement() {
+    if (m_statement) m_database->release(m_sql, m_statement);
+}
 
 SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
     int rc;
@@ -173,7 +172,30 @@ SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& passwor
     registerFunctions();
 }
 
-SqlCipherDatabase::~SqlCipherDatabase() { sqlite3_close_v2(m_db); }
+SqlCipherDatabase::~SqlCipherDatabase() {
+    for (sqlite3_stmt* statement : std::as_const(m_idleStatements)) sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+}
+
+SqlStatement SqlCipherDatabase::prepare(const QString& sql) {
+    if (sqlite3_stmt* idle = m_idleStatements.take(sql)) return SqlStatement(*this, sql, idle);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) fail(QStringLiteral("prepare"));
+    return SqlStatement(*this, sql, statement);
+}
+
+void SqlCipherDatabase::release(const QString& sql, sqlite3_stmt* statement) {
+    // Reset at once: a statement left stepping would keep its read open.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    // Pragmas may compute their answer when compiled, so they are never kept.
+    if (sql.startsWith(QLatin1String("PRAGMA"), Qt::CaseInsensitive) || m_idleStatements.contains(sql) ||
+        m_idleStatements.size() >= kKeptStatements)
+        sqlite3_finalize(statement);
+    else
+        m_idleStatements.insert(sql, statement);
+}
 
 void SqlCipherDatabase::registerFunctions() {
     sqlite3_create_function_v2(m_db, "tessaly_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
@@ -197,7 +219,7 @@ void SqlCipherDatabase::exec(const QString& sql) {
 }
 
 QVariant SqlCipherDatabase::scalar(const QString& sql, const QVariantList& values) {
-    SqlStatement statement(*this, sql);
+    SqlStatement statement = prepare(sql);
     statement.bindAll(values);
     return statement.next() ? statement.value(0) : QVariant();
 }
@@ -226,15 +248,15 @@ void SqlCipherDatabase::transaction(const std::function<void()>& work) {
 
 QStringList SqlCipherDatabase::tables() {
     QStringList names;
-    SqlStatement statement(*this, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                                 "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    SqlStatement statement = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                                                    "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     while (statement.next()) names.append(statement.value(0).toString());
     return names;
 }
 
 QStringList SqlCipherDatabase::columns(const QString& table) {
     QStringList names;
-    SqlStatement statement(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    SqlStatement statement = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
     while (statement.next()) names.append(statement.value(1).toString());
     return names;
 }
@@ -247,7 +269,7 @@ bool SqlCipherDatabase::tableExists(const QString& table) {
 
 QStringList SqlCipherDatabase::integrityCheck() {
     QStringList problems;
-    SqlStatement statement(*this, QStringLiteral("PRAGMA integrity_check"));
+    SqlStatement statement = prepare(QStringLiteral("PRAGMA integrity_check"));
     while (statement.next()) problems.append(statement.value(0).toString());
     return problems;
 }
@@ -256,7 +278,7 @@ void SqlCipherDatabase::compact() { exec(QStringLiteral("VACUUM")); }
 
 void SqlCipherDatabase::exportTo(const QString& targetPath, const QString& password) {
     if (QFileInfo::exists(targetPath)) throw StoreError(QStringLiteral("%1 exists already").arg(targetPath));
-    SqlStatement attach(*this, QStringLiteral("ATTACH DATABASE ? AS repaired KEY ?"));
+    SqlStatement attach = prepare(QStringLiteral("ATTACH DATABASE ? AS repaired KEY ?"));
     attach.bind(1, targetPath).bind(2, password).run();
     try {
         scalar(QStringLiteral("SELECT sqlcipher_export('repaired')"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,9 +16,10 @@ namespace tessaly {
 class SqlCipherDatabase;
 
 // A prepared statement. Values bind by position from 1; NULL is an invalid QVariant.
+// Made by SqlCipherDatabase::prepare, which keeps the compiled statement when
+// this one ends and hands it out again for the same SQL text.
 class SqlStatement {
 public:
-    SqlStatement(SqlCipherDatabase& database, const QString& sql);
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
@@ -37,7 +39,11 @@ public:
     QVariant value(int column) const;
 
 private:
+    friend class SqlCipherDatabase;
+    SqlStatement(SqlCipherDatabase& database, QString sql, sqlite3_stmt* statement);
+
     SqlCipherDatabase* m_database;
+    QString m_sql;
     sqlite3_stmt* m_statement = nullptr;
 };
 
@@ -57,7 +63,8 @@ public:
     QString cipherVersion() const { return m_cipherVersion; }
 
     void exec(const QString& sql);
-    SqlStatement prepare(const QString& sql) { return SqlStatement(*this, sql); }
+    // A compiled statement for SQL; the same text compiles once per connection.
+    SqlStatement prepare(const QString& sql);
     // The first column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     qint64 lastInsertRowId() const;
@@ -75,22 +82,27 @@ public:
     QStringList integrityCheck();
     // Rewrites the file without free pages.
     void compact();
-    // Copies every table into a new encrypted file (same password): the
-    // repair path for a store whose pages are damaged.
+    // Copies every table into a new encrypted file (same password), as a
+    // whole: a copy of a sound store.
     void exportTo(const QString& targetPath, const QString& password);
 
     sqlite3* handle() const { return m_db; }
     [[noreturn]] void fail(const QString& what) const;
 
 private:
+    friend class SqlStatement;
+    // Takes back a statement a SqlStatement is done with.
+    void release(const QString& sql, sqlite3_stmt* statement);
     void registerFunctions();
 
     static constexpr int kBusyTimeoutMs = 15000;
+    static constexpr int kKeptStatements = 64;
 
     QString m_path;
     sqlite3* m_db = nullptr;
     QString m_cipherVersion;
     int m_transactionDepth = 0;
+    QHash<QString, sqlite3_stmt*> m_idleStatements;
 };
 
 // The operations of an SQL statement on an identifier from our own schema, quoted.
