@@ -160,11 +160,14 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         const QString name = ToolContext::takeOption(args, QStringLiteral("--name"));
         const QString state = ToolContext::takeOption(args, QStringLiteral("--state"));
         ToolContext::expectArguments(args, 0, 0, "dossier list [--name TEXT] [--state STATE]");
-        tdm.filterMain(name, state);
-        TableHandle& main = tdm.ViewMain();
-        for (main.first(); !main.eof(); main.next())
-            ToolContext::print(main.text(QStringLiteral("Codigo")) + QLatin1Char('\t') + main.text(QStringLiteral("CommonName")) +
-                               QLatin1Char('\t') + main.text(QStringLiteral("EstadoCalc")));
+        QByteArray out;
+        tdm.listMain(name, state, {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
+                     [&out](const QVariantList& row) {
+                         out += row[0].toString().toUtf8() + '\t' + row[1].toString().toUtf8() + '\t' + row[2].toString().toUtf8() + '\n';
+                         if (out.size() > 64 * 1024) ToolContext::writeRaw(std::exchange(out, QByteArray()));
+                         return true;
+                     });
+        ToolContext::writeRaw(out);
         return 0;
     }
     throw ToolError(QStringLiteral("usage: tessaly-tool dossier new|set|show|delete|list ..."));

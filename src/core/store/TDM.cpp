@@ -253,25 +253,28 @@ void TDM::createHandles() {
 }
 
 void TDM::addDerivedFields(TableHandle& view) {
-    view.addCalculatedField(QStringLiteral("CalcFCreacion"), [](const TableHandle& h) { return h.value(QStringLiteral("Transmitido")); });
-    view.addCalculatedField(QStringLiteral("EstadoCalc"), [](const TableHandle& h) {
+    const QStringList state = {QStringLiteral("estado_expediente"), QStringLiteral("chk_cbr_scert")};
+    const QStringList code = {QStringLiteral("Codigo")};
+    view.addCalculatedField(QStringLiteral("CalcFCreacion"), [](const TableHandle& h) { return h.value(QStringLiteral("Transmitido")); },
+                            {QStringLiteral("Transmitido")});
+    const auto estado = [](const TableHandle& h) {
         return EstadoCalc(text(h, QStringLiteral("estado_expediente")), h.value(QStringLiteral("chk_cbr_scert")).toBool());
-    });
-    view.addCalculatedField(QStringLiteral("Estado"), [](const TableHandle& h) {
-        return EstadoCalc(text(h, QStringLiteral("estado_expediente")), h.value(QStringLiteral("chk_cbr_scert")).toBool());
-    });
+    };
+    view.addCalculatedField(QStringLiteral("EstadoCalc"), estado, state);
+    view.addCalculatedField(QStringLiteral("Estado"), estado, state);
     view.addCalculatedField(QStringLiteral("CarpetaCalc"), [](const TableHandle& h) {
         return CarpetaCalc(text(h, QStringLiteral("Codigo")), text(h, QStringLiteral("AR")));
-    });
+    }, {QStringLiteral("Codigo"), QStringLiteral("AR")});
     view.addCalculatedField(QStringLiteral("KKeyLength"), [this](const TableHandle& h) {
         const auto key = keyData(h.value(QStringLiteral("Codigo")));
         return KKeyLength(key.has_value(), key ? key->first : QString(), key ? key->second : QString());
-    });
+    }, code);
     view.addCalculatedField(QStringLiteral("TipoCifrado"), [this](const TableHandle& h) {
         const auto key = keyData(h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
         return TipoCifrado(key.first, key.second);
-    });
-    view.addCalculatedField(QStringLiteral("LookUpTipoCert"), [this](const TableHandle& h) { return typeLabel(h); });
+    }, code);
+    view.addCalculatedField(QStringLiteral("LookUpTipoCert"), [this](const TableHandle& h) { return typeLabel(h); },
+                            {QStringLiteral("TipoCert"), QStringLiteral("Codigo")});
     view.addLookupField(QStringLiteral("LookUpAR"), QStringLiteral("AR"), QStringLiteral("ar"), QStringLiteral("codigo"),
                         QStringLiteral("idCertificado"));
     view.addLookupField(QStringLiteral("LookUpISOCountry"), QStringLiteral("iso"), QStringLiteral("isocountry"),
@@ -437,7 +440,10 @@ void TDM::setField(const QString& table, const QString& field, const QVariant& v
     if (!view.post()) throw StoreError(QStringLiteral("the %1 row of the dossier was not saved").arg(table));
 }
 
-void TDM::setFilterRecordMain(TableHandle::RowFilter accept) { ViewMain().setRowFilter(std::move(accept)); }
+void TDM::setFilterRecordMain(TableHandle::RowFilter accept) {
+    m_mainRowFilter = accept;
+    ViewMain().setRowFilter(std::move(accept));
+}
 
 void TDM::beforeSave(TableHandle& main) {
     if (!FdbInicializado) return;
@@ -699,7 +705,7 @@ QString TDM::GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTip
                                                  text(key, QStringLiteral("KEY_KeyLength")));
 }
 
-void TDM::filterMain(const QString& name, const QString& state) {
+Filter TDM::mainListFilter(const QString& name, const QString& state) {
     QList<Filter> parts;
     if (!name.isEmpty())
         parts.append(Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QLatin1Char('%') + name + QLatin1Char('%')));
@@ -714,7 +720,19 @@ void TDM::filterMain(const QString& name, const QString& state) {
         else
             throw StoreError(QStringLiteral("no dossier state %1: it is Pendiente or Completado").arg(state));
     }
-    ViewMain().setFilter(parts.isEmpty() ? Filter() : Filter::allOf(parts));
+    return parts.isEmpty() ? Filter() : Filter::allOf(parts);
+}
+
+void TDM::filterMain(const QString& name, const QString& state) { ViewMain().setFilter(mainListFilter(name, state)); }
+
+void TDM::listMain(const QString& name, const QString& state, const QStringList& fields, const TableHandle::RowVisitor& visit) {
+    // A handle of its own: the walk neither moves ViewMain nor makes its child views follow.
+    TableHandle list(*m_store, QStringLiteral("MainList"), QStringLiteral("titular"));
+    addDerivedFields(list);
+    list.setCaseInsensitiveFilter(true);
+    list.setFilter(mainListFilter(name, state));
+    list.setRowFilter(m_mainRowFilter);
+    list.forEachRow(fields, visit);
 }
 
 }  // namespace tessaly

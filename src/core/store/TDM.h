@@ -130,6 +130,9 @@ public:
     // Filters the main list by a part of the common name and by state
     // ("Pendiente", "Completado", or empty for all).
     void filterMain(const QString& name, const QString& state);
+    // Hands VISIT the FIELDS of every dossier that filter lists, in the main
+    // list's order, reading only what those fields need. ViewMain stays where it is.
+    void listMain(const QString& name, const QString& state, const QStringList& fields, const TableHandle::RowVisitor& visit);
 
 private:
     enum class EditKind { None, Insert, Update, Delete };
@@ -138,6 +141,7 @@ private:
     void wireMainView();
     void wireChildRules();
     void addDerivedFields(TableHandle& view);
+    static Filter mainListFilter(const QString& name, const QString& state);
     QString typeLabel(const TableHandle& view) const;
     // Key length and algorithm of a dossier's key data row, when it has one.
     std::optional<QPair<QString, QString>> keyData(const QVariant& code) const;
@@ -156,6 +160,7 @@ private:
     bool FdbInicializado = false;
     EditKind FState = EditKind::None;
     qint64 m_lastLoadedCode = -1;
+    TableHandle::RowFilter m_mainRowFilter;
 };
 
 }  // namespace tessaly

@@ -3,7 +3,10 @@
 #include "StoreError.h"
 #include "TableStore.h"
 
+#include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 
 namespace tessaly {
 namespace {
@@ -58,8 +61,8 @@ void TableHandle::setMaster(TableHandle* master, const QString& masterField, con
     if (isOpen()) refresh();
 }
 
-void TableHandle::addCalculatedField(const QString& field, Calculation calculation) {
-    m_calculated.append({field, std::move(calculation)});
+void TableHandle::addCalculatedField(const QString& field, Calculation calculation, const QStringList& inputs) {
+    m_calculated.append({field, Calculated{std::move(calculation), inputs}});
 }
 
 void TableHandle::addLookupField(const QString& field, const QString& keyField, const QString& lookupTable,
@@ -91,32 +94,38 @@ QVariant TableHandle::masterValue() const {
     return m_master->value(m_masterField);
 }
 
-void TableHandle::refresh() {
-    requireOpen();
+TableHandle::Selection TableHandle::selection() const {
     const TableDef& table = definition();
-    QVariantList parameters;
-    QString where = m_filter.toSql(table, m_caseInsensitive, parameters);
+    Selection selection;
+    selection.where = m_filter.toSql(table, m_caseInsensitive, selection.parameters);
     if (m_master) {
         const QVariant link = masterValue();
         if (!link.isValid()) {
-            where = QStringLiteral("0");
-            parameters.clear();
+            selection.where = QStringLiteral("0");
+            selection.parameters.clear();
         } else {
-            where = QStringLiteral("(%1) AND %2 = ?").arg(where, quoteIdentifier(table.field(m_detailField).name));
-            parameters.append(table.field(m_detailField).toStorage(link));
+            selection.where = QStringLiteral("(%1) AND %2 = ?").arg(selection.where, quoteIdentifier(table.field(m_detailField).name));
+            selection.parameters.append(table.field(m_detailField).toStorage(link));
         }
     }
     QStringList order;
     for (const QString& field : std::as_const(m_order)) order.append(quoteIdentifier(table.field(field).name));
     order.append(QStringLiteral("rowid"));
+    selection.orderBy = order.join(QStringLiteral(", "));
+    return selection;
+}
 
+void TableHandle::refresh() {
+    requireOpen();
+    const TableDef& table = definition();
+    const Selection shown = selection();
     const qint64 stayOn = m_currentRowId;
     m_rowIds.clear();
     SqlStatement rows = m_store.database().prepare(
         QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(), quoteIdentifier(table.name), where,
-                 order.join(QStringLiteral(", "))));
-    rows.bindAll(parameters);
+            .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(), quoteIdentifier(table.name), shown.where,
+                 shown.orderBy));
+    rows.bindAll(shown.parameters);
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
         if (m_rowFilter) {
@@ -235,26 +244,91 @@ bool TableHandle::hasField(const QString& field) const {
            std::any_of(m_lookups.cbegin(), m_lookups.cend(), named);
 }
 
+QVariant TableHandle::lookupValue(const Lookup& lookup) const {
+    const QVariant key = value(lookup.keyField);
+    if (!key.isValid()) return {};
+    const TableDef& target = m_store.table(lookup.table);
+    const FieldDef& keyDef = target.field(lookup.key);
+    return target.field(lookup.result).fromStorage(m_store.database().scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+            .arg(quoteIdentifier(target.field(lookup.result).name), quoteIdentifier(target.name), quoteIdentifier(keyDef.name)),
+        {keyDef.toStorage(key)}));
+}
+
 QVariant TableHandle::value(const QString& field) const {
-    for (const auto& [name, calculation] : m_calculated)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return calculation(*this);
-    for (const auto& [name, lookup] : m_lookups) {
-        if (name.compare(field, Qt::CaseInsensitive) != 0) continue;
-        const QVariant key = value(lookup.keyField);
-        if (!key.isValid()) return {};
-        const TableDef& target = m_store.table(lookup.table);
-        const FieldDef& keyDef = target.field(lookup.key);
-        return target.field(lookup.result).fromStorage(m_store.database().scalar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-                .arg(quoteIdentifier(target.field(lookup.result).name), quoteIdentifier(target.name),
-                     quoteIdentifier(keyDef.name)),
-            {keyDef.toStorage(key)}));
-    }
+    for (const auto& [name, calculated] : m_calculated)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return calculated.calculation(*this);
+    for (const auto& [name, lookup] : m_lookups)
+        if (name.compare(field, Qt::CaseInsensitive) == 0) return lookupValue(lookup);
     const TableDef& table = definition();
     const int index = table.indexOf(field);
     if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
     const QVariantList& row = (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_current;
     return index < row.size() ? row[index] : table.fields[index].fromStorage({});
+}
+
+void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
+    if (m_state == State::Edit || m_state == State::Insert)
+        throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
+    const TableDef& table = definition();
+    const auto named = [](const auto& list, const QString& field) {
+        return std::find_if(list.cbegin(), list.cend(), [&field](const auto& entry) { return entry.first.compare(field, Qt::CaseInsensitive) == 0; });
+    };
+    // How each asked field is read, and which stored columns that takes.
+    using Reader = std::function<QVariant()>;
+    QList<Reader> readers;
+    QList<int> columns;
+    bool allColumns = bool(m_rowFilter);
+    const auto need = [&](const QString& stored) {
+        const int index = table.indexOf(stored);
+        if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, stored));
+        if (!columns.contains(index)) columns.append(index);
+        return index;
+    };
+    for (const QString& field : fields) {
+        if (const auto calculated = named(m_calculated, field); calculated != m_calculated.cend()) {
+            if (calculated->second.inputs.isEmpty()) allColumns = true;
+            for (const QString& input : calculated->second.inputs) need(input);
+            readers.append([this, calculation = calculated->second.calculation] { return calculation(*this); });
+        } else if (const auto lookup = named(m_lookups, field); lookup != m_lookups.cend()) {
+            need(lookup->second.keyField);
+            readers.append([this, l = lookup->second] { return lookupValue(l); });
+        } else {
+            const int index = need(field);
+            readers.append([this, index] { return m_current.value(index); });
+        }
+    }
+    if (allColumns) {
+        columns.clear();
+        for (int i = 0; i < table.fields.size(); ++i) columns.append(i);
+    }
+    QStringList names;
+    for (int index : std::as_const(columns)) names.append(quoteIdentifier(table.fields[index].name));
+    const Selection shown = selection();
+    SqlStatement rows = m_store.database().prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
+                                                       .arg(names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")),
+                                                            quoteIdentifier(table.name), shown.where, shown.orderBy));
+    rows.bindAll(shown.parameters);
+
+    // Each row stands as the current one while its values are read; the real one comes back after.
+    const qint64 savedRowId = m_currentRowId;
+    const QVariantList savedRow = m_current;
+    const State savedState = m_state;
+    m_state = State::Browse;
+    const auto restore = qScopeGuard([&] {
+        m_currentRowId = savedRowId;
+        m_current = savedRow;
+        m_state = savedState;
+    });
+    QVariantList values(readers.size());
+    while (rows.next()) {
+        m_currentRowId = rows.value(0).toLongLong();
+        m_current = QVariantList(table.fields.size());
+        for (int i = 0; i < columns.size(); ++i) m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
+        if (m_rowFilter && !m_rowFilter(*this)) continue;
+        for (int i = 0; i < readers.size(); ++i) values[i] = readers[i]();
+        if (!visit(values)) break;
+    }
 }
 
 void TableHandle::setValue(const QString& field, const QVariant& value) {

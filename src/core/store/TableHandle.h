@@ -27,6 +27,8 @@ public:
     using Event = std::function<void(TableHandle&)>;
     using RowFilter = std::function<bool(const TableHandle&)>;
     using Calculation = std::function<QVariant(const TableHandle&)>;
+    // Receives the values of one row; answers false to stop the walk.
+    using RowVisitor = std::function<bool(const QVariantList& values)>;
 
     // Events of the handle. A "Before" event that throws cancels the operation.
     struct Events {
@@ -58,7 +60,8 @@ public:
     // Shows only the rows whose DETAILFIELD equals MASTERFIELD of the master's
     // current row, following it as it moves; new rows get the value.
     void setMaster(TableHandle* master, const QString& masterField, const QString& detailField);
-    void addCalculatedField(const QString& field, Calculation calculation);
+    // INPUTS are the stored fields the calculation reads; empty: it may read any.
+    void addCalculatedField(const QString& field, Calculation calculation, const QStringList& inputs = {});
     // FIELD shows RESULTFIELD of the row of LOOKUPTABLE whose LOOKUPKEY equals KEYFIELD.
     void addLookupField(const QString& field, const QString& keyField, const QString& lookupTable,
                         const QString& lookupKey, const QString& resultField);
@@ -82,6 +85,13 @@ public:
     void next();
     void prior();
     bool locate(const QString& field, const QVariant& value, bool caseInsensitive = false);
+
+    // Visits the rows the handle shows (filter, link, row filter, order) and
+    // hands VISIT the values of FIELDS (stored, calculated or lookup) of each.
+    // Only the columns those fields need are read, in one statement; the
+    // cursor, the details and the events are left alone, and the handle need
+    // not be open. For lists and walks over many dossiers.
+    void forEachRow(const QStringList& fields, const RowVisitor& visit);
 
     // --- fields of the current row (or of the row being edited)
     bool hasField(const QString& field) const;
@@ -107,7 +117,19 @@ private:
     struct Lookup {
         QString keyField, table, key, result;
     };
+    struct Calculated {
+        Calculation calculation;
+        QStringList inputs;
+    };
+    // What selects and orders the rows shown, as SQL with its parameters.
+    struct Selection {
+        QString where;
+        QString orderBy;
+        QVariantList parameters;
+    };
 
+    Selection selection() const;
+    QVariant lookupValue(const Lookup& lookup) const;
     void requireOpen() const;
     void moveTo(int index);
     void loadCurrent();
@@ -129,7 +151,7 @@ private:
     QString m_masterField;
     QString m_detailField;
     QList<TableHandle*> m_details;
-    QList<QPair<QString, Calculation>> m_calculated;
+    QList<QPair<QString, Calculated>> m_calculated;
     QList<QPair<QString, Lookup>> m_lookups;
 
     QList<qint64> m_rowIds;

@@ -258,6 +258,20 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
         QSet<QString> listed;
         for (main.first(); !main.eof(); main.next()) listed.insert(main.text(QStringLiteral("Codigo")));
         EXPECT_EQ(listed, expected) << state.toStdString();
+
+        // The list walk gives the same rows and derived values, and leaves ViewMain where it was.
+        main.last();
+        const QString current = main.text(QStringLiteral("Codigo"));
+        QSet<QString> walked;
+        tdm->listMain(QString(), state, {QStringLiteral("Codigo"), QStringLiteral("EstadoCalc"), QStringLiteral("CarpetaCalc")},
+                      [&](const QVariantList& row) {
+                          walked.insert(row[0].toString());
+                          EXPECT_EQ(row[1].toString(), state);
+                          EXPECT_EQ(row[2].toString(), row[0].toString() + QStringLiteral("-7"));
+                          return true;
+                      });
+        EXPECT_EQ(walked, expected) << state.toStdString();
+        EXPECT_EQ(main.text(QStringLiteral("Codigo")), current);
     }
     EXPECT_THROW(tdm->filterMain(QString(), QStringLiteral("Borrado")), StoreError);
 }
