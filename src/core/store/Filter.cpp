@@ -4,6 +4,8 @@
 #include "StoreError.h"
 #include "TableSchema.h"
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -201,7 +203,10 @@ QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList&
         value = field.toStorage(m_value);
     }
     QString placeholder = QStringLiteral("?");
-    const bool fold = caseInsensitive && (isTextual(field.type) || like);
+    // Folding only changes letters: against a value without any, it cannot change what matches.
+    const QString text = value.toString();
+    const bool hasLetter = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    const bool fold = caseInsensitive && (isTextual(field.type) || like) && hasLetter;
     if (fold) {
         column = QStringLiteral("tessaly_fold(%1)").arg(column);
         placeholder = QStringLiteral("tessaly_fold(?)");

@@ -28,6 +28,7 @@ TableHandle::~TableHandle() {
 void TableHandle::setTableName(const QString& table) {
     if (isOpen()) close();
     m_tableName = table;
+    m_sources.clear();
 }
 
 const TableDef& TableHandle::definition() const { return m_store.table(m_tableName); }
@@ -63,11 +64,13 @@ void TableHandle::setMaster(TableHandle* master, const QString& masterField, con
 
 void TableHandle::addCalculatedField(const QString& field, Calculation calculation, const QStringList& inputs) {
     m_calculated.append({field, Calculated{std::move(calculation), inputs}});
+    m_sources.clear();
 }
 
 void TableHandle::addLookupField(const QString& field, const QString& keyField, const QString& lookupTable,
                                  const QString& lookupKey, const QString& resultField) {
     m_lookups.append({field, Lookup{keyField, lookupTable, lookupKey, resultField}});
+    m_sources.clear();
 }
 
 // --- life -------------------------------------------------------------------
@@ -238,11 +241,25 @@ bool TableHandle::locate(const QString& field, const QVariant& value, bool caseI
 
 // --- fields -------------------------------------------------------------------
 
-bool TableHandle::hasField(const QString& field) const {
-    const auto named = [&field](const auto& entry) { return entry.first.compare(field, Qt::CaseInsensitive) == 0; };
-    return definition().hasField(field) || std::any_of(m_calculated.cbegin(), m_calculated.cend(), named) ||
-           std::any_of(m_lookups.cbegin(), m_lookups.cend(), named);
+TableHandle::FieldSource TableHandle::sourceOf(const QString& field) const {
+    if (const auto known = m_sources.constFind(field); known != m_sources.constEnd()) return *known;
+    FieldSource source;
+    const auto find = [&field](const auto& list) {
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].first.compare(field, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    if (const int calculated = find(m_calculated); calculated >= 0)
+        source = {FieldSource::Kind::Calculated, calculated};
+    else if (const int lookup = find(m_lookups); lookup >= 0)
+        source = {FieldSource::Kind::Lookup, lookup};
+    else if (const int stored = definition().indexOf(field); stored >= 0)
+        source = {FieldSource::Kind::Stored, stored};
+    m_sources.insert(field, source);
+    return source;
 }
+
+bool TableHandle::hasField(const QString& field) const { return sourceOf(field).kind != FieldSource::Kind::Unknown; }
 
 QVariant TableHandle::lookupValue(const Lookup& lookup) const {
     const QVariant key = value(lookup.keyField);
@@ -256,24 +273,21 @@ QVariant TableHandle::lookupValue(const Lookup& lookup) const {
 }
 
 QVariant TableHandle::value(const QString& field) const {
-    for (const auto& [name, calculated] : m_calculated)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return calculated.calculation(*this);
-    for (const auto& [name, lookup] : m_lookups)
-        if (name.compare(field, Qt::CaseInsensitive) == 0) return lookupValue(lookup);
-    const TableDef& table = definition();
-    const int index = table.indexOf(field);
-    if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+    const FieldSource source = sourceOf(field);
+    switch (source.kind) {
+        case FieldSource::Kind::Calculated: return m_calculated[source.index].second.calculation(*this);
+        case FieldSource::Kind::Lookup: return lookupValue(m_lookups[source.index].second);
+        case FieldSource::Kind::Unknown: throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+        case FieldSource::Kind::Stored: break;
+    }
     const QVariantList& row = (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_current;
-    return index < row.size() ? row[index] : table.fields[index].fromStorage({});
+    return source.index < row.size() ? row[source.index] : definition().fields[source.index].fromStorage({});
 }
 
 void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
     if (m_state == State::Edit || m_state == State::Insert)
         throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
     const TableDef& table = definition();
-    const auto named = [](const auto& list, const QString& field) {
-        return std::find_if(list.cbegin(), list.cend(), [&field](const auto& entry) { return entry.first.compare(field, Qt::CaseInsensitive) == 0; });
-    };
     // How each asked field is read, and which stored columns that takes.
     using Reader = std::function<QVariant()>;
     QList<Reader> readers;
@@ -283,19 +297,28 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
         const int index = table.indexOf(stored);
         if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, stored));
         if (!columns.contains(index)) columns.append(index);
-        return index;
     };
     for (const QString& field : fields) {
-        if (const auto calculated = named(m_calculated, field); calculated != m_calculated.cend()) {
-            if (calculated->second.inputs.isEmpty()) allColumns = true;
-            for (const QString& input : calculated->second.inputs) need(input);
-            readers.append([this, calculation = calculated->second.calculation] { return calculation(*this); });
-        } else if (const auto lookup = named(m_lookups, field); lookup != m_lookups.cend()) {
-            need(lookup->second.keyField);
-            readers.append([this, l = lookup->second] { return lookupValue(l); });
-        } else {
-            const int index = need(field);
-            readers.append([this, index] { return m_current.value(index); });
+        const FieldSource source = sourceOf(field);
+        switch (source.kind) {
+            case FieldSource::Kind::Calculated: {
+                const Calculated& calculated = m_calculated[source.index].second;
+                if (calculated.inputs.isEmpty()) allColumns = true;
+                for (const QString& input : calculated.inputs) need(input);
+                readers.append([this, calculation = calculated.calculation] { return calculation(*this); });
+                break;
+            }
+            case FieldSource::Kind::Lookup: {
+                const Lookup& lookup = m_lookups[source.index].second;
+                need(lookup.keyField);
+                readers.append([this, lookup] { return lookupValue(lookup); });
+                break;
+            }
+            case FieldSource::Kind::Stored:
+                need(field);
+                readers.append([this, index = source.index] { return m_current.value(index); });
+                break;
+            case FieldSource::Kind::Unknown: throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
         }
     }
     if (allColumns) {
@@ -321,9 +344,9 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
         m_state = savedState;
     });
     QVariantList values(readers.size());
+    m_current = QVariantList(table.fields.size());  // only the columns read are ever filled
     while (rows.next()) {
         m_currentRowId = rows.value(0).toLongLong();
-        m_current = QVariantList(table.fields.size());
         for (int i = 0; i < columns.size(); ++i) m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
         if (m_rowFilter && !m_rowFilter(*this)) continue;
         for (int i = 0; i < readers.size(); ++i) values[i] = readers[i]();

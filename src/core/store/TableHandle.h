@@ -3,6 +3,7 @@
 #include "Filter.h"
 #include "TableSchema.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -128,7 +129,15 @@ private:
         QVariantList parameters;
     };
 
+    // Where a field's value comes from: a calculation, a lookup or a stored column.
+    struct FieldSource {
+        enum class Kind { Calculated, Lookup, Stored, Unknown } kind = Kind::Unknown;
+        int index = -1;  // in m_calculated, m_lookups or the table's fields
+    };
+
     Selection selection() const;
+    // Resolved once per spelling: walks ask for the same names row after row.
+    FieldSource sourceOf(const QString& field) const;
     QVariant lookupValue(const Lookup& lookup) const;
     void requireOpen() const;
     void moveTo(int index);
@@ -152,6 +161,7 @@ private:
     QString m_detailField;
     QList<TableHandle*> m_details;
     QList<QPair<QString, Calculated>> m_calculated;
+    mutable QHash<QString, FieldSource> m_sources;
     QList<QPair<QString, Lookup>> m_lookups;
 
     QList<qint64> m_rowIds;

@@ -158,8 +158,17 @@ QVariant FieldDef::fromStorage(const QVariant& stored) const {
 }
 
 int TableDef::indexOf(const QString& name) const {
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    // A remembered position is checked, so a layout whose fields were replaced never answers wrong.
+    if (const auto known = knownPositions.constFind(name); known != knownPositions.constEnd()) {
+        const int i = *known;
+        if (i < fields.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        knownPositions.clear();
+    }
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        knownPositions.insert(name, i);
+        return i;
+    }
     return -1;
 }
 

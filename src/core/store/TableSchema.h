@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,10 @@ struct TableDef {
     void createIndexes(SqlCipherDatabase& database) const;
     // The layout of a table as the store holds it.
     static TableDef read(SqlCipherDatabase& database, const QString& table);
+
+    // Names as callers spell them, to their positions: a row walk asks for
+    // the same few names again and again. Filled by indexOf.
+    mutable QHash<QString, int> knownPositions = {};
 };
 
 // The zero date-time of the store: 30/12/1899 00:00.
