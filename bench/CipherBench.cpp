@@ -1,10 +1,10 @@
 // The ciphers on the sizes they meet: settings files of tens of kilobytes,
 // installer archives of megabytes (hash lists), single setting values.
 
-#include "encriptacio/FileCipher.h"
-#include "encriptacio/Hashes.h"
-#include "encriptacio/KCFCryptomanager.h"
-#include "encriptacio/TextCipher.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/encriptacio/Hashes.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/encriptacio/TextCipher.h"
 
 #include <QBuffer>
 

@@ -2,10 +2,10 @@
 // their child rows. Measures opening it, filtering the main list by a part of
 // the name and by state, locating a code and saving one dossier.
 
-#include "store/DossierSchema.h"
-#include "store/RegistrationAuthority.h"
-#include "store/SqlCipherDatabase.h"
-#include "store/TDM.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/TDM.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The desktop program: start-up sequence, main window, event loop.
 
-#include "Forms/MainWindow.h"
-#include "app/ApplicationContext.h"
-#include "app/CountryDialog.h"
-#include "app/StartupSequence.h"
-#include "shared/DialogOperator.h"
-#include "shared/Trace.h"
+#include "gui/Forms/MainWindow.h"
+#include "core/app/ApplicationContext.h"
+#include "gui/app/CountryDialog.h"
+#include "core/app/StartupSequence.h"
+#include "gui/shared/DialogOperator.h"
+#include "core/shared/Trace.h"
 
 #include <QApplication>
 #include <QFileInfo>

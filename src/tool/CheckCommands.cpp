@@ -1,13 +1,13 @@
 // check and validate: the input checks and the Generate-ID rules of a dossier.
 
-#include "Forms/DossierSnapshot.h"
-#include "Forms/TValidaciones.h"
-#include "Sessionmanager/KCFSessionManager.h"
-#include "ToolContext.h"
-#include "certificados/Pkcs11TokenBridge.h"
-#include "certificados/TCertificateAR.h"
-#include "certificados/TTokens.h"
-#include "store/TDM.h"
+#include "core/Forms/DossierSnapshot.h"
+#include "core/Forms/TValidaciones.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "tool/ToolContext.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/certificados/TTokens.h"
+#include "core/store/TDM.h"
 
 #include <QFileInfo>
 

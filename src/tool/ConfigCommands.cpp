@@ -1,11 +1,11 @@
 // config, settings and urls: the workstation's enciphered settings files.
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "ToolContext.h"
-#include "app/ServiceSettingsLoader.h"
-#include "encriptacio/FileCipher.h"
-#include "encriptacio/XmlFileCipher.h"
-#include "shared/XmlText.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "tool/ToolContext.h"
+#include "core/app/ServiceSettingsLoader.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/encriptacio/XmlFileCipher.h"
+#include "core/shared/XmlText.h"
 
 #include <cstdio>
 

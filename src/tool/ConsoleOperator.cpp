@@ -1,4 +1,4 @@
-#include "ConsoleOperator.h"
+#include "tool/ConsoleOperator.h"
 
 #include <cstdio>
 

@@ -1,19 +1,19 @@
 // http and ws: exchanges with the authority's servers and its web services.
 
-#include "Forms/DossierSnapshot.h"
-#include "Sessionmanager/KCFSessionManager.h"
-#include "Sessionmanager/TURL.h"
-#include "ToolContext.h"
-#include "TransceiverManager/KCFTransceiverManager.h"
-#include "TransceiverManager/WebServiceCalls.h"
-#include "app/ServiceSettingsLoader.h"
-#include "certificados/Pkcs11TokenBridge.h"
-#include "certificados/TCertificateAR.h"
-#include "certificados/TTokens.h"
-#include "configs/AppInfo.h"
-#include "encriptacio/KCFCryptomanager.h"
-#include "store/DossierProfiles.h"
-#include "store/TDM.h"
+#include "core/Forms/DossierSnapshot.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/Sessionmanager/TURL.h"
+#include "tool/ToolContext.h"
+#include "core/TransceiverManager/KCFTransceiverManager.h"
+#include "core/TransceiverManager/WebServiceCalls.h"
+#include "core/app/ServiceSettingsLoader.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/certificados/TTokens.h"
+#include "core/configs/AppInfo.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/store/DossierProfiles.h"
+#include "core/store/TDM.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,14 @@
 // store and dossier: the encrypted dossier store and the dossier lifecycle.
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "ToolContext.h"
-#include "store/CertificateTypes.h"
-#include "store/DerivedFields.h"
-#include "store/DossierSchema.h"
-#include "store/RegistrationAuthority.h"
-#include "store/StoreError.h"
-#include "store/StoreMaintenance.h"
-#include "store/TDM.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "tool/ToolContext.h"
+#include "core/store/CertificateTypes.h"
+#include "core/store/DerivedFields.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/StoreError.h"
+#include "core/store/StoreMaintenance.h"
+#include "core/store/TDM.h"
 
 #include <QFileInfo>
 

@@ -1,12 +1,12 @@
 // token: the operator's tokens through the PKCS#11 bridge.
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "ToolContext.h"
-#include "certificados/Pkcs11TokenBridge.h"
-#include "certificados/TCertificateAR.h"
-#include "certificados/TSLCSignatureManager.h"
-#include "certificados/TTokens.h"
-#include "shared/Secret.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "tool/ToolContext.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/certificados/TSLCSignatureManager.h"
+#include "core/certificados/TTokens.h"
+#include "core/shared/Secret.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>

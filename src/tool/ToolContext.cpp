@@ -1,9 +1,9 @@
-#include "ToolContext.h"
+#include "tool/ToolContext.h"
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "app/StoreSettings.h"
-#include "app/StoredCountry.h"
-#include "encriptacio/ExtendedProperties.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/app/StoreSettings.h"
+#include "core/app/StoredCountry.h"
+#include "core/encriptacio/ExtendedProperties.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 // tessaly-tool: the core's operations from the command line, for
 // administrators and for checks from outside.
 
-#include "ToolContext.h"
-#include "shared/Trace.h"
+#include "tool/ToolContext.h"
+#include "core/shared/Trace.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "shared/DialogResources.h"
-#include "shared/MessageDialog.h"
-#include "shared/TFAviso.h"
+#include "gui/shared/DialogResources.h"
+#include "gui/shared/MessageDialog.h"
+#include "gui/shared/TFAviso.h"
 #include "support/QtPrinters.h"
 
 #include <QCheckBox>

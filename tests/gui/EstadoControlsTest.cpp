@@ -1,4 +1,4 @@
-#include "shared/EstadoControls.h"
+#include "gui/shared/EstadoControls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

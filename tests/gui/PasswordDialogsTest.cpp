@@ -1,4 +1,4 @@
-#include "certificados/PasswordDialogs.h"
+#include "gui/certificados/PasswordDialogs.h"
 #include "support/QtPrinters.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "store/RegistrationAuthority.h"
-#include "store/TDM.h"
-#include "store/TFFormAddModifyProfile.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/TDM.h"
+#include "gui/store/TFFormAddModifyProfile.h"
 #include "support/QtPrinters.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "LoopbackPeers.h"
+#include "support/LoopbackPeers.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "ScriptedOperator.h"
+#include "support/ScriptedOperator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TempWorkstation.h"
+#include "support/TempWorkstation.h"
 
-#include "encriptacio/FileCipher.h"
+#include "core/encriptacio/FileCipher.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Workstation.h"
+#include "core/app/Workstation.h"
 
 #include <QByteArray>
 #include <QString>

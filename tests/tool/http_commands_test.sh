@@ -23,11 +23,7 @@ for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep
 port=$(sed -n 's/^PORT //p' "$home/port.txt")
 base="https://127.0.0.1:$port"
 
-passed=0
-failed=0
-check() {
-  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
-}
+source "$(dirname "$0")/check.sh"
 t() { "$tool" --home "$home" "$@"; }
 
 t settings set SSL cafile "$home/ca/ca.pem"
@@ -48,5 +44,4 @@ code=$(t dossier new --ar 7 --type AA Nombre=Ana | sed -n 's/^Codigo=//p')
 check "billing" "result=ok" "$(t ws billing "$code" | grep '^result=')"
 check "billing request recorded" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

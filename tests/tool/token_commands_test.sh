@@ -11,11 +11,7 @@ export SOFTHSM2_CONF=$home/softhsm2.conf
 module=/usr/lib/softhsm/libsofthsm2.so
 printf 'extended=token-test\n' > "$home/extended.properties"
 
-passed=0
-failed=0
-check() {
-  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
-}
+source "$(dirname "$0")/check.sh"
 t() { "$tool" --home "$home" token --module "$module" "$@"; }
 
 listing=$(t list)
@@ -51,5 +47,4 @@ PY
 openssl cms -verify -inform DER -in "$home/doc.p7s" -CAfile "$home/ca.pem" -binary >/dev/null 2>&1
 check "openssl refuses a changed document" "4" "$?"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

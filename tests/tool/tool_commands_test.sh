@@ -10,11 +10,7 @@ trap 'rm -rf "$home"' EXIT
 cp "$data/workstation/extended.properties" "$home/"
 pass=$(sed -n 's/^extended=//p' "$home/extended.properties" | tail -n 1)
 
-passed=0
-failed=0
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then passed=$((passed + 1)); else failed=$((failed + 1)); printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"; fi
-}
+source "$(dirname "$0")/check.sh"
 t() { "$tool" --home "$home" "$@"; }
 
 # Enciphered settings files, both ways, and compatible with openssl enc.
@@ -154,5 +150,4 @@ check "failure one line" "1" "$(printf '%s\n' "$err" | wc -l)"
 rm "$home/extended.properties"
 t settings get "" x >/dev/null 2>&1; check "no pass phrase" "1" "$?"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary

@@ -1,6 +1,6 @@
-#include "DossierSnapshot.h"
+#include "core/Forms/DossierSnapshot.h"
 
-#include "store/TDM.h"
+#include "core/store/TDM.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DossierValidation.h"
+#include "core/Forms/DossierValidation.h"
 
 namespace tessaly {
 

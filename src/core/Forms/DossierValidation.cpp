@@ -1,6 +1,6 @@
-#include "DossierValidation.h"
+#include "core/Forms/DossierValidation.h"
 
-#include "TValidaciones.h"
+#include "core/Forms/TValidaciones.h"
 
 namespace tessaly {
 namespace {

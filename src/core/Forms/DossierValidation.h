@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageLayout.h"
+#include "core/Forms/PageLayout.h"
 
 #include <QHash>
 #include <QList>

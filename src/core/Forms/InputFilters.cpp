@@ -1,7 +1,7 @@
-#include "InputFilters.h"
+#include "core/Forms/InputFilters.h"
 
-#include "TValidaciones.h"
-#include "shared/Cp1252.h"
+#include "core/Forms/TValidaciones.h"
+#include "core/shared/Cp1252.h"
 
 namespace tessaly {
 namespace {

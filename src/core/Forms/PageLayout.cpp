@@ -1,4 +1,4 @@
-#include "PageLayout.h"
+#include "core/Forms/PageLayout.h"
 
 #include <QStringList>
 

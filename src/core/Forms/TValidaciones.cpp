@@ -1,6 +1,6 @@
-#include "TValidaciones.h"
+#include "core/Forms/TValidaciones.h"
 
-#include "store/CertificateTypes.h"
+#include "core/store/CertificateTypes.h"
 
 #include <limits>
 

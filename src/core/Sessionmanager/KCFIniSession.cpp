@@ -1,8 +1,8 @@
-#include "KCFIniSession.h"
+#include "core/Sessionmanager/KCFIniSession.h"
 
-#include "shared/IniFile.h"
-#include "shared/PrivateFile.h"
-#include "shared/Trace.h"
+#include "core/shared/IniFile.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KCFSession.h"
+#include "core/Sessionmanager/KCFSession.h"
 
 namespace tessaly {
 

@@ -1,8 +1,8 @@
-#include "KCFSessionManager.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
 
-#include "KCFIniSession.h"
-#include "KCFXMLSession.h"
-#include "shared/Trace.h"
+#include "core/Sessionmanager/KCFIniSession.h"
+#include "core/Sessionmanager/KCFXMLSession.h"
+#include "core/shared/Trace.h"
 
 namespace tessaly {
 

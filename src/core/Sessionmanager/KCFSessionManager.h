@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ICFSessionManager.h"
-#include "KCFSession.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/Sessionmanager/KCFSession.h"
 
 #include <memory>
 

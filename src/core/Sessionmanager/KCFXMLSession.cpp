@@ -1,9 +1,9 @@
-#include "KCFXMLSession.h"
+#include "core/Sessionmanager/KCFXMLSession.h"
 
-#include "encriptacio/FileCipher.h"
-#include "shared/Trace.h"
-#include "shared/XmlText.h"
-#include "utilsxml.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/shared/Trace.h"
+#include "core/shared/XmlText.h"
+#include "core/Sessionmanager/utilsxml.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TURL.h"
+#include "core/Sessionmanager/TURL.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
-#include "utilsxml.h"
+#include "core/Sessionmanager/utilsxml.h"
 
-#include "shared/XmlText.h"
+#include "core/shared/XmlText.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>

@@ -1,8 +1,8 @@
-#include "HttpExchange.h"
+#include "core/TransceiverManager/HttpExchange.h"
 
-#include "encriptacio/ICryptoImplementor.h"
-#include "shared/Secret.h"
-#include "shared/Trace.h"
+#include "core/encriptacio/ICryptoImplementor.h"
+#include "core/shared/Secret.h"
+#include "core/shared/Trace.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
-#include "KCFTransceiverManager.h"
+#include "core/TransceiverManager/KCFTransceiverManager.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
-#include "Sessionmanager/TURL.h"
-#include "shared/Secret.h"
-#include "shared/XmlText.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/Sessionmanager/TURL.h"
+#include "core/shared/Secret.h"
+#include "core/shared/XmlText.h"
 
 namespace tessaly {
 

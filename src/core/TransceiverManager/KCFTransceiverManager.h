@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HttpExchange.h"
+#include "core/TransceiverManager/HttpExchange.h"
 
 #include <QByteArray>
 #include <QDomDocument>

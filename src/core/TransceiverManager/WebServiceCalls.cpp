@@ -1,9 +1,9 @@
-#include "WebServiceCalls.h"
+#include "core/TransceiverManager/WebServiceCalls.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
-#include "certificados/TCertificateAR.h"
-#include "shared/IOperator.h"
-#include "store/TDM.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/shared/IOperator.h"
+#include "core/store/TDM.h"
 
 #include <QHash>
 #include <QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebServices.h"
+#include "core/TransceiverManager/WebServices.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "WebServices.h"
+#include "core/TransceiverManager/WebServices.h"
 
-#include "encriptacio/Hashes.h"
-#include "shared/Cp1252.h"
-#include "shared/IOperator.h"
+#include "core/encriptacio/Hashes.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/IOperator.h"
 
 namespace tessaly {
 namespace {

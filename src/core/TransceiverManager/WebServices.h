@@ -1,8 +1,8 @@
 #pragma once
 
-#include "HttpExchange.h"
-#include "configs/ServiceSettings.h"
-#include "configs/WorkstationSettings.h"
+#include "core/TransceiverManager/HttpExchange.h"
+#include "core/configs/ServiceSettings.h"
+#include "core/configs/WorkstationSettings.h"
 
 #include <QList>
 #include <QPair>

@@ -1,11 +1,11 @@
-#include "ApplicationContext.h"
+#include "core/app/ApplicationContext.h"
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "StoreSettings.h"
-#include "configs/WorkstationSettings.h"
-#include "shared/IOperator.h"
-#include "store/StoreError.h"
-#include "shared/Trace.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/app/StoreSettings.h"
+#include "core/configs/WorkstationSettings.h"
+#include "core/shared/IOperator.h"
+#include "core/store/StoreError.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>

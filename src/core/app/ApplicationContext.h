@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Environment.h"
-#include "Workstation.h"
-#include "encriptacio/KCFCryptomanager.h"
-#include "store/RegistrationAuthority.h"
-#include "store/TDM.h"
+#include "core/app/Environment.h"
+#include "core/app/Workstation.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/TDM.h"
 
 #include <memory>
 

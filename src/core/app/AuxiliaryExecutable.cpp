@@ -1,7 +1,7 @@
-#include "AuxiliaryExecutable.h"
+#include "core/app/AuxiliaryExecutable.h"
 
-#include "shared/IOperator.h"
-#include "shared/Trace.h"
+#include "core/shared/IOperator.h"
+#include "core/shared/Trace.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "CountryChoice.h"
+#include "core/app/CountryChoice.h"
 
-#include "StartupSequence.h"
-#include "shared/IOperator.h"
+#include "core/app/StartupSequence.h"
+#include "core/shared/IOperator.h"
 
 #include <QDateTime>
 #include <QTimeZone>

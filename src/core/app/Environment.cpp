@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "core/app/Environment.h"
 
 namespace tessaly {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "certificados/RequestDevice.h"
-#include "configs/ServiceSettings.h"
+#include "core/certificados/RequestDevice.h"
+#include "core/configs/ServiceSettings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "ServiceSettingsLoader.h"
+#include "core/app/ServiceSettingsLoader.h"
 
-#include "Sessionmanager/KCFSessionManager.h"
-#include "configs/URLManager.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/configs/URLManager.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Workstation.h"
-#include "configs/ServiceSettings.h"
-#include "configs/WorkstationSettings.h"
+#include "core/app/Workstation.h"
+#include "core/configs/ServiceSettings.h"
+#include "core/configs/WorkstationSettings.h"
 
 namespace tessaly {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CountryChoice.h"
-#include "Environment.h"
-#include "Workstation.h"
+#include "core/app/CountryChoice.h"
+#include "core/app/Environment.h"
+#include "core/app/Workstation.h"
 
 namespace tessaly {
 

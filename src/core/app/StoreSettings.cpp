@@ -1,7 +1,7 @@
-#include "StoreSettings.h"
+#include "core/app/StoreSettings.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
-#include "configs/WorkstationSettings.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/configs/WorkstationSettings.h"
 
 namespace tessaly {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Workstation.h"
-#include "store/TDM.h"
+#include "core/app/Workstation.h"
+#include "core/store/TDM.h"
 
 namespace tessaly {
 

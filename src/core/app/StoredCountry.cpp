@@ -1,8 +1,8 @@
-#include "StoredCountry.h"
+#include "core/app/StoredCountry.h"
 
-#include "Environment.h"
-#include "Sessionmanager/utilsxml.h"
-#include "encriptacio/XmlFileCipher.h"
+#include "core/app/Environment.h"
+#include "core/Sessionmanager/utilsxml.h"
+#include "core/encriptacio/XmlFileCipher.h"
 
 #include <QFileInfo>
 

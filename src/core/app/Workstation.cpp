@@ -1,6 +1,6 @@
-#include "Workstation.h"
+#include "core/app/Workstation.h"
 
-#include "Sessionmanager/KCFSessionManager.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "CertificateText.h"
+#include "core/certificados/CertificateText.h"
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>

@@ -1,6 +1,6 @@
-#include "CmsSignature.h"
+#include "core/certificados/CmsSignature.h"
 
-#include "CertificateText.h"
+#include "core/certificados/CertificateText.h"
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>

@@ -1,9 +1,9 @@
-#include "Pkcs11TokenBridge.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
 
-#include "CertificateText.h"
-#include "CmsSignature.h"
-#include "shared/Secret.h"
-#include "shared/Trace.h"
+#include "core/certificados/CertificateText.h"
+#include "core/certificados/CmsSignature.h"
+#include "core/shared/Secret.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ITokenBridge.h"
-#include "TokenBridgeSettings.h"
-#include "configs/TokenSerialLookup.h"
+#include "core/certificados/ITokenBridge.h"
+#include "core/certificados/TokenBridgeSettings.h"
+#include "core/configs/TokenSerialLookup.h"
 
 #include <QByteArray>
 #include <QList>

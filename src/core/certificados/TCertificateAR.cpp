@@ -1,9 +1,9 @@
-#include "TCertificateAR.h"
+#include "core/certificados/TCertificateAR.h"
 
-#include "ITokenBridge.h"
-#include "TTokens.h"
-#include "shared/IniFile.h"
-#include "shared/Trace.h"
+#include "core/certificados/ITokenBridge.h"
+#include "core/certificados/TTokens.h"
+#include "core/shared/IniFile.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TSLCSignatureManager.h"
-#include "store/RegistrationAuthority.h"
+#include "core/certificados/TSLCSignatureManager.h"
+#include "core/store/RegistrationAuthority.h"
 
 #include <QList>
 #include <QPair>

@@ -1,8 +1,8 @@
-#include "TSLCCryptoPlatform.h"
+#include "core/certificados/TSLCCryptoPlatform.h"
 
-#include "ITokenBridge.h"
-#include "TSLCSignatureManager.h"
-#include "TTokens.h"
+#include "core/certificados/ITokenBridge.h"
+#include "core/certificados/TSLCSignatureManager.h"
+#include "core/certificados/TTokens.h"
 
 namespace tessaly {
 namespace {

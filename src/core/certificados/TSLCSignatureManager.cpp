@@ -1,9 +1,9 @@
-#include "TSLCSignatureManager.h"
+#include "core/certificados/TSLCSignatureManager.h"
 
-#include "CmsSignature.h"
-#include "ITokenBridge.h"
-#include "TTokens.h"
-#include "shared/Trace.h"
+#include "core/certificados/CmsSignature.h"
+#include "core/certificados/ITokenBridge.h"
+#include "core/certificados/TTokens.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFile>

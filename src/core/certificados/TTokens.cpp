@@ -1,7 +1,7 @@
-#include "TTokens.h"
+#include "core/certificados/TTokens.h"
 
-#include "ITokenBridge.h"
-#include "shared/Trace.h"
+#include "core/certificados/ITokenBridge.h"
+#include "core/shared/Trace.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
-#include "TokenBridgeSettings.h"
+#include "core/certificados/TokenBridgeSettings.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
 
 namespace tessaly {
 

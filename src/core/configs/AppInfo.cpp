@@ -1,6 +1,6 @@
-#include "AppInfo.h"
+#include "core/configs/AppInfo.h"
 
-#include "TessalyVersion.h"
+#include "core/configs/TessalyVersion.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

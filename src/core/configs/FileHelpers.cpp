@@ -1,6 +1,6 @@
-#include "FileHelpers.h"
+#include "core/configs/FileHelpers.h"
 
-#include "shared/Trace.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFile>

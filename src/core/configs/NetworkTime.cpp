@@ -1,6 +1,6 @@
-#include "NetworkTime.h"
+#include "core/configs/NetworkTime.h"
 
-#include "shared/Trace.h"
+#include "core/shared/Trace.h"
 
 #include <QtEndian>
 

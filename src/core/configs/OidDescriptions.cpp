@@ -1,4 +1,4 @@
-#include "OidDescriptions.h"
+#include "core/configs/OidDescriptions.h"
 
 #include <array>
 

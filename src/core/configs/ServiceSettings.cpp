@@ -1,4 +1,4 @@
-#include "ServiceSettings.h"
+#include "core/configs/ServiceSettings.h"
 
 namespace tessaly {
 

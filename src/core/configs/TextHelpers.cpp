@@ -1,4 +1,4 @@
-#include "TextHelpers.h"
+#include "core/configs/TextHelpers.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
-#include "TokenSerialLookup.h"
+#include "core/configs/TokenSerialLookup.h"
 
-#include "shared/Trace.h"
+#include "core/shared/Trace.h"
 
 namespace tessaly {
 

@@ -1,11 +1,11 @@
-#include "URLManager.h"
+#include "core/configs/URLManager.h"
 
-#include "encriptacio/FileCipher.h"
-#include "shared/Cp1252.h"
-#include "shared/IOperator.h"
-#include "shared/PrivateFile.h"
-#include "shared/Trace.h"
-#include "shared/XmlText.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/IOperator.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
+#include "core/shared/XmlText.h"
 
 #include <QFile>
 #include <QFileInfo>

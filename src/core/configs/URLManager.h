@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ServiceSettings.h"
-#include "WorkstationSettings.h"
+#include "core/configs/ServiceSettings.h"
+#include "core/configs/WorkstationSettings.h"
 
 #include <QDomElement>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "WorkstationSettings.h"
+#include "core/configs/WorkstationSettings.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
 
 namespace tessaly {
 

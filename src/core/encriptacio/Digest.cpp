@@ -1,4 +1,4 @@
-#include "Digest.h"
+#include "core/encriptacio/Digest.h"
 
 #include <openssl/evp.h>
 

@@ -1,6 +1,6 @@
-#include "ExtendedProperties.h"
+#include "core/encriptacio/ExtendedProperties.h"
 
-#include "shared/Cp1252.h"
+#include "core/shared/Cp1252.h"
 
 #include <QFile>
 

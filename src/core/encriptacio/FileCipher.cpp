@@ -1,10 +1,10 @@
-#include "FileCipher.h"
+#include "core/encriptacio/FileCipher.h"
 
-#include "Digest.h"
-#include "RandomBytes.h"
-#include "shared/Cp1252.h"
-#include "shared/PrivateFile.h"
-#include "shared/Trace.h"
+#include "core/encriptacio/Digest.h"
+#include "core/encriptacio/RandomBytes.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
 
 #include <QFile>
 

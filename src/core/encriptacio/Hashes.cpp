@@ -1,8 +1,8 @@
-#include "Hashes.h"
+#include "core/encriptacio/Hashes.h"
 
-#include "Digest.h"
-#include "shared/Cp1252.h"
-#include "shared/Trace.h"
+#include "core/encriptacio/Digest.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/Trace.h"
 
 #include <QFile>
 

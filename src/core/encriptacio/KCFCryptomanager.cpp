@@ -1,9 +1,9 @@
-#include "KCFCryptomanager.h"
+#include "core/encriptacio/KCFCryptomanager.h"
 
-#include "TEncriptacio.h"
-#include "shared/Cp1252.h"
-#include "shared/PrivateFile.h"
-#include "shared/Trace.h"
+#include "core/encriptacio/TEncriptacio.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ICryptoImplementor.h"
+#include "core/encriptacio/ICryptoImplementor.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-#include "RandomBytes.h"
+#include "core/encriptacio/RandomBytes.h"
 
 #include <QRandomGenerator>
 

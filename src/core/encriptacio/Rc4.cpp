@@ -1,4 +1,4 @@
-#include "Rc4.h"
+#include "core/encriptacio/Rc4.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "TEncriptacio.h"
+#include "core/encriptacio/TEncriptacio.h"
 
-#include "RandomBytes.h"
-#include "TSecuence.h"
+#include "core/encriptacio/RandomBytes.h"
+#include "core/encriptacio/TSecuence.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "TSecuence.h"
+#include "core/encriptacio/TSecuence.h"
 
 namespace tessaly {
 

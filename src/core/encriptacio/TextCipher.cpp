@@ -1,9 +1,9 @@
-#include "TextCipher.h"
+#include "core/encriptacio/TextCipher.h"
 
-#include "Digest.h"
-#include "RandomBytes.h"
-#include "Rc4.h"
-#include "shared/Cp1252.h"
+#include "core/encriptacio/Digest.h"
+#include "core/encriptacio/RandomBytes.h"
+#include "core/encriptacio/Rc4.h"
+#include "core/shared/Cp1252.h"
 
 namespace tessaly {
 namespace {

@@ -1,8 +1,8 @@
-#include "XmlFileCipher.h"
+#include "core/encriptacio/XmlFileCipher.h"
 
-#include "FileCipher.h"
-#include "shared/Trace.h"
-#include "shared/XmlText.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/shared/Trace.h"
+#include "core/shared/XmlText.h"
 
 #include <QDomProcessingInstruction>
 #include <QFile>

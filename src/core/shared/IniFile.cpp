@@ -1,7 +1,7 @@
-#include "IniFile.h"
+#include "core/shared/IniFile.h"
 
-#include "Cp1252.h"
-#include "PrivateFile.h"
+#include "core/shared/Cp1252.h"
+#include "core/shared/PrivateFile.h"
 
 #include <QFile>
 

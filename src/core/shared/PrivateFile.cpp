@@ -1,4 +1,4 @@
-#include "PrivateFile.h"
+#include "core/shared/PrivateFile.h"
 
 #include <QSaveFile>
 

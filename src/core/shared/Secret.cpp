@@ -1,4 +1,4 @@
-#include "Secret.h"
+#include "core/shared/Secret.h"
 
 #include <openssl/crypto.h>
 

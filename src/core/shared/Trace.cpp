@@ -1,6 +1,6 @@
-#include "Trace.h"
+#include "core/shared/Trace.h"
 
-#include "PrivateFile.h"
+#include "core/shared/PrivateFile.h"
 
 #include <cstdio>
 

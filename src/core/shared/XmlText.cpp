@@ -1,6 +1,6 @@
-#include "XmlText.h"
+#include "core/shared/XmlText.h"
 
-#include "Cp1252.h"
+#include "core/shared/Cp1252.h"
 
 #include <QDomProcessingInstruction>
 #include <QRegularExpression>

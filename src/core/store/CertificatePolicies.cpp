@@ -1,7 +1,7 @@
-#include "CertificatePolicies.h"
+#include "core/store/CertificatePolicies.h"
 
-#include "CertificateTypes.h"
-#include "SqlCipherDatabase.h"
+#include "core/store/CertificateTypes.h"
+#include "core/store/SqlCipherDatabase.h"
 
 #include <QStringList>
 

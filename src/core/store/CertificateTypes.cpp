@@ -1,4 +1,4 @@
-#include "CertificateTypes.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QStringList>
 

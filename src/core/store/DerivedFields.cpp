@@ -1,4 +1,4 @@
-#include "DerivedFields.h"
+#include "core/store/DerivedFields.h"
 
 namespace tessaly {
 

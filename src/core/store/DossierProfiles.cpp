@@ -1,8 +1,8 @@
-#include "DossierProfiles.h"
+#include "core/store/DossierProfiles.h"
 
-#include "StoreError.h"
-#include "TDM.h"
-#include "shared/IOperator.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDM.h"
+#include "core/shared/IOperator.h"
 
 namespace tessaly {
 namespace {

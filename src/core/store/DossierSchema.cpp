@@ -1,6 +1,6 @@
-#include "DossierSchema.h"
+#include "core/store/DossierSchema.h"
 
-#include "StoreError.h"
+#include "core/store/StoreError.h"
 
 namespace tessaly {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TableSchema.h"
+#include "core/store/TableSchema.h"
 
 #include <QList>
 

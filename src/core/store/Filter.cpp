@@ -1,8 +1,8 @@
-#include "Filter.h"
+#include "core/store/Filter.h"
 
-#include "SqlCipherDatabase.h"
-#include "StoreError.h"
-#include "TableSchema.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableSchema.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ReferenceRows.h"
+#include "core/store/ReferenceRows.h"
 
-#include "CertificateTypes.h"
-#include "DossierSchema.h"
-#include "SqlCipherDatabase.h"
+#include "core/store/CertificateTypes.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/SqlCipherDatabase.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "SchemaUpgrade.h"
+#include "core/store/SchemaUpgrade.h"
 
-#include "CertificateTypes.h"
-#include "DossierSchema.h"
-#include "ReferenceRows.h"
-#include "SqlCipherDatabase.h"
-#include "StoreError.h"
-#include "shared/Trace.h"
+#include "core/store/CertificateTypes.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/ReferenceRows.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/shared/Trace.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #define SQLITE_HAS_CODEC 1
-#include "SqlCipherDatabase.h"
+#include "core/store/SqlCipherDatabase.h"
 
-#include "StoreError.h"
-#include "shared/Secret.h"
-#include "shared/Trace.h"
+#include "core/store/StoreError.h"
+#include "core/shared/Secret.h"
+#include "core/shared/Trace.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "StoreMaintenance.h"
+#include "core/store/StoreMaintenance.h"
 
-#include "SqlCipherDatabase.h"
-#include "StoreError.h"
-#include "shared/Trace.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/shared/Trace.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,14 +1,14 @@
-#include "TDM.h"
+#include "core/store/TDM.h"
 
-#include "CertificateTypes.h"
-#include "DerivedFields.h"
-#include "DossierSchema.h"
-#include "ReferenceRows.h"
-#include "RegistrationAuthority.h"
-#include "SchemaUpgrade.h"
-#include "StoreError.h"
-#include "shared/IOperator.h"
-#include "shared/Trace.h"
+#include "core/store/CertificateTypes.h"
+#include "core/store/DerivedFields.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/ReferenceRows.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/SchemaUpgrade.h"
+#include "core/store/StoreError.h"
+#include "core/shared/IOperator.h"
+#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CertificatePolicies.h"
-#include "TableHandle.h"
-#include "TableStore.h"
+#include "core/store/CertificatePolicies.h"
+#include "core/store/TableHandle.h"
+#include "core/store/TableStore.h"
 
 #include <QDateTime>
 #include <QHash>

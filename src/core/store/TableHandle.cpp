@@ -1,7 +1,7 @@
-#include "TableHandle.h"
+#include "core/store/TableHandle.h"
 
-#include "StoreError.h"
-#include "TableStore.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableStore.h"
 
 #include <QScopeGuard>
 #include <QSet>

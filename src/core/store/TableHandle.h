@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Filter.h"
-#include "TableSchema.h"
+#include "core/store/Filter.h"
+#include "core/store/TableSchema.h"
 
 #include <QHash>
 #include <QList>

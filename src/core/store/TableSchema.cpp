@@ -1,8 +1,8 @@
-#include "TableSchema.h"
+#include "core/store/TableSchema.h"
 
-#include "SqlCipherDatabase.h"
-#include "StoreError.h"
-#include "shared/Cp1252.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/shared/Cp1252.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -157,16 +157,16 @@ QVariant FieldDef::fromStorage(const QVariant& stored) const {
     }
 }
 
-int TableDef::indexOf(const QString& name) const {
+int TableDef::indexOf(const QString& fieldName) const {
     // A remembered position is checked, so a layout whose fields were replaced never answers wrong.
-    if (const auto known = knownPositions.constFind(name); known != knownPositions.constEnd()) {
+    if (const auto known = knownPositions.constFind(fieldName); known != knownPositions.constEnd()) {
         const int i = *known;
-        if (i < fields.size() && fields[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+        if (i < fields.size() && fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
         knownPositions.clear();
     }
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields[i].name.compare(name, Qt::CaseInsensitive) != 0) continue;
-        knownPositions.insert(name, i);
+        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) != 0) continue;
+        knownPositions.insert(fieldName, i);
         return i;
     }
     return -1;
@@ -178,9 +178,9 @@ QString TableDef::columnList() const {
     return columns.join(QStringLiteral(", "));
 }
 
-const FieldDef& TableDef::field(const QString& name) const {
-    const int index = indexOf(name);
-    if (index < 0) throw StoreError(QStringLiteral("table %1 has no field %2").arg(this->name, name));
+const FieldDef& TableDef::field(const QString& fieldName) const {
+    const int index = indexOf(fieldName);
+    if (index < 0) throw StoreError(QStringLiteral("table %1 has no field %2").arg(name, fieldName));
     return fields[index];
 }
 
@@ -194,8 +194,8 @@ void TableDef::create(SqlCipherDatabase& database) const {
 void TableDef::insert(SqlCipherDatabase& database, const QList<QPair<QString, QVariant>>& values) const {
     QStringList columns;
     QVariantList stored;
-    for (const auto& [name, value] : values) {
-        const FieldDef& def = field(name);
+    for (const auto& [fieldName, value] : values) {
+        const FieldDef& def = field(fieldName);
         columns.append(quoteIdentifier(def.name));
         stored.append(def.toStorage(value));
     }

@@ -57,10 +57,10 @@ struct TableDef {
     QList<FieldDef> fields;
     QList<IndexDef> indexes;
 
-    // Index of the field named NAME (without regard to case), or -1.
-    int indexOf(const QString& name) const;
-    const FieldDef& field(const QString& name) const;
-    bool hasField(const QString& name) const { return indexOf(name) >= 0; }
+    // Index of the field named FIELDNAME (without regard to case), or -1.
+    int indexOf(const QString& fieldName) const;
+    const FieldDef& field(const QString& fieldName) const;
+    bool hasField(const QString& fieldName) const { return indexOf(fieldName) >= 0; }
     // The quoted field names, in order, for a SELECT.
     QString columnList() const;
 

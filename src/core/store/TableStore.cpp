@@ -1,4 +1,4 @@
-#include "TableStore.h"
+#include "core/store/TableStore.h"
 
 namespace tessaly {
 

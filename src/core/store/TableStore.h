@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SqlCipherDatabase.h"
-#include "TableSchema.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/TableSchema.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "gui/Forms/MainWindow.h"
 
-#include "app/ApplicationContext.h"
-#include "app/CountryChoice.h"
+#include "core/app/ApplicationContext.h"
+#include "core/app/CountryChoice.h"
 
 #include <QDir>
 #include <QLabel>

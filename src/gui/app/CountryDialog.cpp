@@ -1,4 +1,4 @@
-#include "CountryDialog.h"
+#include "gui/app/CountryDialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

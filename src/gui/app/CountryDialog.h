@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CountryChoice.h"
+#include "core/app/CountryChoice.h"
 
 #include <QDialog>
 

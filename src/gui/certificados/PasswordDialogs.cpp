@@ -1,4 +1,4 @@
-#include "PasswordDialogs.h"
+#include "gui/certificados/PasswordDialogs.h"
 
 #include <QInputDialog>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
-#include "DialogOperator.h"
+#include "gui/shared/DialogOperator.h"
 
-#include "DialogResources.h"
-#include "MessageDialog.h"
-#include "TFAviso.h"
+#include "gui/shared/DialogResources.h"
+#include "gui/shared/MessageDialog.h"
+#include "gui/shared/TFAviso.h"
 
 #include <QMessageBox>
 #include <QPushButton>

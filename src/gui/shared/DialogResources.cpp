@@ -1,7 +1,7 @@
-#include "DialogResources.h"
+#include "gui/shared/DialogResources.h"
 
-#include "Sessionmanager/ICFSessionManager.h"
-#include "shared/IniFile.h"
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/shared/IniFile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "EstadoControls.h"
+#include "gui/shared/EstadoControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

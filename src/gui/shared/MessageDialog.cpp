@@ -1,4 +1,4 @@
-#include "MessageDialog.h"
+#include "gui/shared/MessageDialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

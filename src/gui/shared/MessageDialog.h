@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogResources.h"
+#include "gui/shared/DialogResources.h"
 
 #include <QDialog>
 

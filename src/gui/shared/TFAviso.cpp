@@ -1,4 +1,4 @@
-#include "TFAviso.h"
+#include "gui/shared/TFAviso.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

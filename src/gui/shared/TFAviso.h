@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/IOperator.h"
+#include "core/shared/IOperator.h"
 
 #include <QDialog>
 

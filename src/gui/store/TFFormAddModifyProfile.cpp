@@ -1,6 +1,6 @@
-#include "TFFormAddModifyProfile.h"
+#include "gui/store/TFFormAddModifyProfile.h"
 
-#include "store/TableHandle.h"
+#include "core/store/TableHandle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DossierProfiles.h"
+#include "core/store/DossierProfiles.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
-#include "Forms/DossierSnapshot.h"
-#include "store/RegistrationAuthority.h"
-#include "store/TDM.h"
+#include "core/Forms/DossierSnapshot.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Forms/DossierValidation.h"
+#include "core/Forms/DossierValidation.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Forms/InputFilters.h"
+#include "core/Forms/InputFilters.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

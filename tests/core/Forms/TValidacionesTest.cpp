@@ -1,4 +1,4 @@
-#include "Forms/TValidaciones.h"
+#include "core/Forms/TValidaciones.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

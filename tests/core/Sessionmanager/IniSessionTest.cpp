@@ -1,4 +1,4 @@
-#include "Sessionmanager/KCFSessionManager.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
 #include "support/QtPrinters.h"
 
 #include <QFileInfo>

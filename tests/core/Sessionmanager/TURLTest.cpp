@@ -1,4 +1,4 @@
-#include "Sessionmanager/TURL.h"
+#include "core/Sessionmanager/TURL.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

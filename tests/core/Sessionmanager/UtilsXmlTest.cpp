@@ -1,4 +1,4 @@
-#include "Sessionmanager/utilsxml.h"
+#include "core/Sessionmanager/utilsxml.h"
 #include "support/QtPrinters.h"
 
 #include <QDomDocument>

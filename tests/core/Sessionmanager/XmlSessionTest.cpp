@@ -1,6 +1,6 @@
-#include "Sessionmanager/KCFSessionManager.h"
-#include "encriptacio/KCFCryptomanager.h"
-#include "shared/XmlText.h"
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/shared/XmlText.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 

@@ -1,4 +1,4 @@
-#include "app/Workstation.h"
+#include "core/app/Workstation.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

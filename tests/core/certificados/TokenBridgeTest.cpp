@@ -1,10 +1,10 @@
-#include "certificados/CmsSignature.h"
-#include "certificados/Pkcs11TokenBridge.h"
-#include "certificados/TCertificateAR.h"
-#include "certificados/TSLCCryptoPlatform.h"
-#include "certificados/TSLCSignatureManager.h"
-#include "certificados/TTokens.h"
-#include "configs/TokenSerialLookup.h"
+#include "core/certificados/CmsSignature.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/certificados/TSLCCryptoPlatform.h"
+#include "core/certificados/TSLCSignatureManager.h"
+#include "core/certificados/TTokens.h"
+#include "core/configs/TokenSerialLookup.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

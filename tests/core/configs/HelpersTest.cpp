@@ -1,5 +1,5 @@
-#include "configs/FileHelpers.h"
-#include "configs/TextHelpers.h"
+#include "core/configs/FileHelpers.h"
+#include "core/configs/TextHelpers.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

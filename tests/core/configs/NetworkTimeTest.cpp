@@ -1,4 +1,4 @@
-#include "configs/NetworkTime.h"
+#include "core/configs/NetworkTime.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "configs/OidDescriptions.h"
+#include "core/configs/OidDescriptions.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "configs/URLManager.h"
+#include "core/configs/URLManager.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempWorkstation.h"

@@ -1,6 +1,6 @@
-#include "encriptacio/FileCipher.h"
-#include "encriptacio/Rc4.h"
-#include "encriptacio/TextCipher.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/encriptacio/Rc4.h"
+#include "core/encriptacio/TextCipher.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "encriptacio/Hashes.h"
+#include "core/encriptacio/Hashes.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
-#include "encriptacio/KCFCryptomanager.h"
-#include "encriptacio/TEncriptacio.h"
-#include "encriptacio/TSecuence.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/encriptacio/TEncriptacio.h"
+#include "core/encriptacio/TSecuence.h"
 #include "support/QtPrinters.h"
 
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
-#include "encriptacio/ExtendedProperties.h"
-#include "encriptacio/FileCipher.h"
-#include "encriptacio/XmlFileCipher.h"
-#include "shared/XmlText.h"
+#include "core/encriptacio/ExtendedProperties.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/encriptacio/XmlFileCipher.h"
+#include "core/shared/XmlText.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 

@@ -1,4 +1,4 @@
-#include "shared/Cp1252.h"
+#include "core/shared/Cp1252.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

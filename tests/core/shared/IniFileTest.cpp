@@ -1,4 +1,4 @@
-#include "shared/IniFile.h"
+#include "core/shared/IniFile.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shared/Trace.h"
+#include "core/shared/Trace.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

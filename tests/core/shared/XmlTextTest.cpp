@@ -1,4 +1,4 @@
-#include "shared/XmlText.h"
+#include "core/shared/XmlText.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

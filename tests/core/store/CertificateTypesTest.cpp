@@ -1,4 +1,4 @@
-#include "store/CertificateTypes.h"
+#include "core/store/CertificateTypes.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

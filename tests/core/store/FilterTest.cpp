@@ -1,6 +1,6 @@
-#include "store/Filter.h"
-#include "store/StoreError.h"
-#include "store/TableSchema.h"
+#include "core/store/Filter.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableSchema.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "encriptacio/Hashes.h"
-#include "store/RegistrationAuthority.h"
-#include "store/SqlCipherDatabase.h"
-#include "store/StoreError.h"
-#include "store/TDM.h"
+#include "core/encriptacio/Hashes.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 
 #include <QProcess>

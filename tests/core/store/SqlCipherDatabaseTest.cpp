@@ -1,6 +1,6 @@
-#include "store/SqlCipherDatabase.h"
-#include "store/StoreError.h"
-#include "store/StoreMaintenance.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/store/StoreMaintenance.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>

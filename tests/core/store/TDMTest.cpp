@@ -1,10 +1,10 @@
-#include "store/DossierSchema.h"
-#include "store/RegistrationAuthority.h"
-#include "store/StoreError.h"
-#include "store/DossierProfiles.h"
-#include "store/SqlCipherDatabase.h"
-#include "store/StoreMaintenance.h"
-#include "store/TDM.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/StoreError.h"
+#include "core/store/DossierProfiles.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreMaintenance.h"
+#include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 
@@ -249,7 +249,7 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
             .bind(1, QString::fromLatin1(row.estado)).bind(2, row.box).bind(3, code).run();
     }
     TableHandle& main = tdm->ViewMain();
-    for (const QString state : {QStringLiteral("Completado"), QStringLiteral("Pendiente")}) {
+    for (const QString& state : {QStringLiteral("Completado"), QStringLiteral("Pendiente")}) {
         tdm->filterMain(QString(), QString());
         QSet<QString> expected;
         for (main.first(); !main.eof(); main.next())

@@ -1,6 +1,6 @@
-#include "store/StoreError.h"
-#include "store/TableHandle.h"
-#include "store/TableStore.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableHandle.h"
+#include "core/store/TableStore.h"
 #include "support/QtPrinters.h"
 
 #include <QTemporaryDir>

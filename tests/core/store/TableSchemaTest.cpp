@@ -1,6 +1,6 @@
-#include "store/SqlCipherDatabase.h"
-#include "store/StoreError.h"
-#include "store/TableSchema.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/store/TableSchema.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>
