@@ -27,14 +27,16 @@ void BM_SettingsRead(benchmark::State& state) {
     QTemporaryDir dir;
     auto settings = filledStore(dir);
     for (auto _ : state)
-        benchmark::DoNotOptimize(settings->GetSessionValue(QStringLiteral("section39"), QStringLiteral("KEY9"), QString()));
+        benchmark::DoNotOptimize(
+            settings->GetSessionValue(QStringLiteral("section39"), QStringLiteral("KEY9"), QString()));
 }
 BENCHMARK(BM_SettingsRead);
 
 void BM_SettingsWrite(benchmark::State& state) {
     QTemporaryDir dir;
     auto settings = filledStore(dir);
-    for (auto _ : state) settings->SetSessionValue(QStringLiteral("NEWS"), QStringLiteral("LASTDATE"), QStringLiteral("x"));
+    for (auto _ : state)
+        settings->SetSessionValue(QStringLiteral("NEWS"), QStringLiteral("LASTDATE"), QStringLiteral("x"));
 }
 BENCHMARK(BM_SettingsWrite);
 

@@ -38,17 +38,22 @@ private:
         settings.workstationFolder = m_dir.path();
         settings.storePassword = QStringLiteral("quorbelmintaxes");
         TDM::createStore(settings);
-        SqlCipherDatabase db(TDM::storePath(m_dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
+        SqlCipherDatabase db(TDM::storePath(m_dir.path()), settings.storePassword,
+                             SqlCipherDatabase::OpenMode::Existing);
         static const QStringList surnames = {"GARCÍA", "MUÑOZ", "LÓPEZ", "PÉREZ", "SÁNCHEZ", "O'BRIEN", "IBÁÑEZ"};
         const QDateTime now = QDateTime::currentDateTime();
         db.transaction([&] {
             const TableDef& titular = dossierTable(QStringLiteral("titular"));
             for (int i = 1; i <= kDossiers; ++i) {
                 const QString name = surnames[i % surnames.size()] + QStringLiteral(", PERSONA %1").arg(i);
-                titular.insert(db, {{QStringLiteral("Codigo"), i}, {QStringLiteral("AR"), 7},
-                                    {QStringLiteral("CommonName"), name}, {QStringLiteral("TipoCert"), QStringLiteral("AB")},
-                                    {QStringLiteral("estado_expediente"), i % 3 ? QStringLiteral("10000") : QStringLiteral("00010")},
-                                    {QStringLiteral("chk_cbr_scert"), true}, {QStringLiteral("Transmitido"), now}});
+                titular.insert(db, {{QStringLiteral("Codigo"), i},
+                                    {QStringLiteral("AR"), 7},
+                                    {QStringLiteral("CommonName"), name},
+                                    {QStringLiteral("TipoCert"), QStringLiteral("AB")},
+                                    {QStringLiteral("estado_expediente"),
+                                     i % 3 ? QStringLiteral("10000") : QStringLiteral("00010")},
+                                    {QStringLiteral("chk_cbr_scert"), true},
+                                    {QStringLiteral("Transmitido"), now}});
                 for (const char* table : {"extratitular", "extensiontitular", "facturacion", "alumnoscurso"})
                     dossierTable(QString::fromLatin1(table)).insert(db, {{QStringLiteral("id"), i}});
                 for (const char* table : {"acreditation", "INCLUDEFIELDS"})
@@ -163,10 +168,11 @@ void BM_StoreListByNameVsPlain(benchmark::State& state) {
 BENCHMARK(BM_StoreListByNameVsPlain)->Unit(benchmark::kMillisecond);
 
 void BM_StoreListByStateVsPlain(benchmark::State& state) {
-    compareWithPlainQuery(state, QString(), QStringLiteral("Completado"),
-                          "SELECT Codigo, CommonName, 'Completado' FROM titular WHERE ltrim(estado_expediente) LIKE '0%' "
-                          "AND chk_cbr_scert = 1 ORDER BY rowid",
-                          nullptr);
+    compareWithPlainQuery(
+        state, QString(), QStringLiteral("Completado"),
+        "SELECT Codigo, CommonName, 'Completado' FROM titular WHERE ltrim(estado_expediente) LIKE '0%' "
+        "AND chk_cbr_scert = 1 ORDER BY rowid",
+        nullptr);
 }
 BENCHMARK(BM_StoreListByStateVsPlain)->Unit(benchmark::kMillisecond);
 

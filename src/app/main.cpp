@@ -1,11 +1,11 @@
 // The desktop program: start-up sequence, main window, event loop.
 
-#include "gui/Forms/MainWindow.h"
 #include "core/app/ApplicationContext.h"
-#include "gui/app/CountryDialog.h"
 #include "core/app/StartupSequence.h"
-#include "gui/shared/DialogOperator.h"
 #include "core/shared/Trace.h"
+#include "gui/Forms/MainWindow.h"
+#include "gui/app/CountryDialog.h"
+#include "gui/shared/DialogOperator.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -20,9 +20,8 @@ int main(int argc, char* argv[]) {
     const Workstation workstation = Workstation::fromArguments(arguments, QApplication::applicationFilePath());
     Trace::instance().configure(arguments,
                                 workstation.logFile(QFileInfo(QApplication::applicationFilePath()).completeBaseName()));
-    Trace::instance().setAlertSink([](const QString& line) {
-        QMessageBox::information(nullptr, QStringLiteral("Tessaly"), line);
-    });
+    Trace::instance().setAlertSink(
+        [](const QString& line) { QMessageBox::information(nullptr, QStringLiteral("Tessaly"), line); });
 
     DialogOperator dialogs;
     CountryDialogLauncher countryDialog;

@@ -3,11 +3,11 @@
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/TValidaciones.h"
 #include "core/Sessionmanager/KCFSessionManager.h"
-#include "tool/ToolContext.h"
 #include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/certificados/TTokens.h"
 #include "core/store/TDM.h"
+#include "tool/ToolContext.h"
 
 #include <QFileInfo>
 
@@ -36,7 +36,8 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
     if (kind == QLatin1String("cif")) check = &TValidaciones::isValidCIFNuevo;
     if (kind == QLatin1String("email")) check = &TValidaciones::isValidMail;
     if (!check || values.isEmpty())
-        throw ToolError(QStringLiteral("usage: tessaly-tool check nif|nie|cif|email VALUE ... | ccc BANK BRANCH CONTROL ACCOUNT | letter NUMBER"));
+        throw ToolError(QStringLiteral(
+            "usage: tessaly-tool check nif|nie|cif|email VALUE ... | ccc BANK BRANCH CONTROL ACCOUNT | letter NUMBER"));
     bool all = true;
     for (const QString& value : values) {
         const bool valid = check(value);
@@ -66,12 +67,13 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     FixedRegistrationAuthority nobody(-1, QString());
     TDM tdm(context.storeSettings(), nobody);
     tdm.initDataBase();
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0]))
+        throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
 
     const TDossierRecord record = readDossierRecord(tdm, country, operatorEmail);
     const bool testCertificates =
-        settings->GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"), QStringLiteral("Off")) ==
-        QLatin1String("On");
+        settings->GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
+                                  QStringLiteral("Off")) == QLatin1String("On");
     TDossierValidation validation(record, windowChoicesFromDossier(tdm, record, testCertificates));
     const bool ready = validation.canGenerateID();
     QByteArray out;

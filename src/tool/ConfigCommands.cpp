@@ -1,11 +1,11 @@
 // config, settings and urls: the workstation's enciphered settings files.
 
 #include "core/Sessionmanager/KCFSessionManager.h"
-#include "tool/ToolContext.h"
 #include "core/app/ServiceSettingsLoader.h"
 #include "core/encriptacio/FileCipher.h"
 #include "core/encriptacio/XmlFileCipher.h"
 #include "core/shared/XmlText.h"
+#include "tool/ToolContext.h"
 
 #include <cstdio>
 
@@ -19,7 +19,9 @@ int runConfigCommand(ToolContext& context, const QStringList& args) {
         // The cipher has no integrity check: a wrong pass phrase shows as a document that does not parse.
         QDomDocument document;
         if (!plain || !parseXml(*plain, document))
-            throw ToolError(QStringLiteral("%1 does not decipher into an XML document with the workstation's pass phrase").arg(args[1]));
+            throw ToolError(
+                QStringLiteral("%1 does not decipher into an XML document with the workstation's pass phrase")
+                    .arg(args[1]));
         ToolContext::writeRaw(*plain);
         return 0;
     }
@@ -49,27 +51,32 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
         if (!context.settings().storeSessionValue(args[1], args[2], args[3], &error))
             throw ToolError(QStringLiteral("not stored: ") + error);
         // Checked against the file, as the next reader will see it.
-        const QString stored = context.workstation().openSettings(context.passPhrase())->GetSessionValue(args[1], args[2], QString());
+        const QString stored =
+            context.workstation().openSettings(context.passPhrase())->GetSessionValue(args[1], args[2], QString());
         if (stored != trimBlanks(args[3])) throw ToolError(QStringLiteral("the file does not hold the value"));
         if (stored != args[3])
-            std::fprintf(stderr, "tessaly-tool: stored without the blanks around the value: \"%s\"\n", stored.toUtf8().constData());
+            std::fprintf(stderr, "tessaly-tool: stored without the blanks around the value: \"%s\"\n",
+                         stored.toUtf8().constData());
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
+    throw ToolError(
+        QStringLiteral("usage: tessaly-tool settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
 }
 
 int runUrlsCommand(ToolContext& context, const QStringList& args) {
     ToolContext::expectArguments(args, 0, 0, "urls");
     const QString country = context.storedCountry();
     TServiceSettings settings;
-    const bool loaded = loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), settings);
+    const bool loaded =
+        loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), settings);
     const auto flag = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
 
     ToolContext::print(QStringLiteral("country=") + country);
     for (const auto& [name, value] : settings.si_URL.fields()) ToolContext::print(name + QLatin1Char('=') + value);
     for (const auto& [name, value] : settings.TiposCertificados.fields())
         ToolContext::print(name + QLatin1Char('=') + flag(value));
-    ToolContext::print(QStringLiteral("PuedecertificadoARNivel2Ecuador=") + flag(settings.PuedecertificadoARNivel2Ecuador));
+    ToolContext::print(QStringLiteral("PuedecertificadoARNivel2Ecuador=") +
+                       flag(settings.PuedecertificadoARNivel2Ecuador));
     for (const auto& [name, value] : settings.ConfigExtendedAndService.fields())
         ToolContext::print(name + QLatin1Char('=') + value);
     return loaded ? 0 : 1;

@@ -3,7 +3,6 @@
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/Sessionmanager/TURL.h"
-#include "tool/ToolContext.h"
 #include "core/TransceiverManager/KCFTransceiverManager.h"
 #include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/app/ServiceSettingsLoader.h"
@@ -14,6 +13,7 @@
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
+#include "tool/ToolContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -55,8 +55,9 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     KCFSessionManager* settings = &context.settings();
     TServiceSettings services;
     loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), services);
-    TWebServices webServices(TWebServiceEndpoints::from(services, WorkstationSettings(settings).sites(),
-                                                        settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
+    TWebServices webServices(TWebServiceEndpoints::from(
+                                 services, WorkstationSettings(settings).sites(),
+                                 settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
                              context.op());
 
     Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings));
@@ -74,16 +75,18 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     if (verb == QLatin1String("init")) {
         bool inmediatos = services.TiposCertificados.CertificadoInmediato;
         QString message;
-        const bool goOn = WebserviceInit(webServices, certificate, *settings,
-                                         GetAppInfo(QStringLiteral("FileVersion"), QCoreApplication::applicationFilePath()),
-                                         country, inmediatos, &message);
+        const bool goOn =
+            WebserviceInit(webServices, certificate, *settings,
+                           GetAppInfo(QStringLiteral("FileVersion"), QCoreApplication::applicationFilePath()), country,
+                           inmediatos, &message);
         report(goOn ? QStringLiteral("ok") : message);
         return goOn ? 0 : 1;
     }
     ToolContext::expectArguments(args, 1, 1, "ws request|billing CODE [--serial S]");
     TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0])) throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0]))
+        throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
     const bool inmediato = DossierProfiles(tdm, context.op()).isCertificadoInmediato();
     bool ok = false;
     if (verb == QLatin1String("request"))

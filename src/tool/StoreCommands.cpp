@@ -1,7 +1,6 @@
 // store and dossier: the encrypted dossier store and the dossier lifecycle.
 
 #include "core/Sessionmanager/KCFSessionManager.h"
-#include "tool/ToolContext.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DerivedFields.h"
 #include "core/store/DossierSchema.h"
@@ -9,6 +8,7 @@
 #include "core/store/StoreError.h"
 #include "core/store/StoreMaintenance.h"
 #include "core/store/TDM.h"
+#include "tool/ToolContext.h"
 
 #include <QFileInfo>
 
@@ -26,7 +26,8 @@ QList<QPair<QString, QString>> assignments(const QStringList& args) {
 }
 
 void openOn(TDM& tdm, const QString& code) {
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) throw ToolError(QStringLiteral("no dossier %1").arg(code));
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code))
+        throw ToolError(QStringLiteral("no dossier %1").arg(code));
 }
 
 // Saves the dossier's own fields, then those of its child rows (table.field),
@@ -95,10 +96,12 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
     if (verb == QLatin1String("info")) {
         tdm.initDataBase();
         SqlCipherDatabase& db = tdm.store().database();
-        ToolContext::print(QStringLiteral("version=") + db.scalar(QStringLiteral("SELECT version FROM version")).toString());
+        ToolContext::print(QStringLiteral("version=") +
+                           db.scalar(QStringLiteral("SELECT version FROM version")).toString());
         for (const QString& table : db.tables())
-            ToolContext::print(table + QLatin1Char('=') +
-                               db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toString());
+            ToolContext::print(
+                table + QLatin1Char('=') +
+                db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toString());
         return 0;
     }
     if (verb == QLatin1String("check")) {
@@ -129,7 +132,8 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
 
     if (verb == QLatin1String("new")) {
         const QString type = ToolContext::takeOption(args, QStringLiteral("--type"));
-        if (ar.isEmpty() || type.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool dossier new --ar N --type TT [FIELD=VALUE ...]"));
+        if (ar.isEmpty() || type.isEmpty())
+            throw ToolError(QStringLiteral("usage: tessaly-tool dossier new --ar N --type TT [FIELD=VALUE ...]"));
         tdm.appendDossier();
         QList<QPair<QString, QString>> values = {{QStringLiteral("TipoCert"), type}};
         values += assignments(args);
@@ -139,7 +143,8 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         return 0;
     }
     if (verb == QLatin1String("set")) {
-        if (args.isEmpty() || ar.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool dossier set CODE --ar N FIELD=VALUE ..."));
+        if (args.isEmpty() || ar.isEmpty())
+            throw ToolError(QStringLiteral("usage: tessaly-tool dossier set CODE --ar N FIELD=VALUE ..."));
         openOn(tdm, args.takeFirst());
         applyAndSave(tdm, assignments(args));
         return 0;
@@ -161,9 +166,11 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         const QString state = ToolContext::takeOption(args, QStringLiteral("--state"));
         ToolContext::expectArguments(args, 0, 0, "dossier list [--name TEXT] [--state STATE]");
         QByteArray out;
-        tdm.listMain(name, state, {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
+        tdm.listMain(name, state,
+                     {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
                      [&out](const QVariantList& row) {
-                         out += row[0].toString().toUtf8() + '\t' + row[1].toString().toUtf8() + '\t' + row[2].toString().toUtf8() + '\n';
+                         out += row[0].toString().toUtf8() + '\t' + row[1].toString().toUtf8() + '\t' +
+                                row[2].toString().toUtf8() + '\n';
                          if (out.size() > 64 * 1024) ToolContext::writeRaw(std::exchange(out, QByteArray()));
                          return true;
                      });

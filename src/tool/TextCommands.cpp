@@ -1,11 +1,11 @@
 // text, scramble, unscramble, hash, encode and oid: the ciphers and helpers on
 // single values. Arguments and output are UTF-8; the algorithms see Windows-1252.
 
-#include "tool/ToolContext.h"
 #include "core/configs/OidDescriptions.h"
 #include "core/encriptacio/Hashes.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/encriptacio/TextCipher.h"
+#include "tool/ToolContext.h"
 
 #include <QFile>
 

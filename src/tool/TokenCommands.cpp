@@ -1,12 +1,12 @@
 // token: the operator's tokens through the PKCS#11 bridge.
 
 #include "core/Sessionmanager/KCFSessionManager.h"
-#include "tool/ToolContext.h"
 #include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/certificados/TSLCSignatureManager.h"
 #include "core/certificados/TTokens.h"
 #include "core/shared/Secret.h"
+#include "tool/ToolContext.h"
 
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -57,7 +57,9 @@ TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) 
 
 int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
-    const QString module = args.value(0) == QLatin1String("--module") ? ToolContext::takeOption(args, QStringLiteral("--module")) : QString();
+    const QString module = args.value(0) == QLatin1String("--module")
+                               ? ToolContext::takeOption(args, QStringLiteral("--module"))
+                               : QString();
     Pkcs11TokenBridge bridge(bridgeSettings(context, module));
     if (!bridge.loadError().isEmpty()) throw ToolError(bridge.loadError());
     const QString verb = args.value(0);

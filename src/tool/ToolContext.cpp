@@ -38,12 +38,15 @@ KCFSessionManager& ToolContext::settings() {
 const QString& ToolContext::storedCountry() {
     if (!m_storedCountry) {
         settings();  // unreadable settings are an error, not the default country
-        m_storedCountry = ReadStoredCountry(m_workstation.configuracionXml(), passPhrase()).value_or(QStringLiteral("es"));
+        m_storedCountry =
+            ReadStoredCountry(m_workstation.configuracionXml(), passPhrase()).value_or(QStringLiteral("es"));
     }
     return *m_storedCountry;
 }
 
-TDMSettings ToolContext::storeSettings() { return storeSettingsFor(m_workstation, settings(), storedCountry()); }
+TDMSettings ToolContext::storeSettings() {
+    return storeSettingsFor(m_workstation, settings(), storedCountry());
+}
 
 QString ToolContext::takeOption(QStringList& args, const QString& option) {
     const qsizetype at = args.indexOf(option);
@@ -54,7 +57,9 @@ QString ToolContext::takeOption(QStringList& args, const QString& option) {
     return value;
 }
 
-void ToolContext::print(const QString& line) { writeRaw(line.toUtf8() + '\n'); }
+void ToolContext::print(const QString& line) {
+    writeRaw(line.toUtf8() + '\n');
+}
 
 void ToolContext::writeRaw(const QByteArray& bytes) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -68,7 +73,8 @@ QByteArray ToolContext::readFile(const QString& path) {
 }
 
 void ToolContext::expectArguments(const QStringList& args, int count, int max, const char* usage) {
-    if (args.size() < count || args.size() > max) throw ToolError(QStringLiteral("usage: tessaly-tool %1").arg(QLatin1String(usage)));
+    if (args.size() < count || args.size() > max)
+        throw ToolError(QStringLiteral("usage: tessaly-tool %1").arg(QLatin1String(usage)));
 }
 
 }  // namespace tessaly

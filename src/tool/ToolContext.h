@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tool/ConsoleOperator.h"
 #include "core/app/Workstation.h"
 #include "core/store/TDM.h"
+#include "tool/ConsoleOperator.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // tessaly-tool: the core's operations from the command line, for
 // administrators and for checks from outside.
 
-#include "tool/ToolContext.h"
 #include "core/shared/Trace.h"
+#include "tool/ToolContext.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -31,22 +31,24 @@ const std::map<QString, Command>& commands() {
 }
 
 void usage() {
-    std::fputs("usage: tessaly-tool [--home DIR] COMMAND ...\n"
-               "  config decipher FILE | config encipher IN OUT\n"
-               "  settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE\n"
-               "  urls\n"
-               "  text encipher|decipher PASSPHRASE TEXT\n"
-               "  scramble TEXT | unscramble TEXT\n"
-               "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n"
-               "  store init|info|check|upgrade|compact|repair\n"
-               "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
-               "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n"
-               "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n"
-               "  check nif|nie|cif|email VALUE ... | check ccc BANK BRANCH CONTROL ACCOUNT | check letter NUMBER\n"
-               "  validate CODE [--serial S]\n"
-               "  http get URL OUTFILE | http post URL BODYFILE\n"
-               "  ws init --serial S | ws request CODE [--serial S] | ws billing CODE [--serial S] [--device-type T] [--device-uid U]\n",
-               stderr);
+    std::fputs(
+        "usage: tessaly-tool [--home DIR] COMMAND ...\n"
+        "  config decipher FILE | config encipher IN OUT\n"
+        "  settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE\n"
+        "  urls\n"
+        "  text encipher|decipher PASSPHRASE TEXT\n"
+        "  scramble TEXT | unscramble TEXT\n"
+        "  hash FILE | encode TEXT | oid OID [ESP|CAT]\n"
+        "  store init|info|check|upgrade|compact|repair\n"
+        "  dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n"
+        "  dossier show CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n"
+        "  token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n"
+        "  check nif|nie|cif|email VALUE ... | check ccc BANK BRANCH CONTROL ACCOUNT | check letter NUMBER\n"
+        "  validate CODE [--serial S]\n"
+        "  http get URL OUTFILE | http post URL BODYFILE\n"
+        "  ws init --serial S | ws request CODE [--serial S] | ws billing CODE [--serial S] [--device-type T] "
+        "[--device-uid U]\n",
+        stderr);
 }
 
 }  // namespace

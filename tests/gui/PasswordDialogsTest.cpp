@@ -30,8 +30,8 @@ struct ScriptedPrompts {
 
 TEST(getPSW, AsksAgainUntilBothEntriesMatchAndAreLongEnough) {
     ScriptedPrompts script;
-    script.answers = {QStringLiteral("abc"), QStringLiteral("abd"), QStringLiteral("abc"), QStringLiteral("abc"),
-                      QStringLiteral("abcdef"), QStringLiteral("abcdef")};
+    script.answers = {QStringLiteral("abc"), QStringLiteral("abd"),    QStringLiteral("abc"),
+                      QStringLiteral("abc"), QStringLiteral("abcdef"), QStringLiteral("abcdef")};
     EXPECT_EQ(getPSW(QStringLiteral("Nueva"), QStringLiteral("Repita"), 6, script.ask(), script.tell()),
               QStringLiteral("abcdef"));
     EXPECT_EQ(script.notices, (QStringList{QStringLiteral("La contraseña introducida no coincide."),

@@ -22,8 +22,9 @@ TEST(TFFormAddModifyProfile, AcceptsOnlyListedDefinitions) {
     FixedRegistrationAuthority authority(7, QStringLiteral("7"));
     TDM tdm(settings, authority);
     tdm.initDataBase();
-    tdm.store().database().exec(QStringLiteral(
-        "INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', 'CERTINMEDIATO', 'NONE', 1)"));
+    tdm.store().database().exec(
+        QStringLiteral("INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', "
+                       "'CERTINMEDIATO', 'NONE', 1)"));
     TableHandle& definitions = tdm.handle(QStringLiteral("detperfil"));
     definitions.open();
 

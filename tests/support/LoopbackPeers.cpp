@@ -63,8 +63,9 @@ LoopbackAuthority::LoopbackAuthority(const QJsonObject& script, const QString& c
     file.write(QJsonDocument(script).toJson());
     file.close();
     m_process.start(QStringLiteral("python3"),
-                    {kPeers + QStringLiteral("/authority.py"), QStringLiteral("--cert"), certificates.path(certificate + QStringLiteral(".pem")),
-                     QStringLiteral("--key"), certificates.path(certificate + QStringLiteral(".key")), QStringLiteral("--script"),
+                    {kPeers + QStringLiteral("/authority.py"), QStringLiteral("--cert"),
+                     certificates.path(certificate + QStringLiteral(".pem")), QStringLiteral("--key"),
+                     certificates.path(certificate + QStringLiteral(".key")), QStringLiteral("--script"),
                      file.fileName(), QStringLiteral("--record"), m_dir.filePath(QStringLiteral("record.jsonl"))});
     if (!m_process.waitForReadyRead(20000)) {
         ADD_FAILURE() << "the loopback authority did not start: " << m_process.readAllStandardError().toStdString();
@@ -78,7 +79,9 @@ LoopbackAuthority::~LoopbackAuthority() {
     if (!m_process.waitForFinished(5000)) m_process.kill();
 }
 
-QString LoopbackAuthority::url(const QString& path) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path); }
+QString LoopbackAuthority::url(const QString& path) const {
+    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+}
 
 QList<QJsonObject> LoopbackAuthority::requests() const {
     QList<QJsonObject> out;
@@ -93,15 +96,17 @@ LoopbackProxy::LoopbackProxy(Kind kind, const QString& user, const QString& pass
     if (kind == Kind::HttpBasic) {
         QFile config(m_dir.filePath(QStringLiteral("tinyproxy.conf")));
         config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nBasicAuth %2 %3\nLogLevel Error\nMaxClients 20\n")
-                         .arg(m_port)
-                         .arg(user, password)
-                         .toUtf8());
+        config.write(
+            QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nBasicAuth %2 %3\nLogLevel Error\nMaxClients 20\n")
+                .arg(m_port)
+                .arg(user, password)
+                .toUtf8());
         config.close();
         m_process.start(QStringLiteral("tinyproxy"), {QStringLiteral("-d"), QStringLiteral("-c"), config.fileName()});
     } else {
-        m_process.start(QStringLiteral("microsocks"), {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                                                       QString::number(m_port), QStringLiteral("-u"), user, QStringLiteral("-P"), password});
+        m_process.start(QStringLiteral("microsocks"),
+                        {QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                         QString::number(m_port), QStringLiteral("-u"), user, QStringLiteral("-P"), password});
     }
     if (!waitForPort(m_port)) ADD_FAILURE() << "the proxy did not start";
 }

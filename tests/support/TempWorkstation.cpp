@@ -9,10 +9,13 @@
 namespace tessaly::test {
 
 TempWorkstation::TempWorkstation(bool withProperties) {
-    if (withProperties) writePlain(QStringLiteral("extended.properties"), "# test\nextended=" + kPassPhrase.toUtf8() + "\n");
+    if (withProperties)
+        writePlain(QStringLiteral("extended.properties"), "# test\nextended=" + kPassPhrase.toUtf8() + "\n");
 }
 
-QString TempWorkstation::path(const QString& name) const { return name.isEmpty() ? m_dir.path() : m_dir.filePath(name); }
+QString TempWorkstation::path(const QString& name) const {
+    return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+}
 
 void TempWorkstation::writePlain(const QString& name, const QByteArray& content) const {
     QFile file(path(name));

@@ -16,7 +16,8 @@ QString fieldText(const FieldDef& field, const QVariant& value) {
 
 void readRow(TDossierRecord& record, TableHandle& view, const QString& table) {
     if (!view.isOpen() || view.isEmpty()) return;
-    for (const FieldDef& field : view.definition().fields) record.set(table, field.name, fieldText(field, view.value(field.name)));
+    for (const FieldDef& field : view.definition().fields)
+        record.set(table, field.name, fieldText(field, view.value(field.name)));
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QStr
             record.countries.insert(countries.value(0).toString().trimmed().toLower(), countries.value(1).toString());
     TableHandle& documents = tdm.handle(QStringLiteral("ViewDocument"));
     if (documents.isOpen())
-        for (documents.first(); !documents.eof(); documents.next()) record.documentTypes.append(documents.text(QStringLiteral("TipoDoc")));
+        for (documents.first(); !documents.eof(); documents.next())
+            record.documentTypes.append(documents.text(QStringLiteral("TipoDoc")));
     return record;
 }
 
@@ -45,12 +47,14 @@ TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, 
     TWindowChoices choices;
     // In Ecuador the window ticks both "No procede" boxes of a loaded dossier whose second surname is blank.
     if (record.isoCountry.compare(QLatin1String("ec"), Qt::CaseInsensitive) == 0) {
-        choices.noProcedeSubscriber = record.text(QStringLiteral("titular"), QStringLiteral("Apellido2")).trimmed().isEmpty();
+        choices.noProcedeSubscriber =
+            record.text(QStringLiteral("titular"), QStringLiteral("Apellido2")).trimmed().isEmpty();
         choices.noProcedeRepresentative =
             record.text(QStringLiteral("extratitular"), QStringLiteral("Apellido2Representante")).trimmed().isEmpty();
     }
     choices.layout.testCertificates = testCertificates;
-    choices.subscriberDocumentType = documentTypePosition(record.text(QStringLiteral("titular"), QStringLiteral("C954")));
+    choices.subscriberDocumentType =
+        documentTypePosition(record.text(QStringLiteral("titular"), QStringLiteral("C954")));
     choices.representativeDocumentType =
         documentTypePosition(record.text(QStringLiteral("extratitular"), QStringLiteral("TipoDocumentoRepresentante")));
     choices.responsibleDocumentType =
@@ -63,7 +67,8 @@ TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, 
     if (profiles.isOpen())
         for (profiles.first(); !profiles.eof(); profiles.next()) {
             const QString profile = profiles.text(QStringLiteral("perfil"));
-            if (profile == QLatin1String("REAC") || profile == QLatin1String("REAPRE")) choices.layout.reaProfile = true;
+            if (profile == QLatin1String("REAC") || profile == QLatin1String("REAPRE"))
+                choices.layout.reaProfile = true;
         }
     return choices;
 }

@@ -30,9 +30,9 @@ QString lengthText(bool misspelt) {
 
 }  // namespace
 
-const QString TDossierValidation::kBaseGenerateID =
-    QStringLiteral("Antes de Generar ID debe corregir los siguientes apartados:\r\n\r\n%s\r\nUna vez introducidos los "
-                   "cambios, pulse el botón Guardar");
+const QString TDossierValidation::kBaseGenerateID = QStringLiteral(
+    "Antes de Generar ID debe corregir los siguientes apartados:\r\n\r\n%s\r\nUna vez introducidos los "
+    "cambios, pulse el botón Guardar");
 const QString TDossierValidation::kBaseAlertas = QStringLiteral("Revise los siguientes elementos:\r\n\r\n%s\r\n");
 const QString TDossierValidation::kBaseContinueError =
     QStringLiteral("Antes de continuar debe corregir los siguientes apartados:\r\n\r\n%s");
@@ -50,12 +50,17 @@ void TDossierRecord::set(const QString& table, const QString& field, const QStri
 TDossierValidation::TDossierValidation(TDossierRecord record, TWindowChoices choices)
     : m_record(std::move(record)), m_choices(std::move(choices)) {
     m_enabled = enabledPages(type(), m_choices.layout);
-    if (const QString message = TValidaciones::unknownTypeMessage(type()); !message.isEmpty()) m_notices.append(message);
+    if (const QString message = TValidaciones::unknownTypeMessage(type()); !message.isEmpty())
+        m_notices.append(message);
 }
 
-QString TDossierValidation::type() const { return m_record.text(QStringLiteral("titular"), QStringLiteral("TipoCert")).trimmed(); }
+QString TDossierValidation::type() const {
+    return m_record.text(QStringLiteral("titular"), QStringLiteral("TipoCert")).trimmed();
+}
 
-bool TDossierValidation::isCountry(const char* code) const { return m_record.isoCountry == QLatin1String(code); }
+bool TDossierValidation::isCountry(const char* code) const {
+    return m_record.isoCountry == QLatin1String(code);
+}
 
 bool TDossierValidation::isFilled(const QString& table, const QString& field) const {
     if (table == kLookup) {
@@ -100,8 +105,8 @@ QList<TDossierValidation::Entry> TDossierValidation::list(ListKind kind) const {
         if (flag(x, "IncluirFaxRepresentante")) block.append({x, "FaxRepresentante", "Fax del representante", R});
         return block;
     };
-    const QList<Entry> subscriber = {{t, "NIFTitular", "NIF del Titular", F}, {t, "Nombre", "Nombre", F},
-                                     {t, "Apellido1", "Primer Apellido", F}};
+    const QList<Entry> subscriber = {
+        {t, "NIFTitular", "NIF del Titular", F}, {t, "Nombre", "Nombre", F}, {t, "Apellido1", "Primer Apellido", F}};
     // PJUR entries 14 to 24: second surname and institution number in Ecuador, the contact block.
     const auto legalContact = [&] {
         QList<Entry> block;
@@ -111,8 +116,10 @@ QList<TDossierValidation::Entry> TDossierValidation::list(ListKind kind) const {
             block.append({t, "C964", "RUC de la institución", J});
         block.append({t, "email", "Correo Electrónico", J});
         if (es) block.append({t, "CP", "Código Postal", J});
-        block += QList<Entry>{{t, "Poblacion", "Ciudad", J},       {t, "DirFiscal", "Dirección", J},
-                              {t, "Provincia", "Provincia", J},    {t, "Movil", "Móvil", J},
+        block += QList<Entry>{{t, "Poblacion", "Ciudad", J},
+                              {t, "DirFiscal", "Dirección", J},
+                              {t, "Provincia", "Provincia", J},
+                              {t, "Movil", "Móvil", J},
                               {kLookup, "LookUpISOCountry", "País", J}};
         if (flag(x, "IncluirTelefono")) block.append({t, "Telefono1", "Fijo", J});
         if (flag(x, "IncluirFax")) block.append({t, "Fax", "Fax", J});
@@ -130,7 +137,8 @@ QList<TDossierValidation::Entry> TDossierValidation::list(ListKind kind) const {
     };
 
     switch (kind) {
-        case ListKind::None: return {};
+        case ListKind::None:
+            return {};
         case ListKind::PFis: {
             QList<Entry> entries = subscriber;
             if (ec) entries.append({t, "Apellido2", "2º Apellido", F});
@@ -165,7 +173,8 @@ QList<TDossierValidation::Entry> TDossierValidation::list(ListKind kind) const {
                                     {kLookup, "LookUpPaisRespCountry", "Pais del responsable", P},
                                     {e, "RESP_TelefonoMovil", "Teléfono móvil del responsable", P},
                                     {e, "RESP_Email", "E-mail del responsable", P}};
-            if (flag(e, "RESP_IncluirTelefono")) entries.append({e, "RESP_TelefonoFijo", "Teléfono fijo del responsable", P});
+            if (flag(e, "RESP_IncluirTelefono"))
+                entries.append({e, "RESP_TelefonoFijo", "Teléfono fijo del responsable", P});
             if (flag(e, "RESP_IncluirFax")) entries.append({e, "RESP_Fax", "Fax del responsable", P});
             if (m_choices.representativeDocumentType == 0)
                 entries.append({x, "Apellido2Representante", "2º Apellido del Representante", R});
@@ -180,17 +189,23 @@ QList<TDossierValidation::Entry> TDossierValidation::commonList() const {
     const QString t = QStringLiteral("titular");
     QList<Entry> entries = {{t, "email", "Correo Electrónico", F}};
     if (isCountry("es")) entries.append({t, "CP", "Código Postal", F});
-    entries += QList<Entry>{{t, "Poblacion", "Ciudad", F},    {t, "DirFiscal", "Dirección", F}, {t, "Provincia", "Provincia", F},
-                            {t, "Movil", "Móvil", F},         {kLookup, "LookUpISOCountry", "País", F}};
+    entries += QList<Entry>{{t, "Poblacion", "Ciudad", F},
+                            {t, "DirFiscal", "Dirección", F},
+                            {t, "Provincia", "Provincia", F},
+                            {t, "Movil", "Móvil", F},
+                            {kLookup, "LookUpISOCountry", "País", F}};
     return entries;
 }
 
 QList<TDossierValidation::Entry> TDossierValidation::cursoList() const {
     const QString C = QStringLiteral("tbCursos");
     const QString a = QStringLiteral("alumnoscurso");
-    return {{a, "Nombre", "Nombre del alumno", C}, {a, "Ap1", "Primer apellido del alumno", C},
-            {a, "Ap2", "Segundo apellido del alumno", C}, {a, "NIF", "N.I.F.", C},
-            {a, "NISS", "N.I.S.S", C}, {a, "CUENTACOT", "Nº Cotización", C}};
+    return {{a, "Nombre", "Nombre del alumno", C},
+            {a, "Ap1", "Primer apellido del alumno", C},
+            {a, "Ap2", "Segundo apellido del alumno", C},
+            {a, "NIF", "N.I.F.", C},
+            {a, "NISS", "N.I.S.S", C},
+            {a, "CUENTACOT", "Nº Cotización", C}};
 }
 
 TDossierValidation::ListKind TDossierValidation::listForGenerateID() const {
@@ -218,8 +233,10 @@ QString TDossierValidation::subscriberPage() const {
         case ListKind::PFis:
         case ListKind::RD:
         case ListKind::EP:
-        case ListKind::PSSL: return QStringLiteral("tbsTitularFisica");
-        default: return QStringLiteral("tbsTitularJuridica");
+        case ListKind::PSSL:
+            return QStringLiteral("tbsTitularFisica");
+        default:
+            return QStringLiteral("tbsTitularJuridica");
     }
 }
 
@@ -250,7 +267,8 @@ bool TDossierValidation::canGenerateID() {
     if (!email.isEmpty()) {
         const QString trimmed = email.trimmed();
         if (TValidaciones::isValidMail(trimmed)) {
-            if (!m_record.operatorEmail.isEmpty() && trimmed.compare(m_record.operatorEmail.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (!m_record.operatorEmail.isEmpty() &&
+                trimmed.compare(m_record.operatorEmail.trimmed(), Qt::CaseInsensitive) == 0) {
                 addError(QStringLiteral("El correo electrónico no puede ser el mismo que el del AR."), page);
                 flag = false;
             }
@@ -259,22 +277,28 @@ bool TDossierValidation::canGenerateID() {
             flag = false;
         }
     }
-    const QString representativeEmail = m_record.text(QStringLiteral("extratitular"), QStringLiteral("EmailRepresentante"));
-    if (m_enabled[tbsRepresentante] && !representativeEmail.isEmpty() && !TValidaciones::isValidMail(representativeEmail.trimmed())) {
-        addError(QStringLiteral("El correo electrónico del representante introducido es incorrecto."), QStringLiteral("tbsRepresentante"));
+    const QString representativeEmail =
+        m_record.text(QStringLiteral("extratitular"), QStringLiteral("EmailRepresentante"));
+    if (m_enabled[tbsRepresentante] && !representativeEmail.isEmpty() &&
+        !TValidaciones::isValidMail(representativeEmail.trimmed())) {
+        addError(QStringLiteral("El correo electrónico del representante introducido es incorrecto."),
+                 QStringLiteral("tbsRepresentante"));
         flag = false;
     }
     if (m_enabled[tbsResponsable] && code == QLatin1String("EP")) {
-        require({QStringLiteral("extensiontitular"), QStringLiteral("RESP_Email"), QStringLiteral("Correo Electrónico Responsable"),
-                 QStringLiteral("tbsResponsable")});
-        const QString responsibleEmail = m_record.text(QStringLiteral("extensiontitular"), QStringLiteral("RESP_Email"));
+        require({QStringLiteral("extensiontitular"), QStringLiteral("RESP_Email"),
+                 QStringLiteral("Correo Electrónico Responsable"), QStringLiteral("tbsResponsable")});
+        const QString responsibleEmail =
+            m_record.text(QStringLiteral("extensiontitular"), QStringLiteral("RESP_Email"));
         if (!responsibleEmail.isEmpty() && !TValidaciones::isValidMail(responsibleEmail.trimmed())) {
-            addError(QStringLiteral("El correo electrónico del responsable introducido es incorrecto."), QStringLiteral("tbsResponsable"));
+            addError(QStringLiteral("El correo electrónico del responsable introducido es incorrecto."),
+                     QStringLiteral("tbsResponsable"));
             flag = false;
         }
     }
     if (m_record.text(t, QStringLiteral("Movil")).trimmed().size() < 6) {
-        addError(QStringLiteral("El móvil tiene que tener una longitud mínima de ") + QStringLiteral("6") + QStringLiteral(" caracteres"),
+        addError(QStringLiteral("El móvil tiene que tener una longitud mínima de ") + QStringLiteral("6") +
+                     QStringLiteral(" caracteres"),
                  page);
         flag = false;
     }
@@ -290,7 +314,9 @@ bool TDossierValidation::canGenerateID() {
 
     const QString documents = QStringLiteral("TSDocumentos");
     if (!m_record.documentTypes.contains(QStringLiteral("DNI")))
-        addError(QStringLiteral("No ha sido anexado el documento con información del DNI en la solicitud de certificado "), documents);
+        addError(
+            QStringLiteral("No ha sido anexado el documento con información del DNI en la solicitud de certificado "),
+            documents);
     if (isCountry("es")) {
         if (!kNaturalGroup.contains(code) && m_record.documentTypes.size() < 3)
             addError(QStringLiteral("Los documentos asociados al expediente son insuficientes") + kCrLf +
@@ -304,7 +330,8 @@ bool TDossierValidation::canGenerateID() {
 
     static const QStringList cifTypes = {"AB", "Ji", "J2", "RJ", "RE", "RA", "SK", "AP", "ES", "JA", "JC"};
     const QString nif = m_record.text(t, QStringLiteral("NIFTitular"));
-    if (isCountry("es") && cifTypes.contains(code) && !nif.isEmpty() && !TValidaciones::isValidCIFNuevo(nif.trimmed())) {
+    if (isCountry("es") && cifTypes.contains(code) && !nif.isEmpty() &&
+        !TValidaciones::isValidCIFNuevo(nif.trimmed())) {
         addError(QStringLiteral("El CIF de la entidad introducido es incorrecto."), page);
         flag = false;
     }
@@ -329,7 +356,8 @@ bool TDossierValidation::canGenerateID() {
                          m_record.text(e, QStringLiteral("ACC_TipoFirmaCodigo")) == QLatin1String("1") ||
                          m_record.text(e, QStringLiteral("ACC_TipoCifrado")) == QLatin1String("1");
         if (!any) {
-            addError(QStringLiteral("Seleccione un tipo de certificado: Aplicación, Firma código o Cifrado"), QStringLiteral("tbsACC"));
+            addError(QStringLiteral("Seleccione un tipo de certificado: Aplicación, Firma código o Cifrado"),
+                     QStringLiteral("tbsACC"));
             flag = false;
         }
     }
@@ -346,9 +374,10 @@ bool TDossierValidation::introOKMandatario() {
     const bool consistent = (nif && name && surname) || (!nif && !name && !surname);
     const bool notarial = m_record.text(x, QStringLiteral("chkNotMandatario")) == QLatin1String("1");
     if (notarial ? consistent && nif : consistent) return true;
-    addError(QStringLiteral("Debe introducir los valores obligatorios del apoderado, si no desea introducir los datos del "
-                            "apoderado debe vaciar el apartado"),
-             QStringLiteral("tbmandatario"));
+    addError(
+        QStringLiteral("Debe introducir los valores obligatorios del apoderado, si no desea introducir los datos del "
+                       "apoderado debe vaciar el apartado"),
+        QStringLiteral("tbmandatario"));
     return false;
 }
 
@@ -365,11 +394,13 @@ bool TDossierValidation::introInfoFacturacion() {
         if (!data) addError(QStringLiteral("Debe rellenar todos los valores del apartado Datos de facturacion"), page);
         const QString t = QStringLiteral("titular");
         const auto field = [this, &t](const char* name) { return m_record.text(t, QString::fromLatin1(name)); };
-        const bool account = TValidaciones::checkCompleateBanckAccount(field("mpTitularBankAccount"), field("mpEntBanc"),
-                                                                       field("mpAgencia"), field("mpControl"), field("mpNumCuenta"));
+        const bool account =
+            TValidaciones::checkCompleateBanckAccount(field("mpTitularBankAccount"), field("mpEntBanc"),
+                                                      field("mpAgencia"), field("mpControl"), field("mpNumCuenta"));
         const bool collection =
             account && (m_choices.paymentForm == 0 || m_choices.collectionMode == 1 || m_choices.subsidisedTraining);
-        if (!collection) addError(QStringLiteral("Debe rellear todos los valores del apartado Datos para cobro recibos"), page);
+        if (!collection)
+            addError(QStringLiteral("Debe rellear todos los valores del apartado Datos para cobro recibos"), page);
         result = data && collection;
     }
     if (m_choices.collectionMode == 3 && m_record.billingOpen && !isFilled(billing, QStringLiteral("CODPREPAGO"))) {
@@ -383,7 +414,8 @@ void TDossierValidation::warnNIF(const QString& message, const QString& nif, con
     if (!nif.isEmpty() && !TValidaciones::isValidNIF(nif)) m_warnings.append({message, page});
 }
 
-void TDossierValidation::warnNIE(const QString& message, const QString& lengthMessage, const QString& page, const QString& nie) {
+void TDossierValidation::warnNIE(const QString& message, const QString& lengthMessage, const QString& page,
+                                 const QString& nie) {
     if (nie.isEmpty() || TValidaciones::isValidNIE(nie)) return;
     m_warnings.append({message, page});
     if (nie.size() == 10) m_warnings.append({lengthMessage, page});
@@ -401,8 +433,8 @@ void TDossierValidation::Warnings() {
     const QString representativeDocument = m_record.text(x, QStringLiteral("DocumentoRepresentante"));
     if (kNaturalGroup.contains(code)) {
         if (m_choices.subscriberDocumentType == kNie)
-            warnNIE(QStringLiteral("El NIE del titular introducido es incorrecto"), lengthText(true), QStringLiteral("tbsTitularFisica"),
-                    m_record.text(t, QStringLiteral("NIFTitular")));
+            warnNIE(QStringLiteral("El NIE del titular introducido es incorrecto"), lengthText(true),
+                    QStringLiteral("tbsTitularFisica"), m_record.text(t, QStringLiteral("NIFTitular")));
         if (m_choices.representativeDocumentType == kNie)
             warnNIE(QStringLiteral("El NIE del representante introducido es incorrecto"), lengthText(true),
                     QStringLiteral("tbsRepresentante"), representativeDocument);
@@ -413,19 +445,22 @@ void TDossierValidation::Warnings() {
         if (code == QLatin1String("EP")) {
             const QString document = m_record.text(e, QStringLiteral("RESP_Documento"));
             if (m_choices.responsibleDocumentType == 0)
-                warnNIF(QStringLiteral("El NIF del responsable introducido es incorrecto"), document, QStringLiteral("tbsResponsable"));
+                warnNIF(QStringLiteral("El NIF del responsable introducido es incorrecto"), document,
+                        QStringLiteral("tbsResponsable"));
             else if (m_choices.responsibleDocumentType == kNie)
                 warnNIE(QStringLiteral("El NIE del responsable introducido es incorrecto"), lengthText(false),
                         QStringLiteral("tbsResponsable"), document);
         }
     }
-    warnNIF(QStringLiteral("El NIF del apoderado introducido es incorrecto"), m_record.text(x, QStringLiteral("NIFMandatario")),
-            QStringLiteral("tbmandatario"));
+    warnNIF(QStringLiteral("El NIF del apoderado introducido es incorrecto"),
+            m_record.text(x, QStringLiteral("NIFMandatario")), QStringLiteral("tbmandatario"));
     warnNIF(QStringLiteral("El NIF del alumno introducido es incorrecto"),
             m_record.text(QStringLiteral("alumnoscurso"), QStringLiteral("NIF")), QStringLiteral("tbCursos"));
 }
 
-bool TDossierValidation::canWork() const { return allFilled(list(listForWork())); }
+bool TDossierValidation::canWork() const {
+    return allFilled(list(listForWork()));
+}
 
 bool TDossierValidation::canSecond(int activePage) const {
     const QString code = type();
@@ -462,7 +497,8 @@ QString TDossierValidation::reportLines(const QList<TReviewEntry>& entries, bool
 QString TDossierValidation::errorReport(const QString& basemessage) {
     QString text = QString(basemessage).replace(QStringLiteral("%s"), reportLines(m_errors, false));
     if (!m_warnings.isEmpty())
-        text += kCrLf + kCrLf + QStringLiteral("Se han encontrado algunos elementos a revisar:") + kCrLf + reportLines(m_warnings, true);
+        text += kCrLf + kCrLf + QStringLiteral("Se han encontrado algunos elementos a revisar:") + kCrLf +
+                reportLines(m_warnings, true);
     return text;
 }
 

@@ -39,8 +39,8 @@ struct TWindowChoices {
     bool noProcedeRepresentative = false;
     bool noProcedeResponsible = false;
     bool billingPanelEnabled = false;
-    int collectionMode = 0;  // cobrador
-    int paymentForm = 0;     // fpago
+    int collectionMode = 0;           // cobrador
+    int paymentForm = 0;              // fpago
     bool subsidisedTraining = false;  // "Solicitar formación subvencionada"
     TLayoutOptions layout;
 };

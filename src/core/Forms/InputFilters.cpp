@@ -24,12 +24,14 @@ QList<TFieldInput> buildInputs() {
     add("extratitular", {"CodPostalRepresentante"}, F::PostalCode, C::AsTyped);
     add("extensiontitular", {"RESP_CP"}, F::PostalCode, C::AsTyped);
     add("titular", {"Telefono1", "Movil", "Fax"}, F::Telephone, C::AsTyped);
-    add("extratitular", {"TelefonoFijoRepresentante", "TelefonoMovilRepresentante", "FaxRepresentante"}, F::Telephone, C::AsTyped);
+    add("extratitular", {"TelefonoFijoRepresentante", "TelefonoMovilRepresentante", "FaxRepresentante"}, F::Telephone,
+        C::AsTyped);
     add("extensiontitular", {"RESP_TelefonoFijo", "RESP_TelefonoMovil", "RESP_Fax"}, F::Telephone, C::AsTyped);
     add("titular", {"Nombre", "Apellido1", "Apellido2"}, F::Names, C::Upper);
     add("extensiontitular", {"Otorgante_Nombre", "Otorgante_Apellido1", "Otorgante_Apellido2"}, F::Names, C::Upper);
-    add("extratitular", {"NombreRepresentante", "Apellido1Representante", "Apellido2Representante", "C291", "C292",
-                         "C293", "C101", "C102", "C103", "NombreMandatario", "Ap1Mandatario", "Ap2Mandatario"},
+    add("extratitular",
+        {"NombreRepresentante", "Apellido1Representante", "Apellido2Representante", "C291", "C292", "C293", "C101",
+         "C102", "C103", "NombreMandatario", "Ap1Mandatario", "Ap2Mandatario"},
         F::Names, C::Upper);
     add("extensiontitular", {"RESP_Nombre", "RESP_Apellido1", "RESP_Apellido2"}, F::Names, C::Upper);
     add("facturacion", {"Nombre"}, F::Names, C::Upper);
@@ -53,8 +55,8 @@ QList<TFieldInput> buildInputs() {
     add("ExtensionDoc", {"OID", "Documento", "Entidad", "Archivo", "TipoDoc"}, F::None, C::AsTyped);
     add("titular", {"C98", "C99"}, F::None, C::AsTyped, 4);
     add("facturacion", {"CODPREPAGO"}, F::None, C::AsTyped);
-    add("extratitular", {"NumeroProtocolo", "C297", "C105", "C3211", "C3212", "ColegiadoOtros", "nombre_marca"}, F::None,
-        C::AsTyped);
+    add("extratitular", {"NumeroProtocolo", "C297", "C105", "C3211", "C3212", "ColegiadoOtros", "nombre_marca"},
+        F::None, C::AsTyped);
     add("extensiontitular", {"SSL_Dominio1", "C42_1", "AR_OtrosDatos"}, F::None, C::AsTyped);
     add("extensiontitular", {"C42_11", "C42_13"}, F::None, C::AsTyped, 45);
     add("extratitular", {"C822"}, F::None, C::Upper, 15);
@@ -63,7 +65,9 @@ QList<TFieldInput> buildInputs() {
     return inputs;
 }
 
-QChar upper(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c; }
+QChar upper(QChar c) {
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
+}
 
 // One character for one, as a single-byte case change does: "ß" stays "ß", and
 // a letter whose other case is not in Windows-1252 ("µ") stays as typed.
@@ -76,7 +80,9 @@ QString changeCaseEachCharacter(QString text, CaseChange change) {
     return text;
 }
 
-bool isControlPassThrough(QChar key) { return key.unicode() == kBackspace || key.unicode() == kCtrlC || key.unicode() == kCtrlV; }
+bool isControlPassThrough(QChar key) {
+    return key.unicode() == kBackspace || key.unicode() == kCtrlC || key.unicode() == kCtrlV;
+}
 
 }  // namespace
 
@@ -87,7 +93,8 @@ const QList<TFieldInput>& dossierFieldInputs() {
 
 TFieldInput fieldInput(const QString& table, const QString& field) {
     for (const TFieldInput& input : dossierFieldInputs())
-        if (input.table.compare(table, Qt::CaseInsensitive) == 0 && input.field.compare(field, Qt::CaseInsensitive) == 0)
+        if (input.table.compare(table, Qt::CaseInsensitive) == 0 &&
+            input.field.compare(field, Qt::CaseInsensitive) == 0)
             return input;
     return {table, field, TKeyFilter::None, TForcedCase::Upper, 0};
 }
@@ -96,19 +103,24 @@ TKeyDecision filterKey(TKeyFilter filter, QChar key, const QString& isoCountry) 
     const ushort k = key.unicode();
     switch (filter) {
         case TKeyFilter::None:
-        case TKeyFilter::NifKeyUp: return {};
+        case TKeyFilter::NifKeyUp:
+            return {};
         case TKeyFilter::PostalCode:
-            return {k == kBackspace || k == kEnter || k == kCtrlV || k == '-' || (k >= '0' && k <= '9') || k == 'C' || k == 'E', {}};
+            return {k == kBackspace || k == kEnter || k == kCtrlV || k == '-' || (k >= '0' && k <= '9') || k == 'C' ||
+                        k == 'E',
+                    {}};
         case TKeyFilter::Telephone:
             return {k == kCtrlC || k == kBackspace || k == kEnter || k == kCtrlV || k == kCtrlX ||
                         QStringLiteral("()+-0123456789").contains(key),
                     {}};
-        case TKeyFilter::Names: return {!kNameExcluded.contains(key), {}};
+        case TKeyFilter::Names:
+            return {!kNameExcluded.contains(key), {}};
         case TKeyFilter::CompanyName:
             if (isControlPassThrough(key) || !QStringLiteral(".;,").contains(key)) return {};
             return {false, kInvalidCharacter + QStringLiteral("Razón Social")};
         case TKeyFilter::Nif:
-            if (isoCountry != QLatin1String("es") || isControlPassThrough(key) || kNifAlphabet.contains(upper(key))) return {};
+            if (isoCountry != QLatin1String("es") || isControlPassThrough(key) || kNifAlphabet.contains(upper(key)))
+                return {};
             return {false, kInvalidCharacter + QStringLiteral("NIF")};
     }
     return {};
@@ -117,7 +129,8 @@ TKeyDecision filterKey(TKeyFilter filter, QChar key, const QString& isoCountry) 
 bool acceptsPaste(TKeyFilter filter, const QString& clipboard) {
     if (filter != TKeyFilter::Telephone) return true;
     for (QChar c : clipboard)
-        if (c.unicode() != kBackspace && c.unicode() != kEnter && !QStringLiteral("()+-0123456789").contains(c)) return false;
+        if (c.unicode() != kBackspace && c.unicode() != kEnter && !QStringLiteral("()+-0123456789").contains(c))
+            return false;
     return true;
 }
 
@@ -130,7 +143,8 @@ QString applyFieldInput(const TFieldInput& input, const QString& text, const QSt
         else if (message && !decision.message.isEmpty())
             *message = decision.message;
     }
-    if ((input.filter == TKeyFilter::Nif || input.filter == TKeyFilter::NifKeyUp) && isoCountry == QLatin1String("es")) {
+    if ((input.filter == TKeyFilter::Nif || input.filter == TKeyFilter::NifKeyUp) &&
+        isoCountry == QLatin1String("es")) {
         const QString cleaned = ParseaTexto(out, kNifAlphabet);
         if (cleaned != out && message) *message = kInvalidNifPaste;
         out = cleaned;

@@ -47,6 +47,7 @@ bool acceptsPaste(TKeyFilter filter, const QString& clipboard);
 // The text a field keeps, as the window would leave it after typing TEXT
 // (characters filtered, case forced, length cut); MESSAGE gets what the
 // operator would be told.
-QString applyFieldInput(const TFieldInput& input, const QString& text, const QString& isoCountry, QString* message = nullptr);
+QString applyFieldInput(const TFieldInput& input, const QString& text, const QString& isoCountry,
+                        QString* message = nullptr);
 
 }  // namespace tessaly

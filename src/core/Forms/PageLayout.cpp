@@ -37,18 +37,30 @@ const QList<TypeRow>& typeRows() {
 
 const QList<TPageInfo>& dossierPages() {
     static const QList<TPageInfo> pages = {
-        {"tbsTitularFisica", "Suscriptor"},       {"tbsTitularJuridica", "Suscriptor"},
-        {"tbsRepresentante", "Representante"},    {"tbsResponsableOld", "Responsable"},
-        {"tbsResponsable", "Responsable"},        {"tbsExtensiones", "Extensiones"},
-        {"tbsRDE", "RDE"},                        {"tbsAcreditacion", "Acreditación"},
-        {"tbmandatario", "Apoderado"},            {"tbExtensionExtra", "Ext. Extra"},
-        {"TSDocumentos", "Documentos"},           {"tbCursos", "Cursos"},
-        {"Atributos", "Bits de Control"},         {"tbsExtraRea", "R.E.A"},
-        {"tbsSSL", "SSL"},                        {"tbsACC", "Aplicación/Código/Cifrado"},
-        {"tbsAR", "Datos AR"},                    {"tbsColegiado", "Colegiado"},
-        {"tbsOtros", "Otros"},                    {"tbsOpcionesAvanzadas", "Opciones Avanzadas"},
-        {"TabSheet2", "Micropagos"},              {"tbsFacturacion", "Cobros"},
-        {"tbsActa", "Procesar Acta (Generar ID)"}, {"TSHistorico", "Histórico"},
+        {"tbsTitularFisica", "Suscriptor"},
+        {"tbsTitularJuridica", "Suscriptor"},
+        {"tbsRepresentante", "Representante"},
+        {"tbsResponsableOld", "Responsable"},
+        {"tbsResponsable", "Responsable"},
+        {"tbsExtensiones", "Extensiones"},
+        {"tbsRDE", "RDE"},
+        {"tbsAcreditacion", "Acreditación"},
+        {"tbmandatario", "Apoderado"},
+        {"tbExtensionExtra", "Ext. Extra"},
+        {"TSDocumentos", "Documentos"},
+        {"tbCursos", "Cursos"},
+        {"Atributos", "Bits de Control"},
+        {"tbsExtraRea", "R.E.A"},
+        {"tbsSSL", "SSL"},
+        {"tbsACC", "Aplicación/Código/Cifrado"},
+        {"tbsAR", "Datos AR"},
+        {"tbsColegiado", "Colegiado"},
+        {"tbsOtros", "Otros"},
+        {"tbsOpcionesAvanzadas", "Opciones Avanzadas"},
+        {"TabSheet2", "Micropagos"},
+        {"tbsFacturacion", "Cobros"},
+        {"tbsActa", "Procesar Acta (Generar ID)"},
+        {"TSHistorico", "Histórico"},
     };
     return pages;
 }
@@ -65,14 +77,16 @@ QList<bool> enabledPages(const QString& type, const TLayoutOptions& options) {
     std::array<bool, 10> byType = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0};  // AC, EE, SE, PF and unknown codes
     for (const TypeRow& row : typeRows())
         if (row.types.contains(type.trimmed())) byType = row.pages;
-    const TDossierPage typed[10] = {tbsTitularFisica, tbsTitularJuridica, tbsRepresentante, tbsResponsable, tbsRDE,
-                                    tbsAR, tbsACC, tbsSSL, tbsColegiado, tbsExtensiones};
+    const TDossierPage typed[10] = {
+        tbsTitularFisica, tbsTitularJuridica, tbsRepresentante, tbsResponsable, tbsRDE, tbsAR, tbsACC,
+        tbsSSL,           tbsColegiado,       tbsExtensiones};
     for (int i = 0; i < 10; ++i) enabled[typed[i]] = byType[i];
     enabled[tbExtensionExtra] = options.hasExtensionExtra;
     enabled[Atributos] = options.controlBitsActive;
     enabled[tbsExtraRea] = options.reaProfile;
     enabled[tbsOpcionesAvanzadas] = options.testCertificates;
-    for (TDossierPage always : {TSDocumentos, tbsOtros, TabSheet2, tbsFacturacion, tbsActa, TSHistorico}) enabled[always] = true;
+    for (TDossierPage always : {TSDocumentos, tbsOtros, TabSheet2, tbsFacturacion, tbsActa, TSHistorico})
+        enabled[always] = true;
     return enabled;
 }
 

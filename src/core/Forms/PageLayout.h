@@ -7,10 +7,31 @@ namespace tessaly {
 
 // The pages of the dossier detail, in window order (the order gives the step numbers).
 enum TDossierPage {
-    tbsTitularFisica, tbsTitularJuridica, tbsRepresentante, tbsResponsableOld, tbsResponsable, tbsExtensiones,
-    tbsRDE, tbsAcreditacion, tbmandatario, tbExtensionExtra, TSDocumentos, tbCursos, Atributos, tbsExtraRea,
-    tbsSSL, tbsACC, tbsAR, tbsColegiado, tbsOtros, tbsOpcionesAvanzadas, TabSheet2, tbsFacturacion, tbsActa,
-    TSHistorico, kDossierPageCount
+    tbsTitularFisica,
+    tbsTitularJuridica,
+    tbsRepresentante,
+    tbsResponsableOld,
+    tbsResponsable,
+    tbsExtensiones,
+    tbsRDE,
+    tbsAcreditacion,
+    tbmandatario,
+    tbExtensionExtra,
+    TSDocumentos,
+    tbCursos,
+    Atributos,
+    tbsExtraRea,
+    tbsSSL,
+    tbsACC,
+    tbsAR,
+    tbsColegiado,
+    tbsOtros,
+    tbsOpcionesAvanzadas,
+    TabSheet2,
+    tbsFacturacion,
+    tbsActa,
+    TSHistorico,
+    kDossierPageCount
 };
 
 struct TPageInfo {
@@ -24,10 +45,10 @@ int dossierPageIndex(const QString& name);
 
 // What besides the certificate type decides which pages are enabled.
 struct TLayoutOptions {
-    bool hasExtensionExtra = false;   // some profile definition is listed
-    bool controlBitsActive = false;   // "Activar opción  Bits de Control"
-    bool reaProfile = false;          // the dossier has the profile REAPRE or REAC
-    bool testCertificates = false;    // feature switch CertificadosPrueba
+    bool hasExtensionExtra = false;  // some profile definition is listed
+    bool controlBitsActive = false;  // "Activar opción  Bits de Control"
+    bool reaProfile = false;         // the dossier has the profile REAPRE or REAC
+    bool testCertificates = false;   // feature switch CertificadosPrueba
 };
 
 // Which pages a dossier of TYPE shows, by page.

@@ -23,11 +23,14 @@ std::optional<int> checkDigit(const QString& digits) {
     return d;
 }
 
-QChar asciiUpper(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c; }
+QChar asciiUpper(QChar c) {
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 32) : c;
+}
 
 bool isMailCharacter(QChar c) {
     const ushort u = c.unicode();
-    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' || u == '.' || u == '_';
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '-' || u == '.' ||
+           u == '_';
 }
 
 }  // namespace
@@ -128,8 +131,9 @@ bool TValidaciones::checkCompleateBanckAccount(const QString& titular, const QSt
 
 QString TValidaciones::unknownTypeMessage(const QString& code) {
     if (code.trimmed().isEmpty() || TipoCertificadoI(code) != 0) return {};
-    return QStringLiteral("Error en la funcion TipoCertificadoIUnitUconst, tipo de certificado no identificado. Posible causa, "
-                          "modificación externa de la BBDD");
+    return QStringLiteral(
+        "Error en la funcion TipoCertificadoIUnitUconst, tipo de certificado no identificado. Posible causa, "
+        "modificación externa de la BBDD");
 }
 
 QString ParseaTexto(const QString& texto, const QString& filtro) {

@@ -9,15 +9,16 @@
 
 namespace tessaly {
 
-QString KCFIniSession::filePath() const { return QDir(FBasePath).filePath(FBaseProduct); }
+QString KCFIniSession::filePath() const {
+    return QDir(FBasePath).filePath(FBaseProduct);
+}
 
 void KCFIniSession::SetBaseProduct(const QString& product) {
     KCFSession::SetBaseProduct(product);
     if (!QFileInfo::exists(filePath())) writePrivateFile(filePath(), QByteArray());
 }
 
-QString KCFIniSession::GetProductSessionValue(const QString& section, const QString& key,
-                                              const QString& defaultValue) {
+QString KCFIniSession::GetProductSessionValue(const QString& section, const QString& key, const QString& defaultValue) {
     return IniFile::load(filePath()).value(sectionOrDefault(section), key, defaultValue);
 }
 

@@ -22,9 +22,15 @@ void KCFSessionManager::SetKind(TKindSessionManager kind) {
     if (CFSession) return;
     FKind = kind;
     switch (kind) {
-        case ksmRegistry: trace(QStringLiteral("KCFSessionManager: no registry on this platform")); break;
-        case ksmIni: CFSession = std::make_unique<KCFIniSession>(); break;
-        default: CFSession = std::make_unique<KCFXMLSession>(m_xmlPassPhrase); break;
+        case ksmRegistry:
+            trace(QStringLiteral("KCFSessionManager: no registry on this platform"));
+            break;
+        case ksmIni:
+            CFSession = std::make_unique<KCFIniSession>();
+            break;
+        default:
+            CFSession = std::make_unique<KCFXMLSession>(m_xmlPassPhrase);
+            break;
     }
 }
 
@@ -107,9 +113,13 @@ QString KCFSessionManager::GetDefaultProductSubsection() {
     return CFSession ? CFSession->GetDefaultProductSubsection() : QString();
 }
 
-QString KCFSessionManager::GetBaseproduct() { return CFSession ? CFSession->GetBaseproduct() : QString(); }
+QString KCFSessionManager::GetBaseproduct() {
+    return CFSession ? CFSession->GetBaseproduct() : QString();
+}
 
-QString KCFSessionManager::GetBase() { return CFSession ? CFSession->GetBase() : QString(); }
+QString KCFSessionManager::GetBase() {
+    return CFSession ? CFSession->GetBase() : QString();
+}
 
 void KCFSessionManager::EraseProductSection(const QString& section) {
     if (CFSession) CFSession->EraseProductSection(section);

@@ -1,9 +1,9 @@
 #include "core/Sessionmanager/KCFXMLSession.h"
 
+#include "core/Sessionmanager/utilsxml.h"
 #include "core/encriptacio/FileCipher.h"
 #include "core/shared/Trace.h"
 #include "core/shared/XmlText.h"
-#include "core/Sessionmanager/utilsxml.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +14,9 @@ namespace tessaly {
 
 KCFXMLSession::KCFXMLSession(QString passPhrase) : m_passPhrase(std::move(passPhrase)) {}
 
-QString KCFXMLSession::filePath() const { return QDir(FBasePath).filePath(FBaseProduct); }
+QString KCFXMLSession::filePath() const {
+    return QDir(FBasePath).filePath(FBaseProduct);
+}
 
 void KCFXMLSession::SetBaseProduct(const QString& product) {
     KCFSession::SetBaseProduct(product);
@@ -44,13 +46,13 @@ bool KCFXMLSession::ensureLoaded() {
 }
 
 QString KCFXMLSession::pathOf(const QString& section, const QString& key) const {
-    QString path = QStringLiteral("ROOT.") + QString(sectionOrDefault(section)).replace(QLatin1Char('\\'), QLatin1Char('.'));
+    QString path =
+        QStringLiteral("ROOT.") + QString(sectionOrDefault(section)).replace(QLatin1Char('\\'), QLatin1Char('.'));
     if (!key.isEmpty()) path += QLatin1Char('.') + key;
     return path;
 }
 
-QString KCFXMLSession::GetProductSessionValue(const QString& section, const QString& key,
-                                              const QString& defaultValue) {
+QString KCFXMLSession::GetProductSessionValue(const QString& section, const QString& key, const QString& defaultValue) {
     if (!ensureLoaded()) return defaultValue;
     const QDomElement element = utilsxml::searchValue(XMLFile, pathOf(section, key));
     return element.isNull() ? defaultValue : utilsxml::GetNodeValue(element);
@@ -60,7 +62,9 @@ void KCFXMLSession::SetProductSessionValue(const QString& section, const QString
     storeValue(section, key, value);
 }
 
-bool KCFXMLSession::isReadable() { return ensureLoaded(); }
+bool KCFXMLSession::isReadable() {
+    return ensureLoaded();
+}
 
 QString KCFXMLSession::invalidName(const QString& section, const QString& key) const {
     for (const QString& part : sectionOrDefault(section).split(QLatin1Char('\\')))
@@ -76,7 +80,8 @@ bool KCFXMLSession::storeValue(const QString& section, const QString& key, const
         return false;
     };
     if (const QString reason = invalidName(section, key); !reason.isEmpty()) return refuse(reason);
-    if (!isXmlText(value)) return refuse(QStringLiteral("the value holds a control character a settings file cannot keep"));
+    if (!isXmlText(value))
+        return refuse(QStringLiteral("the value holds a control character a settings file cannot keep"));
     if (!ensureLoaded())
         return refuse(m_state == LoadState::Missing ? QStringLiteral("%1 does not exist").arg(filePath())
                                                     : QStringLiteral("%1 cannot be read").arg(filePath()));
@@ -96,7 +101,8 @@ bool KCFXMLSession::storeValue(const QString& section, const QString& key, const
         return refuse(QStringLiteral("the value would not read back as written"));
 
     removeStaleTemporaries();
-    if (!encriptFile2(bytes, filePath(), m_passPhrase)) return refuse(QStringLiteral("cannot write %1").arg(filePath()));
+    if (!encriptFile2(bytes, filePath(), m_passPhrase))
+        return refuse(QStringLiteral("cannot write %1").arg(filePath()));
     m_document = candidate;
     XMLFile = m_document.documentElement();
     return true;

@@ -71,14 +71,16 @@ bool hasAttribute(const QDomElement& element, const QString& name) {
 bool matches(const QDomElement& element, const Step& step) {
     if (element.tagName().toLower() != step.name) return false;
     switch (step.criterion) {
-        case Step::Criterion::None: return true;
+        case Step::Criterion::None:
+            return true;
         case Step::Criterion::Attribute:
             return hasAttribute(element, step.field) && getAttribute(element, step.field).toLower() == step.value;
         case Step::Criterion::Child: {
             const QDomElement child = searchValue(element, step.name + QLatin1Char('.') + step.field);
             return !child.isNull() && GetNodeValue(child).toLower() == step.value;
         }
-        case Step::Criterion::OwnValue: return GetNodeValue(element).toLower() == step.value;
+        case Step::Criterion::OwnValue:
+            return GetNodeValue(element).toLower() == step.value;
     }
     return false;
 }

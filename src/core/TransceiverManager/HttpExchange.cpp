@@ -25,14 +25,19 @@ void initialiseCurl() {
 
 int socketErrorOf(CURLcode code) {
     switch (code) {
-        case CURLE_COULDNT_CONNECT: return 10061;
-        case CURLE_OPERATION_TIMEDOUT: return 10060;
+        case CURLE_COULDNT_CONNECT:
+            return 10061;
+        case CURLE_OPERATION_TIMEDOUT:
+            return 10060;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: return 11001;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return 11001;
         case CURLE_GOT_NOTHING:
         case CURLE_RECV_ERROR:
-        case CURLE_PARTIAL_FILE: return 10054;
-        case CURLE_SEND_ERROR: return 10053;
+        case CURLE_PARTIAL_FILE:
+            return 10054;
+        case CURLE_SEND_ERROR:
+            return 10053;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
@@ -41,10 +46,13 @@ int socketErrorOf(CURLcode code) {
         case CURLE_SSL_ISSUER_ERROR:
         case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
         case CURLE_SSL_INVALIDCERTSTATUS:
-        case CURLE_USE_SSL_FAILED: return 21009;
+        case CURLE_USE_SSL_FAILED:
+            return 21009;
         case CURLE_SSL_ENGINE_INITFAILED:
-        case CURLE_SSL_ENGINE_NOTFOUND: return 21010;
-        default: return 10050;  // WSAENETDOWN: the network cannot be used
+        case CURLE_SSL_ENGINE_NOTFOUND:
+            return 21010;
+        default:
+            return 10050;  // WSAENETDOWN: the network cannot be used
     }
 }
 
@@ -97,12 +105,21 @@ int onProgress(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t 
 QByteArray proxyUrl(const TProxyRoute& route) {
     QByteArray scheme;
     switch (route.kind) {
-        case TProxyRoute::Kind::Http: scheme = "http://"; break;
-        case TProxyRoute::Kind::Socks4: scheme = "socks4://"; break;
-        case TProxyRoute::Kind::Socks4a: scheme = "socks4a://"; break;
-        case TProxyRoute::Kind::Socks5: scheme = "socks5h://"; break;
+        case TProxyRoute::Kind::Http:
+            scheme = "http://";
+            break;
+        case TProxyRoute::Kind::Socks4:
+            scheme = "socks4://";
+            break;
+        case TProxyRoute::Kind::Socks4a:
+            scheme = "socks4a://";
+            break;
+        case TProxyRoute::Kind::Socks5:
+            scheme = "socks5h://";
+            break;
         case TProxyRoute::Kind::Direct:
-        case TProxyRoute::Kind::System: return {};
+        case TProxyRoute::Kind::System:
+            return {};
     }
     return scheme + route.host.toUtf8() + ':' + QByteArray::number(route.port);
 }
@@ -166,7 +183,8 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
     const QByteArray proxy = proxyUrl(request.proxy);
     const QByteArray user = request.proxy.user.toUtf8();
     QByteArray password = request.proxy.password.toUtf8();
-    if (request.proxy.kind != TProxyRoute::Kind::System) curl_easy_setopt(c, CURLOPT_PROXY, proxy.isEmpty() ? "" : proxy.constData());
+    if (request.proxy.kind != TProxyRoute::Kind::System)
+        curl_easy_setopt(c, CURLOPT_PROXY, proxy.isEmpty() ? "" : proxy.constData());
     if (!proxy.isEmpty() && !(user.isEmpty() && password.isEmpty())) {
         curl_easy_setopt(c, CURLOPT_PROXYUSERNAME, user.constData());
         curl_easy_setopt(c, CURLOPT_PROXYPASSWORD, password.constData());
@@ -227,13 +245,15 @@ THttpResponse performHttp(const THttpRequest& request, const THttpProgress& prog
     THttpResponse response;
     const THttpProgress relay = [&loop, progress](int direction, qint64 position, qint64 total) {
         if (!progress) return;
-        QMetaObject::invokeMethod(&loop, [progress, direction, position, total] { progress(direction, position, total); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [progress, direction, position, total] { progress(direction, position, total); },
+            Qt::BlockingQueuedConnection);
     };
     std::thread worker([&] {
         response = runCurl(request, relay);
         // Posted, so it waits in the queue even if the loop has not started yet.
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker.join();

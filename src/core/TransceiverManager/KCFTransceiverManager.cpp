@@ -41,8 +41,8 @@ void KCFTransceiverManager::PostStreamXML(const TURL& url, QDomDocument& result,
         if (!parseXml(response.body, result)) FHasError = true;
         return;
     }
-    result.appendChild(result.createElement(QStringLiteral("ERROR"))).appendChild(
-        result.createTextNode(QString::number(FResultCode)));
+    result.appendChild(result.createElement(QStringLiteral("ERROR")))
+        .appendChild(result.createTextNode(QString::number(FResultCode)));
 }
 
 void KCFTransceiverManager::GetStream(const TURL& url, QByteArray& result) {

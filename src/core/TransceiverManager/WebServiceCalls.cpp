@@ -15,14 +15,16 @@ QString field(TDM& tdm, const char* view, const char* name) {
     TableHandle& handle = tdm.handle(QString::fromLatin1(view));
     if (!handle.isOpen() || handle.isEmpty()) return {};
     const QVariant value = handle.value(QString::fromLatin1(name));
-    if (value.typeId() == QMetaType::QDateTime) return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return value.toString();
 }
 
 QString documentCode(const QString& documentType) {
     const QString upper = documentType.toUpper();
     QString code = QStringLiteral("NIF");
-    if (upper.contains(QLatin1String("NIE")) || upper.contains(QLatin1String("RESIDENCIA"))) code = QStringLiteral("NIE");
+    if (upper.contains(QLatin1String("NIE")) || upper.contains(QLatin1String("RESIDENCIA")))
+        code = QStringLiteral("NIE");
     if (upper.contains(QLatin1String("PASAPORTE"))) code = QStringLiteral("PAS");
     if (upper.contains(QLatin1String("DNI"))) code = QStringLiteral("NIF");
     return code;
@@ -37,7 +39,9 @@ QString productNumber(const QString& type) {
     return products.value(type);
 }
 
-QString locator(TDM& tdm) { return field(tdm, "ViewMain", "Codigo") + QLatin1Char('-') + field(tdm, "ViewMain", "AR"); }
+QString locator(TDM& tdm) {
+    return field(tdm, "ViewMain", "Codigo") + QLatin1Char('-') + field(tdm, "ViewMain", "AR");
+}
 
 const QString kBillingUnreachable = QStringLiteral("No se ha podido conectar con el Servidor de facturación.\n\r");
 
@@ -64,7 +68,9 @@ TFormFields billingFields(TDM& tdm, const TIssueDevice& device, bool inmediato, 
     bool known = false;
     const int mode = cobrador.toInt(&known);
     const QString tc = known && mode >= 0 && mode < charging.size() ? charging[mode] : QString();
-    const QString cobrado = tc.isEmpty() ? QString() : tc == QLatin1String("COBRA_VELOR") ? QStringLiteral("0") : QStringLiteral("1");
+    const QString cobrado = tc.isEmpty()                         ? QString()
+                            : tc == QLatin1String("COBRA_VELOR") ? QStringLiteral("0")
+                                                                 : QStringLiteral("1");
     const QString account = field(tdm, "ViewMain", "mpNumCuenta");
     const qsizetype dash = account.indexOf(QLatin1Char('-'));
     const QString number = dash < 0 ? account : account.mid(dash + 1);
@@ -106,7 +112,9 @@ TFormFields billingFields(TDM& tdm, const TIssueDevice& device, bool inmediato, 
 
 TFormFields registrationFields(const TCertificateAR& certificate, const QString& arField, const QString& windowTitle,
                                const QDate& today) {
-    const auto orZeros = [](const QString& value) { return value.trimmed().isEmpty() ? QStringLiteral("0000") : value; };
+    const auto orZeros = [](const QString& value) {
+        return value.trimmed().isEmpty() ? QStringLiteral("0000") : value;
+    };
     const QString ds = orZeros(certificate.getExtensionOID(QStringLiteral("2.999.1.42.11")));
     const TCertificateAR::TOperatorRoles roles = certificate.operatorRoles();
     QString level = QStringLiteral("-1");
@@ -163,7 +171,8 @@ TFormFields requestDataFields(TDM& tdm, bool inmediato) {
             {"TipoDocumento", field(tdm, "ViewMain", "C954")},
             {"NIFCIFNIE", field(tdm, "ViewMain", "NIFTitular")},
             {"Nombre", field(tdm, "ViewMain", "Nombre").toUpper()},
-            {"Apellidos", field(tdm, "ViewMain", "Apellido1").toUpper() + QLatin1Char(' ') + field(tdm, "ViewMain", "Apellido2").toUpper()},
+            {"Apellidos", field(tdm, "ViewMain", "Apellido1").toUpper() + QLatin1Char(' ') +
+                              field(tdm, "ViewMain", "Apellido2").toUpper()},
             {"DenominacionSocial", field(tdm, "ViewMain", "CommonName").toUpper()},
             {"TipoDispositivo", "USB"},
             {"UIDDispositivo", field(tdm, "extratitular", "uid_usb")},
@@ -172,16 +181,19 @@ TFormFields requestDataFields(TDM& tdm, bool inmediato) {
 
 bool EnviarDatosFacturacion(TWebServices& services, TDM& tdm, const TCertificateAR& certificate, IOperator& op,
                             const TIssueDevice& device, bool inmediato, const QString& windowTitle) {
-    const int result = services.WebService_DatosFacturacion(billingFields(tdm, device, inmediato, QDateTime::currentDateTime()));
+    const int result =
+        services.WebService_DatosFacturacion(billingFields(tdm, device, inmediato, QDateTime::currentDateTime()));
     if (result == 0) return true;
     if (result == -1) return false;
     if (result == -3) {
         op.ShowMessageSevere(QStringLiteral("Error"), kBillingUnreachable);
         return false;
     }
-    if (!services.WebService_InsertarDatosAR(registrationFields(certificate, field(tdm, "ViewMain", "AR"), windowTitle, QDate::currentDate())))
+    if (!services.WebService_InsertarDatosAR(
+            registrationFields(certificate, field(tdm, "ViewMain", "AR"), windowTitle, QDate::currentDate())))
         return false;
-    if (services.WebService_DatosFacturacion(billingFields(tdm, device, inmediato, QDateTime::currentDateTime())) == 0) return true;
+    if (services.WebService_DatosFacturacion(billingFields(tdm, device, inmediato, QDateTime::currentDateTime())) == 0)
+        return true;
     op.ShowMessageSevere(QStringLiteral("Error"), kBillingUnreachable + QLatin1Char(' '));
     return false;
 }
@@ -194,13 +206,15 @@ bool WebserviceInit(TWebServices& services, const TCertificateAR& certificate, I
                     const QString& version, const QString& isoCountry, bool& inmediatosAutorizados, QString* message) {
     bool valid = false;
     QString inmediatos;
-    const bool answered = services.WebService_Init(certificate.getNombre(), certificate.getApellidos(), certificate.getNIF(), valid,
-                                                   certificate.getLocalizadorDelAR(), certificate.getAR(), inmediatos, version,
-                                                   certificate.getRazonSocial(), inmediatosAutorizados);
+    const bool answered =
+        services.WebService_Init(certificate.getNombre(), certificate.getApellidos(), certificate.getNIF(), valid,
+                                 certificate.getLocalizadorDelAR(), certificate.getAR(), inmediatos, version,
+                                 certificate.getRazonSocial(), inmediatosAutorizados);
     inmediatosAutorizados = true;
     settings.SetSessionValue(QStringLiteral("Inmediato"), QStringLiteral("Estado"), QStringLiteral("On"));
     if (answered && !valid && isoCountry == QLatin1String("es")) {
-        if (message) *message = QStringLiteral("El certificado de AR a utilizar no es válido. Se cerrará la aplicación.");
+        if (message)
+            *message = QStringLiteral("El certificado de AR a utilizar no es válido. Se cerrará la aplicación.");
         return false;
     }
     return true;

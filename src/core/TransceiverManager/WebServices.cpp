@@ -8,8 +8,9 @@ namespace tessaly {
 namespace {
 
 const QString kTitle = QStringLiteral("Error");
-const QString kConnectionFailure =
-    QStringLiteral("Se ha producido un error al intentar conectar con los servidores de Velor AC.\n\rRevise si tiene conexión a Internet");
+const QString kConnectionFailure = QStringLiteral(
+    "Se ha producido un error al intentar conectar con los servidores de Velor AC.\n\rRevise si tiene conexión a "
+    "Internet");
 
 }  // namespace
 
@@ -87,8 +88,8 @@ bool TWebServices::WebService_Init(const QString& nombre, const QString& apellid
 bool TWebServices::WebService_DatosSolicitud(const TFormFields& fields) {
     const auto lines = post(m_endpoints.nuevaPeticion, fields);
     if (lines && !lines->isEmpty() && listAnswerItems(lines->first()).value(0) == QLatin1String("0")) return true;
-    m_operator.ShowMessageSevere(kTitle, kConnectionFailure + QStringLiteral("\n\rProceso: WS - Datos Solicitud\n\r") +
-                                             QStringLiteral("-1"));
+    m_operator.ShowMessageSevere(
+        kTitle, kConnectionFailure + QStringLiteral("\n\rProceso: WS - Datos Solicitud\n\r") + QStringLiteral("-1"));
     return false;
 }
 
@@ -106,16 +107,18 @@ int TWebServices::WebService_DatosFacturacion(const TFormFields& fields) {
 bool TWebServices::WebService_InsertarDatosAR(const TFormFields& fields) {
     const auto lines = post(m_endpoints.insertArUrl(), fields);
     if (!lines) {
-        m_operator.ShowMessageSevere(kTitle, QStringLiteral("Se ha producido un error al intentar conectar con los servidores de "
-                                                            "Velor AC al intentar insertar los datos del AR\n\rRevise si tiene "
-                                                            "conexión a Internet"));
+        m_operator.ShowMessageSevere(
+            kTitle, QStringLiteral("Se ha producido un error al intentar conectar con los servidores de "
+                                   "Velor AC al intentar insertar los datos del AR\n\rRevise si tiene "
+                                   "conexión a Internet"));
         return false;
     }
     const QString answer = lines->join(QString());
     const QString trimmed = answer.trimmed().toUpper();
     const qsizetype ok = trimmed.indexOf(QLatin1String("OK"));
     if (ok >= 0 && ok <= 2) return true;
-    m_operator.ShowMessageSevere(kTitle, QStringLiteral("Cadena devuelta por el servidor al intentar insertar en AR:\n\r") + answer);
+    m_operator.ShowMessageSevere(
+        kTitle, QStringLiteral("Cadena devuelta por el servidor al intentar insertar en AR:\n\r") + answer);
     m_operator.ShowMessageSevere(kTitle, QStringLiteral("Cadena enviada al servidor para insertar en AR:\n\r") +
                                              QString::fromLatin1(m_lastBody));
     return false;

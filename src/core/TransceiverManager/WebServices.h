@@ -25,11 +25,12 @@ QStringList listAnswerItems(const QString& line);
 
 // Where the four web services are.
 struct TWebServiceEndpoints {
-    QString init;           // webservice_init
-    QString nuevaPeticion;  // webservice_nuevapeticion
+    QString init;             // webservice_init
+    QString nuevaPeticion;    // webservice_nuevapeticion
     QString webServicesHost;  // scheme and host of the billing and AR-registration services
     QString caFile;
-    static TWebServiceEndpoints from(const TServiceSettings& services, const TServiceSites& sites, const QString& caFile) {
+    static TWebServiceEndpoints from(const TServiceSettings& services, const TServiceSites& sites,
+                                     const QString& caFile) {
         return {services.si_URL.webservice_init, services.si_URL.webservice_nuevapeticion, sites.webservices, caFile};
     }
     QString billingUrl() const { return webServicesHost + QStringLiteral("/es/ServiciosWeb/WSfact2016/process.php"); }

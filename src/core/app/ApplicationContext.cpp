@@ -4,8 +4,8 @@
 #include "core/app/StoreSettings.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/shared/IOperator.h"
-#include "core/store/StoreError.h"
 #include "core/shared/Trace.h"
+#include "core/store/StoreError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +33,8 @@ bool ApplicationContext::openStore(IOperator& op) {
     } catch (const StoreError& error) {
         m_tdm.reset();
         op.ShowMessageSevere(QStringLiteral("Tessaly"), error.message());
-        op.ShowMessageSevere(QStringLiteral("Tessaly"), QStringLiteral("No se ha podido conectar con la base de datos"));
+        op.ShowMessageSevere(QStringLiteral("Tessaly"),
+                             QStringLiteral("No se ha podido conectar con la base de datos"));
         return false;
     }
 }
@@ -50,7 +51,8 @@ void ApplicationContext::open() {
     const QString contrato = m_environment.services.si_URL.Contrato;
     m_settings->SetSessionValue(QStringLiteral("CONTRATO"), QStringLiteral("urlimgVELOR"), contrato);
     m_settings->SetSessionValue(QStringLiteral("CONTRATO"), QStringLiteral("urlimgAR"), contrato);
-    m_settings->SetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERPENDENT"), m_workstation.pendingFolder());
+    m_settings->SetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERPENDENT"),
+                                m_workstation.pendingFolder());
     m_settings->SetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERSECUREPETITION"),
                                 m_workstation.securePetitionFolder());
     if (!QDir().mkpath(m_workstation.pendingFolder()))

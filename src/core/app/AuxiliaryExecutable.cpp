@@ -17,8 +17,8 @@ bool runAuxiliaryExecutable(const QString& executablePath, const QString& workin
     process.start(executablePath, {});
     if (!process.waitForStarted()) {
         op.ShowMessageSevere(QStringLiteral("Tessaly"),
-                             QStringLiteral("CreateProcess error, could not execute file\r\n") +
-                                 process.errorString() + QLatin1Char(')'));
+                             QStringLiteral("CreateProcess error, could not execute file\r\n") + process.errorString() +
+                                 QLatin1Char(')'));
         return false;
     }
     while (!process.waitForFinished(100)) {

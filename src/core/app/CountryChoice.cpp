@@ -40,7 +40,9 @@ QString computerTimeZone() {
 CountryChoice::CountryChoice(StartupSequence& startup, IOperator& op, ZoneSource zone)
     : m_startup(startup), m_operator(op), m_zone(std::move(zone)) {}
 
-int CountryChoice::initialIndex() const { return int(m_startup.environment().si_Country); }
+int CountryChoice::initialIndex() const {
+    return int(m_startup.environment().si_Country);
+}
 
 bool CountryChoice::accept(int index) {
     if (index < 0 || index >= countryEntries().size()) return false;

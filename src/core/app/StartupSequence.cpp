@@ -1,11 +1,11 @@
 #include "core/app/StartupSequence.h"
 
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/Sessionmanager/utilsxml.h"
 #include "core/app/AuxiliaryExecutable.h"
 #include "core/app/CountryChoice.h"
 #include "core/app/ServiceSettingsLoader.h"
 #include "core/app/StoredCountry.h"
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/Sessionmanager/utilsxml.h"
 #include "core/configs/URLManager.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/ExtendedProperties.h"
@@ -42,7 +42,8 @@ bool StartupSequence::loadPassPhrase() {
     const auto passPhrase = loadConfigPassPhrase(m_workstation.extendedProperties());
     if (!passPhrase) {
         stopNotice(QStringLiteral("\n\rError (7). Error en ficheros de configuración.\n\r\n\r"
-                                  "Por favor, pongase en contacto con ") + kSupportAddress);
+                                  "Por favor, pongase en contacto con ") +
+                   kSupportAddress);
         return false;
     }
     m_environment.PasswordsSistema.si_PassEncrip = *passPhrase;
@@ -54,7 +55,8 @@ bool StartupSequence::checkConfiguration() {
     const QString& passPhrase = m_environment.PasswordsSistema.si_PassEncrip;
     if (ComprobarEncrip(path, passPhrase) || EncriptarFichero(path, passPhrase)) return true;
     stopNotice(QStringLiteral("\n\rError (6). Error en  ficheros de configuración.\n\r\n\r"
-                              "Por favor, pongase en contacto con ") + kSupportAddress);
+                              "Por favor, pongase en contacto con ") +
+               kSupportAddress);
     return false;
 }
 

@@ -13,7 +13,8 @@ TDMSettings storeSettingsFor(const Workstation& workstation, ICFSessionManager& 
     store.storePassword = values.storePassword();
     store.isoCountry = isoCountry;
     store.documentsAddress = values.sites().main + QStringLiteral("/documentos");
-    store.chkusb = settings.GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("chkusb"), QStringLiteral("1"));
+    store.chkusb =
+        settings.GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("chkusb"), QStringLiteral("1"));
     store.gestcobros2_0 =
         settings.GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("gestcobros2_0"), QStringLiteral("1"));
     return store;

@@ -1,7 +1,7 @@
 #include "core/app/StoredCountry.h"
 
-#include "core/app/Environment.h"
 #include "core/Sessionmanager/utilsxml.h"
+#include "core/app/Environment.h"
 #include "core/encriptacio/XmlFileCipher.h"
 
 #include <QFileInfo>

@@ -29,13 +29,16 @@ Workstation Workstation::fromArguments(const QStringList& arguments, const QStri
 
 QString Workstation::applicationFolderOf(const QString& folder) {
     QStringList segments = QDir::fromNativeSeparators(folder).split(QLatin1Char('/'));
-    segments.removeIf([](const QString& segment) { return segment.compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0; });
+    segments.removeIf(
+        [](const QString& segment) { return segment.compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0; });
     QString result = segments.join(QLatin1Char('/'));
     if (!result.endsWith(QLatin1Char('/'))) result += QLatin1Char('/');
     return result;
 }
 
-QString Workstation::filePath(const QString& name) const { return m_folder + name; }
+QString Workstation::filePath(const QString& name) const {
+    return m_folder + name;
+}
 
 QString Workstation::auxiliaryExecutable() const {
 #ifdef Q_OS_WIN
@@ -45,7 +48,9 @@ QString Workstation::auxiliaryExecutable() const {
 #endif
 }
 
-QString Workstation::storeFile() const { return m_appDir + QStringLiteral("DB/flashP.tdb"); }
+QString Workstation::storeFile() const {
+    return m_appDir + QStringLiteral("DB/flashP.tdb");
+}
 
 std::unique_ptr<KCFSessionManager> Workstation::openSettings(const QString& passPhrase) const {
     auto settings = std::make_unique<KCFSessionManager>(passPhrase);

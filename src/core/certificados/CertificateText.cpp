@@ -49,10 +49,10 @@ QString bioText(const std::function<void(BIO*)>& write) {
 
 QString hexOf(const ASN1_OCTET_STRING* octets) {
     if (!octets) return {};
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(octets)),
-                                          ASN1_STRING_length(octets))
-                                   .toHex()
-                                   .toUpper());
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(ASN1_STRING_get0_data(octets)), ASN1_STRING_length(octets))
+            .toHex()
+            .toUpper());
 }
 
 // The text of a DER value: strings as they are, the first text inside a
@@ -70,12 +70,14 @@ QString textOfDer(const unsigned char* der, long length, int depth = 0) {
         case V_ASN1_VISIBLESTRING:
         case V_ASN1_NUMERICSTRING:
         case V_ASN1_UNIVERSALSTRING:
-        case V_ASN1_GENERALSTRING: return utf8Of(value->value.asn1_string);
+        case V_ASN1_GENERALSTRING:
+            return utf8Of(value->value.asn1_string);
         case V_ASN1_INTEGER: {
             const long number = ASN1_INTEGER_get(value->value.integer);
             return QString::number(number);
         }
-        case V_ASN1_BOOLEAN: return value->value.boolean ? QStringLiteral("true") : QStringLiteral("false");
+        case V_ASN1_BOOLEAN:
+            return value->value.boolean ? QStringLiteral("true") : QStringLiteral("false");
         case V_ASN1_OBJECT: {
             char buffer[128];
             OBJ_obj2txt(buffer, sizeof buffer, value->value.object, 1);
@@ -103,7 +105,8 @@ QString textOfDer(const unsigned char* der, long length, int depth = 0) {
             }
             return {};
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -122,11 +125,13 @@ QString extensionValue(X509* certificate, const QString& oid) {
         return {};
     }
     if (nid == NID_authority_key_identifier) {
-        Owned<AUTHORITY_KEYID> keyId(static_cast<AUTHORITY_KEYID*>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr)));
+        Owned<AUTHORITY_KEYID> keyId(
+            static_cast<AUTHORITY_KEYID*>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr)));
         return keyId ? hexOf(keyId->keyid) : QString();
     }
     if (nid == NID_subject_key_identifier) {
-        Owned<ASN1_OCTET_STRING> keyId(static_cast<ASN1_OCTET_STRING*>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr)));
+        Owned<ASN1_OCTET_STRING> keyId(
+            static_cast<ASN1_OCTET_STRING*>(X509_get_ext_d2i(certificate, nid, nullptr, nullptr)));
         return hexOf(keyId.get());
     }
     const int index = X509_get_ext_by_OBJ(certificate, object.get(), -1);
@@ -201,10 +206,13 @@ QString notAfter(X509* certificate) {
     return bioText([certificate](BIO* bio) { ASN1_TIME_print(bio, X509_get0_notAfter(certificate)); });
 }
 
-bool isSelfSigned(X509* certificate) { return certificate && issuedBy(certificate, certificate); }
+bool isSelfSigned(X509* certificate) {
+    return certificate && issuedBy(certificate, certificate);
+}
 
 bool issuedBy(X509* certificate, X509* issuer) {
-    return X509_check_issued(issuer, certificate) == X509_V_OK && X509_verify(certificate, X509_get0_pubkey(issuer)) == 1;
+    return X509_check_issued(issuer, certificate) == X509_V_OK &&
+           X509_verify(certificate, X509_get0_pubkey(issuer)) == 1;
 }
 
 }  // namespace tessaly::certificatetext

@@ -37,7 +37,7 @@ QByteArray bytesOf(BIO* bio) {
 std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
                                QString* error) {
     std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> extra(sk_X509_new_null(),
-                                                                      [](STACK_OF(X509)* s) { sk_X509_free(s); });
+                                                                     [](STACK_OF(X509) * s) { sk_X509_free(s); });
     for (X509* certificate : chain) sk_X509_push(extra.get(), certificate);
     const int flags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
     Bio input = memoryBio(document);
@@ -77,7 +77,8 @@ std::optional<Verified> verify(const QByteArray& signature, const QString& caFil
     }
     Verified verified{bytesOf(output.get()), QString()};
     STACK_OF(X509)* signers = CMS_get0_signers(cms.get());
-    if (signers && sk_X509_num(signers) > 0) verified.signerSubject = certificatetext::subject(sk_X509_value(signers, 0));
+    if (signers && sk_X509_num(signers) > 0)
+        verified.signerSubject = certificatetext::subject(sk_X509_value(signers, 0));
     sk_X509_free(signers);
     return verified;
 }

@@ -72,7 +72,8 @@ public:
     virtual QString uploadPdf(const QString& file, const QString& key, const QString& locator) = 0;
     virtual bool prepareCorvex(const QString& mountPath) = 0;
     virtual QString validarCodigoSinUso_cl(const QString& user, const QString& key, const QString& code) = 0;
-    virtual QString usarCodigo_cl(const QString& user, const QString& key, const QString& code, const QString& locator) = 0;
+    virtual QString usarCodigo_cl(const QString& user, const QString& key, const QString& code,
+                                  const QString& locator) = 0;
 };
 
 }  // namespace tessaly

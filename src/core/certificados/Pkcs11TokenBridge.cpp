@@ -25,13 +25,15 @@ const QString kAuthorityLocatorOid = QStringLiteral("2.999.1.19");
 
 QString aliasOf(const PKCS11_CERT& certificate) {
     const QString label = QString::fromUtf8(certificate.label ? certificate.label : "");
-    return label.isEmpty() ? QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(certificate.id),
-                                                            int(certificate.id_len))
-                                                     .toHex())
-                           : label;
+    return label.isEmpty()
+               ? QString::fromLatin1(
+                     QByteArray(reinterpret_cast<const char*>(certificate.id), int(certificate.id_len)).toHex())
+               : label;
 }
 
-QString trimmedText(const char* text) { return QString::fromUtf8(text ? text : "").trimmed(); }
+QString trimmedText(const char* text) {
+    return QString::fromUtf8(text ? text : "").trimmed();
+}
 
 }  // namespace
 
@@ -74,8 +76,11 @@ void Pkcs11TokenBridge::refresh() {
     for (unsigned int i = 0; i < m_slotCount; ++i) {
         PKCS11_SLOT* slot = m_slots + i;
         if (!slot->token || !slot->token->initialized) continue;
-        Token token{slot, trimmedText(slot->token->serialnr), trimmedText(slot->token->label),
-                    trimmedText(slot->token->model), {}};
+        Token token{slot,
+                    trimmedText(slot->token->serialnr),
+                    trimmedText(slot->token->label),
+                    trimmedText(slot->token->model),
+                    {}};
         PKCS11_CERT* certificates = nullptr;
         unsigned int certificateCount = 0;
         PKCS11_KEY* keys = nullptr;
@@ -132,7 +137,9 @@ QString Pkcs11TokenBridge::getCertificateSerialNumber(const QString& serial, con
     return certificatetext::serialNumber(certificate(serial, alias));
 }
 
-QString Pkcs11TokenBridge::getLetter(const QString& serial) { return m_settings.mounts.value(serial.trimmed()); }
+QString Pkcs11TokenBridge::getLetter(const QString& serial) {
+    return m_settings.mounts.value(serial.trimmed());
+}
 
 QString Pkcs11TokenBridge::getLabel(const QString& serial) {
     const Token* owner = token(serial);
@@ -157,7 +164,8 @@ QString Pkcs11TokenBridge::getMainAlias(const QString& serial) {
     QString withKey;
     for (const Certificate& certificate : owner->certificates) {
         if (!certificate.hasKey) continue;
-        if (!certificatetext::extensionValue(certificate.x509, kAuthorityLocatorOid).isEmpty()) return certificate.alias;
+        if (!certificatetext::extensionValue(certificate.x509, kAuthorityLocatorOid).isEmpty())
+            return certificate.alias;
         if (withKey.isEmpty()) withKey = certificate.alias;
     }
     return withKey;
@@ -202,7 +210,9 @@ QString Pkcs11TokenBridge::getSubject(const QString& serial, const QString& alia
     return certificatetext::subject(certificate(serial, alias));
 }
 
-QString Pkcs11TokenBridge::getSubjectOID(const QString& serial, const QString& alias) { return getSubject(serial, alias); }
+QString Pkcs11TokenBridge::getSubjectOID(const QString& serial, const QString& alias) {
+    return getSubject(serial, alias);
+}
 
 QString Pkcs11TokenBridge::getSubjectLang(const QString& serial, const QString& alias) {
     return getSubjectOIDValue(serial, alias, QStringLiteral("2.5.4.6"));
@@ -257,8 +267,9 @@ bool Pkcs11TokenBridge::verificarIssuerAR(const QString& serial, const QString& 
     return false;
 }
 
-TPinCheck Pkcs11TokenBridge::withPrivateKey(const QString& serial, const QString& alias, const QString& pin,
-                                            const std::function<void(PKCS11_CERT*, EVP_PKEY*, const QList<X509*>&)>& work) {
+TPinCheck Pkcs11TokenBridge::withPrivateKey(
+    const QString& serial, const QString& alias, const QString& pin,
+    const std::function<void(PKCS11_CERT*, EVP_PKEY*, const QList<X509*>&)>& work) {
     Token* owner = token(serial);
     if (!owner) return TPinCheck::NoToken;
     if (owner->slot->token->userPinLocked) return TPinCheck::PinLocked;
@@ -309,26 +320,33 @@ QString Pkcs11TokenBridge::signAR(const QString& serial, const QString& alias, c
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("No se encuentra el documento %1").arg(source);
     const QByteArray document = input.readAll();
     QString answer;
-    const TPinCheck check = withPrivateKey(serial, alias, pin, [&](PKCS11_CERT* signer, EVP_PKEY* key, const QList<X509*>& chain) {
-        QString error;
-        const auto signature = cmssignature::sign(document, signer->x509, key, chain, &error);
-        if (!signature) {
-            answer = QStringLiteral("Error de firma: ") + error;
-            return;
-        }
-        QSaveFile output(destination);
-        if (!output.open(QIODevice::WriteOnly) || output.write(*signature) != signature->size() || !output.commit()) {
-            answer = QStringLiteral("No se puede escribir %1").arg(destination);
-            return;
-        }
-        answer = destination;
-    });
+    const TPinCheck check =
+        withPrivateKey(serial, alias, pin, [&](PKCS11_CERT* signer, EVP_PKEY* key, const QList<X509*>& chain) {
+            QString error;
+            const auto signature = cmssignature::sign(document, signer->x509, key, chain, &error);
+            if (!signature) {
+                answer = QStringLiteral("Error de firma: ") + error;
+                return;
+            }
+            QSaveFile output(destination);
+            if (!output.open(QIODevice::WriteOnly) || output.write(*signature) != signature->size() ||
+                !output.commit()) {
+                answer = QStringLiteral("No se puede escribir %1").arg(destination);
+                return;
+            }
+            answer = destination;
+        });
     switch (check) {
-        case TPinCheck::Granted: return answer;
-        case TPinCheck::WrongPin: return QStringLiteral("Password incorrecto.");
-        case TPinCheck::PinLocked: return QStringLiteral("El PIN del dispositivo está bloqueado.");
-        case TPinCheck::NoToken: return QStringLiteral("El dispositivo no está conectado.");
-        default: return QStringLiteral("No se encuentra la clave privada del certificado.");
+        case TPinCheck::Granted:
+            return answer;
+        case TPinCheck::WrongPin:
+            return QStringLiteral("Password incorrecto.");
+        case TPinCheck::PinLocked:
+            return QStringLiteral("El PIN del dispositivo está bloqueado.");
+        case TPinCheck::NoToken:
+            return QStringLiteral("El dispositivo no está conectado.");
+        default:
+            return QStringLiteral("No se encuentra la clave privada del certificado.");
     }
 }
 

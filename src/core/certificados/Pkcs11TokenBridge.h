@@ -67,14 +67,19 @@ public:
                    bool connected, const QString& pin) override;
 
     QString signPades(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                      bool, const QString&, bool) override { return kNotAvailable; }
+                      bool, const QString&, bool) override {
+        return kNotAvailable;
+    }
     int addDocument(const QString&, const QString&, const QString&) override { return -1; }
     int createPdf(const QStringList&, const QString&) override { return -1; }
-    void setProxy(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&) override {}
+    void setProxy(const QString&, const QString&, const QString&, const QString&, const QString&,
+                  const QString&) override {}
     QString uploadPdf(const QString&, const QString&, const QString&) override { return kNotAvailable; }
     bool prepareCorvex(const QString&) override { return false; }
     QString validarCodigoSinUso_cl(const QString&, const QString&, const QString&) override { return kNotAvailable; }
-    QString usarCodigo_cl(const QString&, const QString&, const QString&, const QString&) override { return kNotAvailable; }
+    QString usarCodigo_cl(const QString&, const QString&, const QString&, const QString&) override {
+        return kNotAvailable;
+    }
 
 private:
     struct Certificate {

@@ -41,7 +41,9 @@ QString TCertificateAR::notAfter() const {
 }
 
 TCertificateAR::TOperatorRoles TCertificateAR::operatorRoles() const {
-    const auto present = [this](const char* oid) { return !getExtensionOID(QString::fromLatin1(oid)).trimmed().isEmpty(); };
+    const auto present = [this](const char* oid) {
+        return !getExtensionOID(QString::fromLatin1(oid)).trimmed().isEmpty();
+    };
     return {present("2.999.1.42.2"), present("2.999.1.42.3"), present("2.999.1.42.4"), present("2.999.1.42.9")};
 }
 
@@ -121,10 +123,14 @@ QList<QPair<QString, QString>> TCertificateAR::values() const {
 int TCertificateAR::checkPassword(const QString& pin) {
     if (!m_certificate) return 8;
     switch (m_bridge.getPrivateKey(m_serial, m_certificate->alias(), pin)) {
-        case TPinCheck::Granted: return 0;
-        case TPinCheck::WrongPin: return 1;
-        case TPinCheck::PinLocked: return 9;
-        default: return 6;
+        case TPinCheck::Granted:
+            return 0;
+        case TPinCheck::WrongPin:
+            return 1;
+        case TPinCheck::PinLocked:
+            return 9;
+        default:
+            return 6;
     }
 }
 
@@ -153,7 +159,8 @@ qint64 TCertificateAR::GetLastIdUser() const {
     const QString path = corvexIniPath();
     if (path.isEmpty() || !QFileInfo::exists(path)) return m_lastId;
     bool isNumber = false;
-    const qint64 stored = IniFile::load(path).value(QStringLiteral("AR"), QString::number(m_number)).trimmed().toLongLong(&isNumber);
+    const qint64 stored =
+        IniFile::load(path).value(QStringLiteral("AR"), QString::number(m_number)).trimmed().toLongLong(&isNumber);
     if (isNumber) m_lastId = stored;
     return m_lastId;
 }

@@ -88,7 +88,8 @@ private:
     QString m_serial;
     int m_number = -1;
     QString m_locator, m_level1, m_level2, m_officer, m_name, m_firstSurname, m_secondSurname, m_nif, m_nifPersona;
-    QString m_address, m_town, m_country, m_telephone, m_fax, m_email, m_title, m_commonName, m_companyName, m_issuerKeyId;
+    QString m_address, m_town, m_country, m_telephone, m_fax, m_email, m_title, m_commonName, m_companyName,
+        m_issuerKeyId;
     mutable qint64 m_lastId = 0;
 };
 

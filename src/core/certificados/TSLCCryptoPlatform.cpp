@@ -5,12 +5,11 @@
 #include "core/certificados/TTokens.h"
 
 namespace tessaly {
-namespace {
+namespace {}  // namespace
 
-
-}  // namespace
-
-QString TSLCX509Certificate::Get_CommonName() const { return m_certificate.commonName(); }
+QString TSLCX509Certificate::Get_CommonName() const {
+    return m_certificate.commonName();
+}
 
 int TSLCX509Certificate::getOIDExtensionValue(const QString& oid, QString& value) const {
     // An absent value is an empty one, not an error: the bridge answers empty.
@@ -31,7 +30,8 @@ TSLCPrivateKeyCertificateStore::TSLCPrivateKeyCertificateStore(ITokenBridge& bri
 }
 
 TSLCCertificateManager::TSLCCertificateManager(ITokenBridge& bridge, const TTokenInfo& token) : m_token(token) {
-    if (!token.certificates().isEmpty()) m_stores.append(std::make_shared<TSLCPrivateKeyCertificateStore>(bridge, token));
+    if (!token.certificates().isEmpty())
+        m_stores.append(std::make_shared<TSLCPrivateKeyCertificateStore>(bridge, token));
 }
 
 const TSLCPrivateKeyCertificateStore* TSLCCertificateManager::Get_PrivateKeyCertificateStores(int index) const {
@@ -39,7 +39,8 @@ const TSLCPrivateKeyCertificateStore* TSLCCertificateManager::Get_PrivateKeyCert
 }
 
 TSLCCryptoPlatform::TSLCCryptoPlatform(ITokenBridge& bridge, const TTokens& tokens) {
-    for (const auto& token : tokens.tokens()) m_managers.append(std::make_shared<TSLCCertificateManager>(bridge, *token));
+    for (const auto& token : tokens.tokens())
+        m_managers.append(std::make_shared<TSLCCertificateManager>(bridge, *token));
 }
 
 const TSLCCertificateManager* TSLCCryptoPlatform::Get_USBCryptoDisks(int index) const {

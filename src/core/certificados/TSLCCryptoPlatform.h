@@ -18,7 +18,8 @@ class TTokens;
 
 class TSLCX509Certificate {
 public:
-    TSLCX509Certificate(ITokenBridge& bridge, const TTkCert& certificate) : m_bridge(bridge), m_certificate(certificate) {}
+    TSLCX509Certificate(ITokenBridge& bridge, const TTkCert& certificate)
+        : m_bridge(bridge), m_certificate(certificate) {}
 
     QString Get_CommonName() const;
     // 0 and the value, or an error code when there is none.

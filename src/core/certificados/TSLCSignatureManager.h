@@ -30,7 +30,8 @@ public:
 
     // Checks a signature written by Signed and gives back the enclosed
     // document; with a CA file the signer's chain is checked up to it.
-    std::optional<QByteArray> Verify(const QString& signaturePath, const QString& caFile, QString* error = nullptr) const;
+    std::optional<QByteArray> Verify(const QString& signaturePath, const QString& caFile,
+                                     QString* error = nullptr) const;
 
     // The bridge's answer of the last signature (the destination or an error text).
     QString lastAnswer() const { return m_lastAnswer; }

@@ -50,7 +50,9 @@ const TTkCert* TTokenInfo::mainCertificate() const {
     return nullptr;
 }
 
-TTokens::TTokens(ITokenBridge& bridge) : m_bridge(bridge) { m_state = LoadDataFromVELORCT() >= 0 ? 1 : 0; }
+TTokens::TTokens(ITokenBridge& bridge) : m_bridge(bridge) {
+    m_state = LoadDataFromVELORCT() >= 0 ? 1 : 0;
+}
 
 int TTokens::LoadDataFromVELORCT(const QString& keepSerial) {
     std::shared_ptr<TTokenInfo> kept;

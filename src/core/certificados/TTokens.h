@@ -35,7 +35,8 @@ private:
     int FTokenIndex;
     QString FTokenSerial;
     QString FAlias;
-    QString FLanguage, FState, FLocality, FEmail, FSubjectSerial, FGivenName, FSurname, FCommonName, FOrganisationalUnit;
+    QString FLanguage, FState, FLocality, FEmail, FSubjectSerial, FGivenName, FSurname, FCommonName,
+        FOrganisationalUnit;
     QString FSubject, FSubjectOID, FIssuer, FSerial, FPublicKey;
     bool FSelfSigned = false;
     QList<QPair<QString, QString>> FExtOIDList;

@@ -10,12 +10,13 @@ namespace tessaly {
 namespace {
 
 void removeContents(const QString& folder) {
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             removeContents(entry.filePath());
-            if (!QDir().rmdir(entry.filePath())) trace(QStringLiteral("Remove: cannot remove %1").arg(entry.filePath()));
+            if (!QDir().rmdir(entry.filePath()))
+                trace(QStringLiteral("Remove: cannot remove %1").arg(entry.filePath()));
         } else if (!QFile::remove(entry.filePath())) {
             trace(QStringLiteral("Remove: cannot delete %1").arg(entry.filePath()));
         }

@@ -9,7 +9,8 @@ QString ExtraerParrafo(const QString& strHTML, const QString& IdParrafo) {
     const qsizetype idAt = strHTML.indexOf(QStringLiteral("id=\"") + IdParrafo + QLatin1Char('"'));
     if (idAt < 0) return strHTML;
     const qsizetype openAt = strHTML.lastIndexOf(QStringLiteral("<p"), idAt, Qt::CaseInsensitive);
-    const qsizetype closeAt = QStringView(strHTML).mid(idAt, kWindow).indexOf(QStringLiteral("</p>"), 0, Qt::CaseInsensitive);
+    const qsizetype closeAt =
+        QStringView(strHTML).mid(idAt, kWindow).indexOf(QStringLiteral("</p>"), 0, Qt::CaseInsensitive);
     if (openAt < 0 || closeAt < 0) return strHTML;
     return strHTML.left(openAt) + strHTML.mid(idAt + closeAt + 4);
 }

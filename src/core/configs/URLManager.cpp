@@ -27,7 +27,9 @@ QString textAt(const QDomElement& block, const QString& path) {
 
 }  // namespace
 
-bool OnOffToBoolean(const QString& text) { return text.toUpper() == QLatin1String("ON"); }
+bool OnOffToBoolean(const QString& text) {
+    return text.toUpper() == QLatin1String("ON");
+}
 
 bool ExisteNodo(const QDomElement& element, const QStringList& names) {
     QDomElement current = element;
@@ -62,7 +64,8 @@ TURLAddresses URLManager::URLManagerIni() const {
 
 int URLManager::LocateCountry(const QDomElement& root, const QString& isoCountry) {
     int position = 0;
-    for (QDomElement block = root.firstChildElement(); !block.isNull(); block = block.nextSiblingElement(), ++position) {
+    for (QDomElement block = root.firstChildElement(); !block.isNull();
+         block = block.nextSiblingElement(), ++position) {
         const QDomElement pais = block.firstChildElement(QStringLiteral("pais"));
         if (!pais.isNull() && pais.text().compare(isoCountry, Qt::CaseInsensitive) == 0) return position;
     }
@@ -85,7 +88,8 @@ bool URLManager::LoadURLManager(const QString& isoCountry, TServiceSettings& set
         m_operator.ShowMessageSevere(kErrorTitle,
                                      QStringLiteral("Se ha producido un error al intentar cargar el fichero de "
                                                     "configuración URLManager.xml\rSe tomarán los valores por "
-                                                    "defecto.\r\r") + error);
+                                                    "defecto.\r\r") +
+                                         error);
         return false;
     }
     const QDomElement root = document.documentElement();
@@ -129,18 +133,16 @@ bool URLManager::readCountryBlock(const QDomElement& block, TServiceSettings& se
     settings.passEncripEnvioDatos = urls("url_corta");
     url.manual = urls("url_manual");
     url.documentos.clear();
-    const QDomElement documentacion = block.firstChildElement(QStringLiteral("urls"))
-                                          .firstChildElement(QStringLiteral("documentacion"));
+    const QDomElement documentacion =
+        block.firstChildElement(QStringLiteral("urls")).firstChildElement(QStringLiteral("documentacion"));
     for (QDomElement doc = documentacion.firstChildElement(); !doc.isNull(); doc = doc.nextSiblingElement())
         url.documentos.append(doc.text());
 
     TTiposCertificados& tipos = settings.TiposCertificados;
-    bool* const byPosition[] = {&tipos.Clase2PerFisica,         &tipos.Clase2PerJuridica,
-                                &tipos.CertOrganoAdministrativo, &tipos.CertColegiado,
-                                &tipos.CertRDE,                  &tipos.CertEmpleadoPublico,
-                                &tipos.CertEntidadSinPJ,         &tipos.CertARPF,
-                                &tipos.CertARPJ,                 &tipos.CertApliCodigoCifradoPF,
-                                &tipos.CertApliCodigoCifradoPJ,  &tipos.CertSSL};
+    bool* const byPosition[] = {
+        &tipos.Clase2PerFisica, &tipos.Clase2PerJuridica,       &tipos.CertOrganoAdministrativo, &tipos.CertColegiado,
+        &tipos.CertRDE,         &tipos.CertEmpleadoPublico,     &tipos.CertEntidadSinPJ,         &tipos.CertARPF,
+        &tipos.CertARPJ,        &tipos.CertApliCodigoCifradoPF, &tipos.CertApliCodigoCifradoPJ,  &tipos.CertSSL};
     QDomElement type = block.firstChildElement(QStringLiteral("tipos")).firstChildElement();
     for (bool* flag : byPosition) {
         if (type.isNull()) break;

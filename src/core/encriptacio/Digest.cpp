@@ -9,9 +9,12 @@ namespace {
 
 const EVP_MD* mdOf(Digest::Algorithm algorithm) {
     switch (algorithm) {
-        case Digest::Algorithm::MD5: return EVP_md5();
-        case Digest::Algorithm::SHA1: return EVP_sha1();
-        case Digest::Algorithm::SHA512: return EVP_sha512();
+        case Digest::Algorithm::MD5:
+            return EVP_md5();
+        case Digest::Algorithm::SHA1:
+            return EVP_sha1();
+        case Digest::Algorithm::SHA512:
+            return EVP_sha512();
     }
     return nullptr;
 }
@@ -25,7 +28,9 @@ Digest::Digest(Algorithm algorithm) : m_context(EVP_MD_CTX_new(), EVP_MD_CTX_fre
 
 Digest::~Digest() = default;
 
-void Digest::add(QByteArrayView data) { EVP_DigestUpdate(m_context.get(), data.data(), size_t(data.size())); }
+void Digest::add(QByteArrayView data) {
+    EVP_DigestUpdate(m_context.get(), data.data(), size_t(data.size()));
+}
 
 QByteArray Digest::result() {
     QByteArray out(EVP_MAX_MD_SIZE, Qt::Uninitialized);

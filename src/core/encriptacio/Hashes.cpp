@@ -55,8 +55,8 @@ QString HTTP_Encode(const QString& text) {
     QString out;
     for (char ch : cp1252::fromUnicode(text)) {
         const auto b = static_cast<unsigned char>(ch);
-        const bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '*' || b == '-' ||
-                          b == '.' || b == '@' || b == '_';
+        const bool keep = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '*' || b == '-' || b == '.' ||
+                          b == '@' || b == '_';
         if (keep)
             out.append(QChar(b));
         else if (b == ' ')

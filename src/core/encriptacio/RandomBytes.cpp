@@ -11,6 +11,8 @@ QByteArray randomBytes(int count) {
     return out;
 }
 
-int randomInt(int low, int high) { return QRandomGenerator::system()->bounded(low, high + 1); }
+int randomInt(int low, int high) {
+    return QRandomGenerator::system()->bounded(low, high + 1);
+}
 
 }  // namespace tessaly

@@ -52,8 +52,12 @@ QByteArray transposeBack(const QByteArray& text) {
     return out;
 }
 
-QByteArray rotateLeft(const QByteArray& text, qsizetype n) { return text.mid(n) + text.left(n); }
-QByteArray rotateRight(const QByteArray& text, qsizetype n) { return text.right(n) + text.left(text.size() - n); }
+QByteArray rotateLeft(const QByteArray& text, qsizetype n) {
+    return text.mid(n) + text.left(n);
+}
+QByteArray rotateRight(const QByteArray& text, qsizetype n) {
+    return text.right(n) + text.left(text.size() - n);
+}
 
 }  // namespace
 

@@ -9,7 +9,9 @@ TSecuence::TSecuence(int value, int kind) : tipos(kind) {
         maxvalue = value;
 }
 
-int TSecuence::nextNatural() { return ++nat; }
+int TSecuence::nextNatural() {
+    return ++nat;
+}
 
 int TSecuence::nextFibonacci() {
     if (!fibonacciStarted) {
@@ -25,14 +27,18 @@ int TSecuence::nextFibonacci() {
 
 int TSecuence::next() {
     switch (tipos) {
-        case NATURAL: return nextNatural();
-        case FIBONACCI: return nextFibonacci();
+        case NATURAL:
+            return nextNatural();
+        case FIBONACCI:
+            return nextFibonacci();
         case FIB_NAT: {
             const int natural = nextNatural();
             return (natural + nextFibonacci()) % maxvalue;
         }
-        case CONSTANT: return ct;
-        default: return -1;
+        case CONSTANT:
+            return ct;
+        default:
+            return -1;
     }
 }
 

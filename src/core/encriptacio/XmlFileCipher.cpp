@@ -67,8 +67,8 @@ QByteArray CrearXMLStream(const QStringList& lines) {
         return {};
     }
     if (!document.firstChild().isProcessingInstruction())
-        document.insertBefore(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                                   QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
+        document.insertBefore(document.createProcessingInstruction(
+                                  QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")),
                               document.firstChild());
     return serializeXml(document);
 }

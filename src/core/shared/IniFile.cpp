@@ -14,7 +14,9 @@ QString sectionNameOf(const QString& line) {
     return text.mid(1, text.size() - 2).trimmed();
 }
 
-bool isHeader(const QString& line) { return !sectionNameOf(line).isEmpty(); }
+bool isHeader(const QString& line) {
+    return !sectionNameOf(line).isEmpty();
+}
 
 }  // namespace
 
@@ -67,7 +69,9 @@ bool IniFile::contains(const QString& section, const QString& key) const {
     return keyLine(sectionRange(section), key) >= 0;
 }
 
-bool IniFile::hasSection(const QString& section) const { return sectionRange(section).header >= 0; }
+bool IniFile::hasSection(const QString& section) const {
+    return sectionRange(section).header >= 0;
+}
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     const Range range = sectionRange(section);
@@ -95,6 +99,8 @@ QByteArray IniFile::toBytes() const {
     return cp1252::fromUnicode(m_lines.join(m_lineEnd) + (m_lines.isEmpty() ? QString() : m_lineEnd));
 }
 
-bool IniFile::save(const QString& path) const { return writePrivateFile(path, toBytes()); }
+bool IniFile::save(const QString& path) const {
+    return writePrivateFile(path, toBytes());
+}
 
 }  // namespace tessaly

@@ -18,7 +18,9 @@ void Trace::configure(const QStringList& arguments, const QString& logFilePath) 
     m_logFilePath = logFilePath;
 }
 
-void Trace::setAlertSink(std::function<void(const QString&)> sink) { m_alertSink = std::move(sink); }
+void Trace::setAlertSink(std::function<void(const QString&)> sink) {
+    m_alertSink = std::move(sink);
+}
 
 void Trace::line(const QString& text) {
     if (m_console) {

@@ -36,6 +36,8 @@ private:
 };
 
 // Shorthand used across the core.
-inline void trace(const QString& text) { Trace::instance().line(text); }
+inline void trace(const QString& text) {
+    Trace::instance().line(text);
+}
 
 }  // namespace tessaly

@@ -45,7 +45,8 @@ bool parseXml(const QByteArray& bytes, QDomDocument& document, QString* error) {
         if (error) *error = reason;
         return false;
     };
-    if (bytes.size() > kMaxXmlBytes) return fail(QStringLiteral("the document is larger than %1 bytes").arg(kMaxXmlBytes));
+    if (bytes.size() > kMaxXmlBytes)
+        return fail(QStringLiteral("the document is larger than %1 bytes").arg(kMaxXmlBytes));
 
     // The depth is measured on the same text the DOM will read.
     const bool singleByte = isSingleByteWestern(declaredEncoding(bytes));
@@ -83,8 +84,8 @@ bool isXmlText(const QString& text) {
             ++i;
             continue;
         }
-        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                             (c >= 0xE000 && c <= 0xFFFD);
+        const bool allowed =
+            c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
         if (!allowed) return false;
     }
     return true;

@@ -24,11 +24,13 @@ T byUsage(TTipoUsoCertificado usage, T authentication, T signature, T encryption
 }  // namespace
 
 CertificatePolicies::CertificatePolicies(SqlCipherDatabase& database, QString isoCountry)
-    : m_db(database), m_countrySuffix(isoCountry == QLatin1String("es") ? QStringLiteral("_ES") : QStringLiteral("_EC")) {}
+    : m_db(database),
+      m_countrySuffix(isoCountry == QLatin1String("es") ? QStringLiteral("_ES") : QStringLiteral("_EC")) {}
 
 QString CertificatePolicies::column(const QString& code, const QString& prefix, TTipoUsoCertificado usage) const {
     const QString name = prefix + kUsageParts[usage] + m_countrySuffix;
-    return m_db.scalar(QStringLiteral("SELECT %1 FROM tipocert WHERE codigo = ? LIMIT 1").arg(quoteIdentifier(name)), {code})
+    return m_db
+        .scalar(QStringLiteral("SELECT %1 FROM tipocert WHERE codigo = ? LIMIT 1").arg(quoteIdentifier(name)), {code})
         .toString();
 }
 
@@ -57,7 +59,8 @@ QString CertificatePolicies::GetPoliticaTipoCertificado(const QString& code, TTi
         if (code == QLatin1String("RJ")) arc = QStringLiteral("1.") + byUsage(usage, "1", "3", "2");
         if (code == QLatin1String("RE")) arc = QStringLiteral("1.") + byUsage(usage, "4", "6", "5");
         if (code == QLatin1String("RA")) arc = QStringLiteral("1.") + byUsage(usage, "7", "9", "8");
-        if (code == QLatin1String("SK") || code == QLatin1String("AP")) arc = QStringLiteral("1.") + byUsage(usage, "1", "2", "3");
+        if (code == QLatin1String("SK") || code == QLatin1String("AP"))
+            arc = QStringLiteral("1.") + byUsage(usage, "1", "2", "3");
         if (code == QLatin1String("PK")) arc += byUsage(usage, "2.", "6.", "5.");
         if (code == QLatin1String("RD")) arc += byUsage(usage, "1.", "4.", "3.");
         static const QStringList byUsageArc = {"A1", "F2", "J2", "Fi", "Ji", "AA", "AB", "OA", "CO", "FC", "JC"};
@@ -79,7 +82,8 @@ QString CertificatePolicies::GetPoliticaTipoCertificado(const QString& code, TTi
     return policy + QLatin1Char('.') + arc;
 }
 
-QString CertificatePolicies::GetURLTipoCertificado(const QString& code, TTipoUsoCertificado usage, TTipoEp level) const {
+QString CertificatePolicies::GetURLTipoCertificado(const QString& code, TTipoUsoCertificado usage,
+                                                   TTipoEp level) const {
     const QString address = column(code, QStringLiteral("URL_"), usage);
     return code == QLatin1String("EP") ? levelEntry(address, level) : address;
 }
@@ -89,7 +93,8 @@ QString CertificatePolicies::GetUserNoticeTipoCertificado(const QString& code, T
     const QString notice = column(code, QStringLiteral("UserNotice_"), usage);
     if (code == QLatin1String("EP")) return levelEntry(notice, level);
     if (code == QLatin1String("SL")) {
-        if (kind == tsslBasico || kind == tsslDV || kind == tsslOV) return commaTextValue(notice, QStringLiteral("SSL"));
+        if (kind == tsslBasico || kind == tsslDV || kind == tsslOV)
+            return commaTextValue(notice, QStringLiteral("SSL"));
         if (kind == tsslEV) return commaTextValue(notice, QStringLiteral("SSLEV"));
     }
     if (code == QLatin1String("SD")) {

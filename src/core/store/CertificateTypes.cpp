@@ -48,10 +48,13 @@ std::optional<Policy> policyOf(const QString& code) {
         return Policy{commaText({{QStringLiteral("Alto"), QStringLiteral("2.999.1.4.1")},
                                  {QStringLiteral("Medio"), QStringLiteral("2.999.1.4.1")}})};
     if (code == QLatin1String("FA") || code == QLatin1String("JA"))
-        return Policy{QStringLiteral("2.999.1.22.1"), {QStringLiteral("firma digital"), QString(), QString()}, kClientOnly};
+        return Policy{
+            QStringLiteral("2.999.1.22.1"), {QStringLiteral("firma digital"), QString(), QString()}, kClientOnly};
     if (code == QLatin1String("FC") || code == QLatin1String("JC"))
-        return Policy{QStringLiteral("2.999.1.34.1.1"), kStandardKeyUsages,
-                      {QStringLiteral("autentificacion cliente,cifrado correo"), QStringLiteral("firma codigo"), QString()}};
+        return Policy{
+            QStringLiteral("2.999.1.34.1.1"),
+            kStandardKeyUsages,
+            {QStringLiteral("autentificacion cliente,cifrado correo"), QStringLiteral("firma codigo"), QString()}};
     if (code == QLatin1String("SL"))
         return Policy{QStringLiteral("2.999.1.55.1.1"),
                       {QStringLiteral("firma digital,cifrado de claves"), QString(), QString()},
@@ -60,9 +63,12 @@ std::optional<Policy> policyOf(const QString& code) {
         return Policy{QStringLiteral("2.999.1.25.1"),
                       {QStringLiteral("firma digital"), QStringLiteral("no repudio"),
                        QStringLiteral("firma digital,no repudio,cifrado de claves,cifrado de datos")},
-                      kClientOnly, true};
-    if (code == QLatin1String("EE")) return Policy{QStringLiteral("2.999.1.4.1"), kStandardKeyUsages, kClientOnly, true};
-    if (code == QLatin1String("SE")) return Policy{QStringLiteral("2.999.1.25.1"), kStandardKeyUsages, kClientOnly, true};
+                      kClientOnly,
+                      true};
+    if (code == QLatin1String("EE"))
+        return Policy{QStringLiteral("2.999.1.4.1"), kStandardKeyUsages, kClientOnly, true};
+    if (code == QLatin1String("SE"))
+        return Policy{QStringLiteral("2.999.1.25.1"), kStandardKeyUsages, kClientOnly, true};
     return std::nullopt;
 }
 
@@ -73,16 +79,21 @@ QString notices(const QString& code, const QString& d) {
     const QString law = QStringLiteral(
         " Velor AC es un emisor de certificados electrónicos reconocidos, conforme a la Ley 29/2003 de firma "
         "electrónica de España.");
-    const QString medio = QStringLiteral("Certificado reconocido de sede electrónica, nivel medio. Consulte las "
-                                         "condiciones de uso en ") + d;
-    const QString alto = QStringLiteral("Certificado reconocido de sede electrónica, nivel alto. Consulte las "
-                                        "condiciones de uso en ") + d;
-    return commaText({{QStringLiteral("SSL"), QStringLiteral("Este es un certificado reconocido de SSL.") + law},
-                      {QStringLiteral("SSLEV"), QStringLiteral("Este es un certificado reconocido de SSL con EV.") + law},
-                      {QStringLiteral("SedeNivelMedio"), medio},
-                      {QStringLiteral("SedeNivelMedioEV"), medio},
-                      {QStringLiteral("SedeNivelAlto"), alto},
-                      {QStringLiteral("SedeNivelAltoEV"), alto}});
+    const QString medio = QStringLiteral(
+                              "Certificado reconocido de sede electrónica, nivel medio. Consulte las "
+                              "condiciones de uso en ") +
+                          d;
+    const QString alto = QStringLiteral(
+                             "Certificado reconocido de sede electrónica, nivel alto. Consulte las "
+                             "condiciones de uso en ") +
+                         d;
+    return commaText(
+        {{QStringLiteral("SSL"), QStringLiteral("Este es un certificado reconocido de SSL.") + law},
+         {QStringLiteral("SSLEV"), QStringLiteral("Este es un certificado reconocido de SSL con EV.") + law},
+         {QStringLiteral("SedeNivelMedio"), medio},
+         {QStringLiteral("SedeNivelMedioEV"), medio},
+         {QStringLiteral("SedeNivelAlto"), alto},
+         {QStringLiteral("SedeNivelAltoEV"), alto}});
 }
 
 }  // namespace
@@ -131,15 +142,16 @@ int TipoCertificadoI(const QString& code) {
 
 const QList<QPair<QString, QString>>& arrTipoCert() {
     static const QList<QPair<QString, QString>> profiles = {
-        {"AR1", "AR1"},   {"AR2", "AR2"},   {"RDE", "RDE"},       {"CATCERTN4", "CC 4"},
-        {"REA", "REA"},   {"REAC", "REAC"}, {"REAPRE", "REAPRE"}, {"CERTINMEDIATO", "IMDTO"}};
+        {"AR1", "AR1"}, {"AR2", "AR2"},   {"RDE", "RDE"},       {"CATCERTN4", "CC 4"},
+        {"REA", "REA"}, {"REAC", "REAC"}, {"REAPRE", "REAPRE"}, {"CERTINMEDIATO", "IMDTO"}};
     return profiles;
 }
 
 QString commaText(const QList<QPair<QString, QString>>& entries) {
     QStringList quoted;
     for (const auto& [key, value] : entries)
-        quoted.append(QLatin1Char('"') + QString(key + QLatin1Char('=') + value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+        quoted.append(QLatin1Char('"') +
+                      QString(key + QLatin1Char('=') + value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
                       QLatin1Char('"'));
     return quoted.join(QLatin1Char(','));
 }
@@ -180,9 +192,8 @@ QList<QPair<QString, QString>> policyColumns(const QString& code, const QString&
     const auto policy = policyOf(code);
     if (!policy) return {};
     const QString d = policy->addressWithSlash ? documentsAddress + QLatin1Char('/') : documentsAddress;
-    const QString address = code == QLatin1String("EP")
-                                ? commaText({{QStringLiteral("Alto"), d}, {QStringLiteral("Medio"), d}})
-                                : d;
+    const QString address =
+        code == QLatin1String("EP") ? commaText({{QStringLiteral("Alto"), d}, {QStringLiteral("Medio"), d}}) : d;
     const QString notice = notices(code, documentsAddress);
 
     QList<QPair<QString, QString>> columns;
@@ -200,7 +211,8 @@ QList<QPair<QString, QString>> policyColumns(const QString& code, const QString&
     both(QStringLiteral("QcLimitValue_base"), QStringLiteral("1"));
     both(QStringLiteral("QcLimitValue_exp"), QStringLiteral("3"));
     both(QStringLiteral("QcSSCD"), QStringLiteral("true"));
-    for (int usage = 0; usage < 3; ++usage) both(QStringLiteral("KeyUsages_") + kUsages[usage], policy->keyUsages[usage]);
+    for (int usage = 0; usage < 3; ++usage)
+        both(QStringLiteral("KeyUsages_") + kUsages[usage], policy->keyUsages[usage]);
     for (int usage = 0; usage < 3; ++usage)
         both(QStringLiteral("ExtendedKeyUsages_") + kUsages[usage], policy->extended[usage]);
     return columns;

@@ -4,7 +4,7 @@ namespace tessaly {
 
 QString EstadoCalc(const QString& estadoExpediente, bool chkCbrScert) {
     return estadoExpediente.trimmed().startsWith(QLatin1Char('0')) && chkCbrScert ? QStringLiteral("Completado")
-                                                                                 : QStringLiteral("Pendiente");
+                                                                                  : QStringLiteral("Pendiente");
 }
 
 QString CarpetaCalc(const QString& codigo, const QString& ar) {
@@ -13,11 +13,15 @@ QString CarpetaCalc(const QString& codigo, const QString& ar) {
 
 QString KKeyLength(bool hasKeyRow, const QString& keyLength, const QString& algorithm) {
     if (!hasKeyRow) return QStringLiteral("¿¡!?");
-    return QString(keyLength + QLatin1Char(' ') + algorithm).replace(QStringLiteral("Wi"), QStringLiteral("  ")).left(11);
+    return QString(keyLength + QLatin1Char(' ') + algorithm)
+        .replace(QStringLiteral("Wi"), QStringLiteral("  "))
+        .left(11);
 }
 
 QString TipoCifrado(const QString& keyLength, const QString& algorithm) {
-    return QString(keyLength + QLatin1Char(' ') + algorithm).replace(QStringLiteral("With"), QStringLiteral(" ")).left(30);
+    return QString(keyLength + QLatin1Char(' ') + algorithm)
+        .replace(QStringLiteral("With"), QStringLiteral(" "))
+        .left(30);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,8 @@
 #include "core/store/DossierProfiles.h"
 
+#include "core/shared/IOperator.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDM.h"
-#include "core/shared/IOperator.h"
 
 namespace tessaly {
 namespace {
@@ -78,8 +78,8 @@ bool DossierProfiles::deleteProfile() {
         m_operator.ShowMessageOK(kTitle, QStringLiteral("Esta extensión no puede ser eliminada"));
         return false;
     }
-    if (m_operator.TFAviso({kTitle, QStringLiteral("¿Desea eliminar la extensión?"), TAvisoButtons::AceptarCancelar}).answer !=
-        TAvisoAnswer::Aceptar)
+    if (m_operator.TFAviso({kTitle, QStringLiteral("¿Desea eliminar la extensión?"), TAvisoButtons::AceptarCancelar})
+            .answer != TAvisoAnswer::Aceptar)
         return false;
     m_tdm.handle(QStringLiteral("viewperfiles")).deleteRecord();
     return true;

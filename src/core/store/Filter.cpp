@@ -9,7 +9,9 @@
 namespace tessaly {
 namespace {
 
-bool isTextual(FieldType type) { return type == FieldType::Text || type == FieldType::Memo; }
+bool isTextual(FieldType type) {
+    return type == FieldType::Text || type == FieldType::Memo;
+}
 
 // The stored form of a column in comparisons: empty texts read as the field's
 // "empty reads as" value.
@@ -75,7 +77,8 @@ private:
     QString identifier() {
         skipBlanks();
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_'))) ++m_pos;
+        while (m_pos < m_text.size() && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_')))
+            ++m_pos;
         if (m_pos == start) fail();
         return m_text.mid(start, m_pos - start);
     }
@@ -173,16 +176,20 @@ Filter Filter::parse(const QString& text) {
 
 QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList& parameters) const {
     switch (m_kind) {
-        case Kind::Empty: return QStringLiteral("1");
+        case Kind::Empty:
+            return QStringLiteral("1");
         case Kind::All:
         case Kind::Any: {
             QStringList parts;
-            for (const Filter& part : m_parts) parts.append(QLatin1Char('(') + part.toSql(table, caseInsensitive, parameters) + QLatin1Char(')'));
+            for (const Filter& part : m_parts)
+                parts.append(QLatin1Char('(') + part.toSql(table, caseInsensitive, parameters) + QLatin1Char(')'));
             return parts.isEmpty() ? QStringLiteral("1")
                                    : parts.join(m_kind == Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
         }
-        case Kind::Not: return QStringLiteral("NOT COALESCE((%1), 0)").arg(m_parts[0].toSql(table, caseInsensitive, parameters));
-        case Kind::Condition: break;
+        case Kind::Not:
+            return QStringLiteral("NOT COALESCE((%1), 0)").arg(m_parts[0].toSql(table, caseInsensitive, parameters));
+        case Kind::Condition:
+            break;
     }
     const FieldDef& field = table.field(m_field);
     QString column = columnExpression(field);

@@ -16,7 +16,18 @@ class Filter {
 public:
     // TrimmedLike: LIKE on the text without the blanks and control characters
     // before it, as the derived fields read a text.
-    enum class Op { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, IsEmpty, IsNotEmpty, TrimmedLike };
+    enum class Op {
+        Equal,
+        NotEqual,
+        Less,
+        LessOrEqual,
+        Greater,
+        GreaterOrEqual,
+        Like,
+        IsEmpty,
+        IsNotEmpty,
+        TrimmedLike
+    };
 
     Filter() = default;
     static Filter where(const QString& field, Op op, const QVariant& value = {});

@@ -52,10 +52,8 @@ const OidExtensionRow kOidExtensionRows[40] = {
 };
 
 const ProfileDefinitionRow kProfileDefinitionRows[5] = {
-    {"Operador de AR Nivel 1", "AR1", "2.999.1.42.2"},
-    {"Certificado de AR Nivel 1", "AR1", "NONE"},
-    {"Certificado de AR Nivel 2", "AR2", "2.999.1.42.4"},
-    {"Certificado de RDE", "2.999.1.42.3", "NONE"},
+    {"Operador de AR Nivel 1", "AR1", "2.999.1.42.2"},    {"Certificado de AR Nivel 1", "AR1", "NONE"},
+    {"Certificado de AR Nivel 2", "AR2", "2.999.1.42.4"}, {"Certificado de RDE", "2.999.1.42.3", "NONE"},
     {"Certificado de CatCert N4", "CATCERTN4", "NONE"},
 };
 
@@ -95,14 +93,30 @@ struct Country {
     const char* nationality;
 };
 const Country kCountries[] = {
-    {"es", "España", "Española"},        {"ec", "Ecuador", "Ecuatoriana"},      {"mx", "México", "Mexicana"},
-    {"pe", "Perú", "Peruana"},           {"do", "Rep. Dominicana", "Dominicana"}, {"ar", "Argentina", "Argentina"},
-    {"bo", "Bolivia", "Boliviana"},      {"br", "Brasil", "Brasileña"},         {"cl", "Chile", "Chilena"},
-    {"co", "Colombia", "Colombiana"},    {"cu", "Cuba", "Cubana"},              {"de", "Alemania", "Alemana"},
-    {"fr", "Francia", "Francesa"},       {"gb", "Reino Unido", "Británica"},    {"it", "Italia", "Italiana"},
-    {"ma", "Marruecos", "Marroquí"},     {"mt", "Malta", "Maltesa"},            {"pa", "Panamá", "Panameña"},
-    {"pt", "Portugal", "Portuguesa"},    {"py", "Paraguay", "Paraguaya"},       {"ro", "Rumanía", "Rumana"},
-    {"us", "Estados Unidos", "Estadounidense"}, {"uy", "Uruguay", "Uruguaya"}, {"ve", "Venezuela", "Venezolana"},
+    {"es", "España", "Española"},
+    {"ec", "Ecuador", "Ecuatoriana"},
+    {"mx", "México", "Mexicana"},
+    {"pe", "Perú", "Peruana"},
+    {"do", "Rep. Dominicana", "Dominicana"},
+    {"ar", "Argentina", "Argentina"},
+    {"bo", "Bolivia", "Boliviana"},
+    {"br", "Brasil", "Brasileña"},
+    {"cl", "Chile", "Chilena"},
+    {"co", "Colombia", "Colombiana"},
+    {"cu", "Cuba", "Cubana"},
+    {"de", "Alemania", "Alemana"},
+    {"fr", "Francia", "Francesa"},
+    {"gb", "Reino Unido", "Británica"},
+    {"it", "Italia", "Italiana"},
+    {"ma", "Marruecos", "Marroquí"},
+    {"mt", "Malta", "Maltesa"},
+    {"pa", "Panamá", "Panameña"},
+    {"pt", "Portugal", "Portuguesa"},
+    {"py", "Paraguay", "Paraguaya"},
+    {"ro", "Rumanía", "Rumana"},
+    {"us", "Estados Unidos", "Estadounidense"},
+    {"uy", "Uruguay", "Uruguaya"},
+    {"ve", "Venezuela", "Venezolana"},
 };
 
 void insertTypes(SqlCipherDatabase& database, const QString& documentsAddress) {

@@ -1,11 +1,11 @@
 #include "core/store/SchemaUpgrade.h"
 
+#include "core/shared/Trace.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/ReferenceRows.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
-#include "core/shared/Trace.h"
 
 #include <QRegularExpression>
 
@@ -33,17 +33,19 @@ QList<FieldDef> keyDataLayout() {
     return fields;
 }
 
-const QStringList kStep9Extensions = {"291", "292", "293", "294", "295", "297", "101", "102", "103", "104",
+const QStringList kStep9Extensions = {"291", "292", "293", "294",  "295",  "297",  "101", "102", "103", "104",
                                       "105", "106", "107", "3211", "3212", "3213", "311", "306", "307", "301",
-                                      "302", "303", "304", "305", "308", "309", "310", "312", "341", "342",
-                                      "330", "331", "332", "333", "334", "335", "336"};
+                                      "302", "303", "304", "305",  "308",  "309",  "310", "312", "341", "342",
+                                      "330", "331", "332", "333",  "334",  "335",  "336"};
 
 }  // namespace
 
 SchemaUpgrade::SchemaUpgrade(SqlCipherDatabase& database, QString documentsAddress)
     : m_db(database), m_documentsAddress(std::move(documentsAddress)) {}
 
-bool SchemaUpgrade::tableExist(const QString& table) { return m_db.tableExists(table); }
+bool SchemaUpgrade::tableExist(const QString& table) {
+    return m_db.tableExists(table);
+}
 
 bool SchemaUpgrade::fieldExist(const QString& table, const QString& field) {
     if (!tableExist(table)) throw StoreError(QStringLiteral("the table %1 cannot be opened").arg(table));
@@ -53,7 +55,8 @@ bool SchemaUpgrade::fieldExist(const QString& table, const QString& field) {
 }
 
 bool SchemaUpgrade::hasRow(const QString& table, const QString& field, const QString& value) {
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(quoteIdentifier(table), quoteIdentifier(field)),
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                           .arg(quoteIdentifier(table), quoteIdentifier(field)),
                        {value})
                .toLongLong() > 0;
 }
@@ -83,16 +86,18 @@ void SchemaUpgrade::ensureFields(const QString& table, const QList<FieldDef>& la
         def.fields = layout;
         QList<IndexDef> indexes;
         for (const IndexDef& index : def.indexes)
-            if (std::all_of(index.fields.cbegin(), index.fields.cend(), [&def](const QString& f) { return def.hasField(f); }))
+            if (std::all_of(index.fields.cbegin(), index.fields.cend(),
+                            [&def](const QString& f) { return def.hasField(f); }))
                 indexes.append(index);
         def.indexes = indexes;
         def.create(m_db);
         return;
     }
-    const QString stored = m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                                      "COLLATE NOCASE"),
-                                       {table})
-                               .toString();
+    const QString stored =
+        m_db.scalar(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                   "COLLATE NOCASE"),
+                    {table})
+            .toString();
     for (const FieldDef& field : layout) {
         if (fieldExist(stored, field.name)) continue;
         if (field.type == FieldType::AutoInc)
@@ -142,7 +147,10 @@ void SchemaUpgrade::renumberCountries() {
     while (isos.next()) isoCodes.append(isos.value(0).toString());
     const QHash<QString, int> orders = countryOrders(isoCodes);
     for (const QString& iso : isoCodes)
-        m_db.prepare(QStringLiteral("UPDATE isocountry SET Orden = ? WHERE iso = ?")).bind(1, orders.value(iso)).bind(2, iso).run();
+        m_db.prepare(QStringLiteral("UPDATE isocountry SET Orden = ? WHERE iso = ?"))
+            .bind(1, orders.value(iso))
+            .bind(2, iso)
+            .run();
 }
 
 void SchemaUpgrade::run() {
@@ -213,7 +221,8 @@ void SchemaUpgrade::firstBlock() {
     if (!hasRow(code("tipocert"), code("codigo"), code("AD")))
         appendType(code("AD"), QStringLiteral("Certificado de Órgano Administrativo"), false);
     for (const char* last : {"uid_usb", "tratamiento", "ColegiadoOtros"})
-        ignoringErrors("11", [&] { ensureFields(code("extratitular"), currentFields(code("extratitular"), code(last))); });
+        ignoringErrors("11",
+                       [&] { ensureFields(code("extratitular"), currentFields(code("extratitular"), code(last))); });
     for (const TCertificateType& type : certificateTypes()) {
         static const QStringList step12 = {"CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC", "SL", "SD"};
         if (step12.contains(type.code) && !hasRow(code("tipocert"), code("codigo"), type.code))
@@ -221,7 +230,8 @@ void SchemaUpgrade::firstBlock() {
     }
     ignoringErrors("13", [&] {
         ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")));
-        ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")) + keyDataLayout());
+        ensureFields(code("extensiontitular"),
+                     currentFields(code("extensiontitular"), code("EP_Departamento")) + keyDataLayout());
     });
     ignoringErrors("14 AA", [&] { writePolicy(code("AA")); });
     for (const char* first : {"AB", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"}) {
@@ -240,7 +250,8 @@ void SchemaUpgrade::laterSteps() {
         const QList<QPair<QString, QString>> sl = policyColumns(QStringLiteral("SL"), m_documentsAddress);
         for (const auto& [column, value] : sl)
             if (column.startsWith(QLatin1String("UserNotice_")))
-                m_db.prepare(QStringLiteral("UPDATE tipocert SET %1 = ? WHERE codigo = 'SL'").arg(quoteIdentifier(column)))
+                m_db.prepare(
+                        QStringLiteral("UPDATE tipocert SET %1 = ? WHERE codigo = 'SL'").arg(quoteIdentifier(column)))
                     .bind(1, value)
                     .run();
         m_version = 102;
@@ -249,9 +260,10 @@ void SchemaUpgrade::laterSteps() {
         for (const QString& usage : {QStringLiteral("Aut"), QStringLiteral("Firma"), QStringLiteral("Cifrado")})
             for (const QString& country : {QStringLiteral("_ES"), QStringLiteral("_EC")}) {
                 const QString column = quoteIdentifier(QStringLiteral("UserNotice_") + usage + country);
-                m_db.exec(QStringLiteral("UPDATE tipocert SET %1 = replace(replace(%1, 'Firmaorizados', 'autorizados'), "
-                                         "'Cifradoorizados', 'autorizados')")
-                              .arg(column));
+                m_db.exec(
+                    QStringLiteral("UPDATE tipocert SET %1 = replace(replace(%1, 'Firmaorizados', 'autorizados'), "
+                                   "'Cifradoorizados', 'autorizados')")
+                        .arg(column));
             }
         m_version = 103;
     }
@@ -270,7 +282,10 @@ void SchemaUpgrade::laterSteps() {
             if (concepto != before) changes.append({rows.value(0).toLongLong(), concepto});
         }
         for (const auto& [rowId, concepto] : changes)
-            m_db.prepare(QStringLiteral("UPDATE tipocert SET concepto = ? WHERE rowid = ?")).bind(1, concepto).bind(2, rowId).run();
+            m_db.prepare(QStringLiteral("UPDATE tipocert SET concepto = ? WHERE rowid = ?"))
+                .bind(1, concepto)
+                .bind(2, rowId)
+                .run();
         m_version = 104;
     }
     // The last two steps add their types only once, even on a store that has them already.
@@ -296,7 +311,8 @@ void SchemaUpgrade::completeLayout() {
         for (const IndexDef& index : table.indexes) {
             ignoringErrors("index", [&] {
                 const QString name = table.name + QLatin1Char('_') + index.name;
-                if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {name})
+                if (m_db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                {name})
                         .toLongLong() > 0)
                     return;
                 TableDef one = table;

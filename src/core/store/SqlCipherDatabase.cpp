@@ -1,9 +1,9 @@
 #define SQLITE_HAS_CODEC 1
 #include "core/store/SqlCipherDatabase.h"
 
-#include "core/store/StoreError.h"
 #include "core/shared/Secret.h"
 #include "core/shared/Trace.h"
+#include "core/store/StoreError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,9 @@ SqlStatement::SqlStatement(SqlCipherDatabase& database, QString sql, sqlite3_stm
     : m_database(&database), m_sql(std::move(sql)), m_statement(statement) {}
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : m_database(other.m_database), m_sql(std::move(other.m_sql)), m_statement(std::exchange(other.m_statement, nullptr)) {}
+    : m_database(other.m_database),
+      m_sql(std::move(other.m_sql)),
+      m_statement(std::exchange(other.m_statement, nullptr)) {}
 
 SqlStatement::~SqlStatement() {
     if (m_statement) m_database->release(m_sql, m_statement);
@@ -66,7 +68,9 @@ SqlStatement& SqlStatement::bind(int position, const QVariant& value) {
             case QMetaType::Short:
                 rc = sqlite3_bind_int64(m_statement, position, value.toLongLong());
                 break;
-            case QMetaType::Double: rc = sqlite3_bind_double(m_statement, position, value.toDouble()); break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_statement, position, value.toDouble());
+                break;
             case QMetaType::QByteArray: {
                 const QByteArray bytes = value.toByteArray();
                 rc = sqlite3_bind_blob(m_statement, position, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
@@ -104,7 +108,9 @@ void SqlStatement::reset() {
     sqlite3_clear_bindings(m_statement);
 }
 
-int SqlStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+int SqlStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
 
 QString SqlStatement::columnName(int column) const {
     return QString::fromUtf8(sqlite3_column_name(m_statement, column));
@@ -112,15 +118,18 @@ QString SqlStatement::columnName(int column) const {
 
 QVariant SqlStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
         case SQLITE_TEXT:
             return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column)),
                                      sqlite3_column_bytes(m_statement, column));
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
                               sqlite3_column_bytes(m_statement, column));
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -128,7 +137,8 @@ QVariant SqlStatement::value(int column) const {
 
 SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& password, OpenMode mode) : m_path(path) {
     const bool exists = QFileInfo::exists(path);
-    if (mode == OpenMode::Existing && !exists) throw StoreError(QStringLiteral("the store %1 does not exist").arg(path));
+    if (mode == OpenMode::Existing && !exists)
+        throw StoreError(QStringLiteral("the store %1 does not exist").arg(path));
     if (exists && looksLikePlainSqlite(path))
         throw StoreError(QStringLiteral("the store %1 is not encrypted; it is refused").arg(path));
 
@@ -162,10 +172,14 @@ SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& passwor
         m_db = nullptr;
         switch (code) {
             case SQLITE_BUSY:
-            case SQLITE_LOCKED: throw StoreError(QStringLiteral("the store %1 is busy: another program holds it").arg(path));
-            case SQLITE_CORRUPT: throw StoreError(QStringLiteral("the store %1 is damaged").arg(path));
+            case SQLITE_LOCKED:
+                throw StoreError(QStringLiteral("the store %1 is busy: another program holds it").arg(path));
+            case SQLITE_CORRUPT:
+                throw StoreError(QStringLiteral("the store %1 is damaged").arg(path));
             default:
-                throw StoreError(QStringLiteral("the store %1 cannot be read with its password (wrong key, or not a store)").arg(path));
+                throw StoreError(
+                    QStringLiteral("the store %1 cannot be read with its password (wrong key, or not a store)")
+                        .arg(path));
         }
     }
     exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -181,7 +195,8 @@ SqlStatement SqlCipherDatabase::prepare(const QString& sql) {
     if (sqlite3_stmt* idle = m_idleStatements.take(sql)) return SqlStatement(*this, sql, idle);
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) fail(QStringLiteral("prepare"));
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("prepare"));
     return SqlStatement(*this, sql, statement);
 }
 
@@ -224,9 +239,13 @@ QVariant SqlCipherDatabase::scalar(const QString& sql, const QVariantList& value
     return statement.next() ? statement.value(0) : QVariant();
 }
 
-qint64 SqlCipherDatabase::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 SqlCipherDatabase::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-bool SqlCipherDatabase::inTransaction() const { return m_transactionDepth > 0; }
+bool SqlCipherDatabase::inTransaction() const {
+    return m_transactionDepth > 0;
+}
 
 void SqlCipherDatabase::transaction(const std::function<void()>& work) {
     if (m_transactionDepth > 0) {
@@ -248,8 +267,9 @@ void SqlCipherDatabase::transaction(const std::function<void()>& work) {
 
 QStringList SqlCipherDatabase::tables() {
     QStringList names;
-    SqlStatement statement = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                                    "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    SqlStatement statement =
+        prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
+                               "LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     while (statement.next()) names.append(statement.value(0).toString());
     return names;
 }
@@ -274,7 +294,9 @@ QStringList SqlCipherDatabase::integrityCheck() {
     return problems;
 }
 
-void SqlCipherDatabase::compact() { exec(QStringLiteral("VACUUM")); }
+void SqlCipherDatabase::compact() {
+    exec(QStringLiteral("VACUUM"));
+}
 
 void SqlCipherDatabase::exportTo(const QString& targetPath, const QString& password) {
     if (QFileInfo::exists(targetPath)) throw StoreError(QStringLiteral("%1 exists already").arg(targetPath));

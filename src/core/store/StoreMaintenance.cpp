@@ -1,8 +1,8 @@
 #include "core/store/StoreMaintenance.h"
 
+#include "core/shared/Trace.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
-#include "core/shared/Trace.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -44,7 +44,9 @@ qint64 copyRowByRow(SqlCipherDatabase& database, const QString& table) {
         last = next.toLongLong();
         skip = 1;
         try {
-            database.prepare(QStringLiteral("INSERT INTO repaired.%1 SELECT * FROM main.%1 WHERE rowid = ?").arg(name)).bind(1, last).run();
+            database.prepare(QStringLiteral("INSERT INTO repaired.%1 SELECT * FROM main.%1 WHERE rowid = ?").arg(name))
+                .bind(1, last)
+                .run();
             ++copied;
         } catch (const StoreError&) {
             // This row's own page is damaged: it is lost.
@@ -78,9 +80,11 @@ QStringList copyReadableRows(SqlCipherDatabase& database, const QString& target,
     QStringList unreadable;
     for (qsizetype i = 0; i < tables.size(); ++i) {
         const auto& [table, sql] = tables[i];
-        // The statement as the store keeps it, run on the attached file: "CREATE TABLE x" becomes "CREATE TABLE repaired.x".
-        database.exec(QString(sql).replace(QRegularExpression(QStringLiteral("^CREATE TABLE\\s+"), QRegularExpression::CaseInsensitiveOption),
-                                           QStringLiteral("CREATE TABLE repaired.")));
+        // The statement as the store keeps it, run on the attached file: "CREATE TABLE x" becomes "CREATE TABLE
+        // repaired.x".
+        database.exec(QString(sql).replace(
+            QRegularExpression(QStringLiteral("^CREATE TABLE\\s+"), QRegularExpression::CaseInsensitiveOption),
+            QStringLiteral("CREATE TABLE repaired.")));
         try {
             database.exec(QStringLiteral("INSERT INTO repaired.%1 SELECT * FROM main.%1").arg(quoteIdentifier(table)));
         } catch (const StoreError&) {
@@ -92,13 +96,15 @@ QStringList copyReadableRows(SqlCipherDatabase& database, const QString& target,
     }
     for (const QString& sql : std::as_const(indexes)) {
         try {
-            database.exec(QString(sql).replace(QRegularExpression(QStringLiteral("^CREATE (UNIQUE )?INDEX\\s+"), QRegularExpression::CaseInsensitiveOption),
+            database.exec(QString(sql).replace(QRegularExpression(QStringLiteral("^CREATE (UNIQUE )?INDEX\\s+"),
+                                                                  QRegularExpression::CaseInsensitiveOption),
                                                QStringLiteral("CREATE \\1INDEX repaired.")));
         } catch (const StoreError& error) {
             trace(QStringLiteral("repair: an index was not made again: %1").arg(error.message()));
         }
     }
-    if (!unreadable.isEmpty()) trace(QStringLiteral("repair: rows that could not be read: %1").arg(unreadable.join(QStringLiteral(", "))));
+    if (!unreadable.isEmpty())
+        trace(QStringLiteral("repair: rows that could not be read: %1").arg(unreadable.join(QStringLiteral(", "))));
     return unreadable;
 }
 
@@ -128,9 +134,11 @@ TStoreRepair repairStore(const QString& path, const QString& password, const Mai
         result.unreadable = copyReadableRows(database, workPath, password, progress);
     }
     report(progress, 90);
-    const QString kept = path + QStringLiteral(".%1.old").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
+    const QString kept =
+        path + QStringLiteral(".%1.old").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss")));
     // The old file gets its second name before the new one takes the first.
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0 && !QFile::copy(path, kept))
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0 &&
+        !QFile::copy(path, kept))
         throw StoreError(QStringLiteral("cannot keep the old store as %1").arg(kept));
     QFile::setPermissions(workPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (::rename(QFile::encodeName(workPath).constData(), QFile::encodeName(path).constData()) != 0)

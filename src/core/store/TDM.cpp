@@ -1,5 +1,7 @@
 #include "core/store/TDM.h"
 
+#include "core/shared/IOperator.h"
+#include "core/shared/Trace.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DerivedFields.h"
 #include "core/store/DossierSchema.h"
@@ -7,8 +9,6 @@
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/SchemaUpgrade.h"
 #include "core/store/StoreError.h"
-#include "core/shared/IOperator.h"
-#include "core/shared/Trace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,9 +88,9 @@ const HandleSpec kHandles[] = {
 
 // Child views that follow the current dossier, with their link field.
 const QList<QPair<QString, QString>> kChildViews = {
-    {"extratitular", "id"},     {"ExtensionTitular", "id"}, {"ViewAcreditacion", "Codigo"},
+    {"extratitular", "id"},     {"ExtensionTitular", "id"},      {"ViewAcreditacion", "Codigo"},
     {"ViewDocument", "Codigo"}, {"viewIncludeFIelds", "Codigo"}, {"viewperfiles", "id"},
-    {"perfiles", "id"},         {"facturacion", "id"},      {"Subvencion2007", "id"},
+    {"perfiles", "id"},         {"facturacion", "id"},           {"Subvencion2007", "id"},
     {"Alumno", "id"},
 };
 
@@ -113,21 +113,25 @@ const ChildFieldRoute kChildFieldRoutes[] = {
 };
 
 // Opened with the store, in this order (ViewDocument comes last).
-const QStringList kOpenedAtStart = {"perfiles3",  "ViewMain",     "ViewAcreditacion", "viewIncludeFIelds", "Viewhistoricos",
-                                    "extratitular", "ExtensionTitular", "Alumno",   "facturacion",       "Subvencion2007",
-                                    "perfiles",     "viewperfiles", "detperfilList"};
+const QStringList kOpenedAtStart = {"perfiles3",      "ViewMain",       "ViewAcreditacion", "viewIncludeFIelds",
+                                    "Viewhistoricos", "extratitular",   "ExtensionTitular", "Alumno",
+                                    "facturacion",    "Subvencion2007", "perfiles",         "viewperfiles",
+                                    "detperfilList"};
 
 // Types whose common name is the subscriber's full name.
 const QStringList kPersonNameTypes = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC"};
 const QStringList kSampleCodes = {"56631191", "CERTIFICADO"};
 
-const QStringList kHistoryFromMain = {"Nombre",     "Apellido1", "Apellido2",     "NIFtitular", "NIFresponsable",
-                                      "CommonName", "EMail",     "Limite",        "Telefono1",  "Movil",
-                                      "DirFiscal",  "FormaJuridica", "Poblacion", "Provincia",  "CP",
-                                      "Denominacion", "iso"};
-const QStringList kHistoryFromAccreditation = {"documento", "tipo", "entidad", "fecha1", "fecha2", "registro", "inscripcion"};
+const QStringList kHistoryFromMain = {
+    "Nombre", "Apellido1",    "Apellido2", "NIFtitular", "NIFresponsable", "CommonName", "EMail",
+    "Limite", "Telefono1",    "Movil",     "DirFiscal",  "FormaJuridica",  "Poblacion",  "Provincia",
+    "CP",     "Denominacion", "iso"};
+const QStringList kHistoryFromAccreditation = {"documento", "tipo",     "entidad",    "fecha1",
+                                               "fecha2",    "registro", "inscripcion"};
 
-QString text(const TableHandle& view, const QString& field) { return view.value(field).toString(); }
+QString text(const TableHandle& view, const QString& field) {
+    return view.value(field).toString();
+}
 
 }  // namespace
 
@@ -137,7 +141,9 @@ const QStringList& documentTypeTexts() {
     return texts;
 }
 
-int documentTypePosition(const QString& text) { return qMax(0, int(documentTypeTexts().indexOf(text))); }
+int documentTypePosition(const QString& text) {
+    return qMax(0, int(documentTypeTexts().indexOf(text)));
+}
 
 TDM::TDM(TDMSettings settings, IRegistrationAuthority& authority)
     : m_settings(std::move(settings)), m_authority(authority) {}
@@ -153,7 +159,8 @@ TDM::~TDM() {
                                                         {QStringLiteral("facturacion"), QStringLiteral("id")},
                                                         {QStringLiteral("acreditation"), QStringLiteral("Codigo")}};
         for (const auto& [table, link] : orphans) {
-            const QString where = QStringLiteral("FROM %1 WHERE %2 = 0").arg(quoteIdentifier(table), quoteIdentifier(link));
+            const QString where =
+                QStringLiteral("FROM %1 WHERE %2 = 0").arg(quoteIdentifier(table), quoteIdentifier(link));
             if (db.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 %1)").arg(where)).toBool())
                 db.exec(QStringLiteral("DELETE ") + where);
         }
@@ -163,7 +170,9 @@ TDM::~TDM() {
     finalizeDataBase();
 }
 
-QString TDM::storePath(const QString& appDir) { return QDir(appDir).filePath(QStringLiteral("DB/flashP.tdb")); }
+QString TDM::storePath(const QString& appDir) {
+    return QDir(appDir).filePath(QStringLiteral("DB/flashP.tdb"));
+}
 
 void TDM::createStore(const TDMSettings& settings) {
     const QString path = storePath(settings.appDir);
@@ -192,7 +201,9 @@ QStringList TDM::handleNames() const {
     return names;
 }
 
-QVariant TDM::scalar(const QString& sql, const QVariantList& values) const { return m_store->database().scalar(sql, values); }
+QVariant TDM::scalar(const QString& sql, const QVariantList& values) const {
+    return m_store->database().scalar(sql, values);
+}
 
 // --- opening and closing ---------------------------------------------------------
 
@@ -220,7 +231,8 @@ void TDM::createHandles() {
     m_handles.clear();
     m_byName.clear();
     for (const HandleSpec& entry : kHandles) {
-        auto h = std::make_unique<TableHandle>(*m_store, QString::fromLatin1(entry.name), QString::fromLatin1(entry.table));
+        auto h =
+            std::make_unique<TableHandle>(*m_store, QString::fromLatin1(entry.name), QString::fromLatin1(entry.table));
         if (*entry.filter) h->setFilterText(QString::fromLatin1(entry.filter));
         if (*entry.order) h->setOrder({QString::fromLatin1(entry.order)});
         m_byName.insert(h->name().toLower(), h.get());
@@ -228,55 +240,69 @@ void TDM::createHandles() {
     }
     for (const auto& [view, link] : kChildViews) handle(view).setMaster(&ViewMain(), QStringLiteral("Codigo"), link);
     ViewMain().setCaseInsensitiveFilter(true);
-    for (const char* name : {"ViewMain", "ttInformesPendientes", "ttInformesCompletados", "ttInformesTodos", "MainSupport"})
+    for (const char* name :
+         {"ViewMain", "ttInformesPendientes", "ttInformesCompletados", "ttInformesTodos", "MainSupport"})
         addDerivedFields(handle(QString::fromLatin1(name)));
-    for (const char* name : {"estado_pendiente", "estado_solicitudweb", "estado_procesado", "estado_aceptados", "estado_alertas"})
-        handle(QString::fromLatin1(name)).addLookupField(QStringLiteral("Fechacreacion"), QStringLiteral("Codigo"),
-                                                         QStringLiteral("extratitular"), QStringLiteral("id"),
-                                                         QStringLiteral("fcreacion"));
+    for (const char* name :
+         {"estado_pendiente", "estado_solicitudweb", "estado_procesado", "estado_aceptados", "estado_alertas"})
+        handle(QString::fromLatin1(name))
+            .addLookupField(QStringLiteral("Fechacreacion"), QStringLiteral("Codigo"), QStringLiteral("extratitular"),
+                            QStringLiteral("id"), QStringLiteral("fcreacion"));
     const auto completed = [](const TableHandle& h) {
-        return EstadoCalc(text(h, QStringLiteral("estado_expediente")), h.value(QStringLiteral("chk_cbr_scert")).toBool()) ==
-               QLatin1String("Completado");
+        return EstadoCalc(text(h, QStringLiteral("estado_expediente")),
+                          h.value(QStringLiteral("chk_cbr_scert")).toBool()) == QLatin1String("Completado");
     };
-    handle(QStringLiteral("ttInformesPendientes")).setRowFilter([completed](const TableHandle& h) { return !completed(h); });
+    handle(QStringLiteral("ttInformesPendientes")).setRowFilter([completed](const TableHandle& h) {
+        return !completed(h);
+    });
     handle(QStringLiteral("ttInformesCompletados")).setRowFilter(completed);
-    handle(QStringLiteral("viewperfiles")).addLookupField(QStringLiteral("descripcion"), QStringLiteral("perfil"),
-                                                          QStringLiteral("detperfil"), QStringLiteral("OID"),
-                                                          QStringLiteral("Descripcion"));
-    handle(QStringLiteral("Alumno")).addLookupField(QStringLiteral("NombreCurso"), QStringLiteral("keyCurso"),
-                                                    QStringLiteral("cursos"), QStringLiteral("keycourse"),
-                                                    QStringLiteral("Nombre"));
-    handle(QStringLiteral("facturacion")).addLookupField(QStringLiteral("Nombrepais"), QStringLiteral("pais"),
-                                                         QStringLiteral("isocountry"), QStringLiteral("iso"),
-                                                         QStringLiteral("Country"));
+    handle(QStringLiteral("viewperfiles"))
+        .addLookupField(QStringLiteral("descripcion"), QStringLiteral("perfil"), QStringLiteral("detperfil"),
+                        QStringLiteral("OID"), QStringLiteral("Descripcion"));
+    handle(QStringLiteral("Alumno"))
+        .addLookupField(QStringLiteral("NombreCurso"), QStringLiteral("keyCurso"), QStringLiteral("cursos"),
+                        QStringLiteral("keycourse"), QStringLiteral("Nombre"));
+    handle(QStringLiteral("facturacion"))
+        .addLookupField(QStringLiteral("Nombrepais"), QStringLiteral("pais"), QStringLiteral("isocountry"),
+                        QStringLiteral("iso"), QStringLiteral("Country"));
     wireMainView();
 }
 
 void TDM::addDerivedFields(TableHandle& view) {
     const QStringList state = {QStringLiteral("estado_expediente"), QStringLiteral("chk_cbr_scert")};
     const QStringList code = {QStringLiteral("Codigo")};
-    view.addCalculatedField(QStringLiteral("CalcFCreacion"), [](const TableHandle& h) { return h.value(QStringLiteral("Transmitido")); },
+    view.addCalculatedField(QStringLiteral("CalcFCreacion"),
+                            [](const TableHandle& h) { return h.value(QStringLiteral("Transmitido")); },
                             {QStringLiteral("Transmitido")});
     const auto estado = [](const TableHandle& h) {
-        return EstadoCalc(text(h, QStringLiteral("estado_expediente")), h.value(QStringLiteral("chk_cbr_scert")).toBool());
+        return EstadoCalc(text(h, QStringLiteral("estado_expediente")),
+                          h.value(QStringLiteral("chk_cbr_scert")).toBool());
     };
     view.addCalculatedField(QStringLiteral("EstadoCalc"), estado, state);
     view.addCalculatedField(QStringLiteral("Estado"), estado, state);
-    view.addCalculatedField(QStringLiteral("CarpetaCalc"), [](const TableHandle& h) {
-        return CarpetaCalc(text(h, QStringLiteral("Codigo")), text(h, QStringLiteral("AR")));
-    }, {QStringLiteral("Codigo"), QStringLiteral("AR")});
-    view.addCalculatedField(QStringLiteral("KKeyLength"), [this](const TableHandle& h) {
-        const auto key = keyData(h.value(QStringLiteral("Codigo")));
-        return KKeyLength(key.has_value(), key ? key->first : QString(), key ? key->second : QString());
-    }, code);
-    view.addCalculatedField(QStringLiteral("TipoCifrado"), [this](const TableHandle& h) {
-        const auto key = keyData(h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
-        return TipoCifrado(key.first, key.second);
-    }, code);
+    view.addCalculatedField(QStringLiteral("CarpetaCalc"),
+                            [](const TableHandle& h) {
+                                return CarpetaCalc(text(h, QStringLiteral("Codigo")), text(h, QStringLiteral("AR")));
+                            },
+                            {QStringLiteral("Codigo"), QStringLiteral("AR")});
+    view.addCalculatedField(
+        QStringLiteral("KKeyLength"),
+        [this](const TableHandle& h) {
+            const auto key = keyData(h.value(QStringLiteral("Codigo")));
+            return KKeyLength(key.has_value(), key ? key->first : QString(), key ? key->second : QString());
+        },
+        code);
+    view.addCalculatedField(
+        QStringLiteral("TipoCifrado"),
+        [this](const TableHandle& h) {
+            const auto key = keyData(h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
+            return TipoCifrado(key.first, key.second);
+        },
+        code);
     view.addCalculatedField(QStringLiteral("LookUpTipoCert"), [this](const TableHandle& h) { return typeLabel(h); },
                             {QStringLiteral("TipoCert"), QStringLiteral("Codigo")});
-    view.addLookupField(QStringLiteral("LookUpAR"), QStringLiteral("AR"), QStringLiteral("ar"), QStringLiteral("codigo"),
-                        QStringLiteral("idCertificado"));
+    view.addLookupField(QStringLiteral("LookUpAR"), QStringLiteral("AR"), QStringLiteral("ar"),
+                        QStringLiteral("codigo"), QStringLiteral("idCertificado"));
     view.addLookupField(QStringLiteral("LookUpISOCountry"), QStringLiteral("iso"), QStringLiteral("isocountry"),
                         QStringLiteral("iso"), QStringLiteral("Country"));
     view.addLookupField(QStringLiteral("nombretarjeta"), QStringLiteral("tipotarjeta"), QStringLiteral("tipotarjeta"),
@@ -296,7 +322,8 @@ QString TDM::typeLabel(const TableHandle& view) const {
     const QVariant dossier = view.value(QStringLiteral("Codigo"));
     if (code == QLatin1String("AA")) {
         QString label = QStringLiteral("P.F.");
-        SqlStatement profiles = m_store->database().prepare(QStringLiteral("SELECT perfil FROM perfiles WHERE id = ? ORDER BY rowid"));
+        SqlStatement profiles =
+            m_store->database().prepare(QStringLiteral("SELECT perfil FROM perfiles WHERE id = ? ORDER BY rowid"));
         profiles.bind(1, dossier);
         while (profiles.next()) {
             const QString profile = profiles.value(0).toString();
@@ -312,9 +339,10 @@ QString TDM::typeLabel(const TableHandle& view) const {
     if (number == 0) return {};
     QString label = certificateTypes()[number - 1].label;
     if (number == 13 || number == 29) {
-        const QVariant kind = scalar(QStringLiteral("SELECT %1 FROM extensiontitular WHERE id = ? LIMIT 1")
-                                         .arg(number == 13 ? QStringLiteral("SSL_TipoSSL") : QStringLiteral("Sede_TipoSede")),
-                                     {dossier});
+        const QVariant kind =
+            scalar(QStringLiteral("SELECT %1 FROM extensiontitular WHERE id = ? LIMIT 1")
+                       .arg(number == 13 ? QStringLiteral("SSL_TipoSSL") : QStringLiteral("Sede_TipoSede")),
+                   {dossier});
         if (kind.isValid() && number == 13) {
             static const QStringList suffixes = {QStringLiteral(" DV"), QStringLiteral(" EV"), QStringLiteral(" OV")};
             label += suffixes.value(int(kind.toLongLong()));
@@ -357,7 +385,8 @@ void TDM::wireMainView() {
         if (OnChangeStatus) OnChangeStatus(h);
     };
     // Editing a child row edits the dossier.
-    for (const char* child : {"extratitular", "facturacion", "Subvencion2007", "ExtensionTitular", "ExtensionTitular2", "Alumno"}) {
+    for (const char* child :
+         {"extratitular", "facturacion", "Subvencion2007", "ExtensionTitular", "ExtensionTitular2", "Alumno"}) {
         handle(QString::fromLatin1(child)).events.BeforeEdit = [this](TableHandle&) {
             TableHandle& dossier = ViewMain();
             if (dossier.state() == TableHandle::State::Browse && !dossier.isEmpty()) dossier.edit();
@@ -412,9 +441,9 @@ void TDM::setField(const QString& table, const QString& field, const QVariant& v
         main.setValue(field, value);
         return;
     }
-    const auto route = std::find_if(std::begin(kChildFieldRoutes), std::end(kChildFieldRoutes), [&table](const auto& r) {
-        return table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0;
-    });
+    const auto route = std::find_if(
+        std::begin(kChildFieldRoutes), std::end(kChildFieldRoutes),
+        [&table](const auto& r) { return table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0; });
     if (route == std::end(kChildFieldRoutes))
         throw StoreError(QStringLiteral("the rows of %1 are not set one field at a time").arg(table));
     if (main.isEmpty() || main.state() == TableHandle::State::Insert)
@@ -448,7 +477,8 @@ void TDM::setFilterRecordMain(TableHandle::RowFilter accept) {
 void TDM::beforeSave(TableHandle& main) {
     if (!FdbInicializado) return;
     FState = main.state() == TableHandle::State::Insert ? EditKind::Insert : EditKind::Update;
-    for (const char* child : {"viewIncludeFIelds", "extratitular", "ExtensionTitular", "Alumno", "facturacion", "Subvencion2007"}) {
+    for (const char* child :
+         {"viewIncludeFIelds", "extratitular", "ExtensionTitular", "Alumno", "facturacion", "Subvencion2007"}) {
         try {
             handle(QString::fromLatin1(child)).post();
         } catch (const StoreError& error) {
@@ -543,26 +573,29 @@ void TDM::createChildRows(qint64 code) {
                      {QStringLiteral("cobrador"), m_settings.gestcobros2_0.toInt()}});
     if (windowState.Perfil)
         for (const auto& [name, value] : *windowState.Perfil)
-            dossierTable(QStringLiteral("perfiles")).insert(db, {{QStringLiteral("id"), code}, {QStringLiteral("perfil"), name}});
+            dossierTable(QStringLiteral("perfiles"))
+                .insert(db, {{QStringLiteral("id"), code}, {QStringLiteral("perfil"), name}});
     if (windowState.FNewExpress != 0 && !windowState.FDocExpress.isEmpty())
         dossierTable(QStringLiteral("ExtensionDoc"))
             .insert(db, {{QStringLiteral("Codigo"), code},
                          {QStringLiteral("Documento"), QStringLiteral("DNI")},
                          {QStringLiteral("Archivo"), windowState.FDocExpress}});
-    QList<QPair<QString, QVariant>> extension = {{QStringLiteral("id"), code},
-                                                 {QStringLiteral("RESP_LugarNacimiento"), country},
-                                                 {QStringLiteral("RESP_Pais"), country},
-                                                 {QStringLiteral("NacionalidadResp"), country},
-                                                 {QStringLiteral("NacionalidadTitularSuscriptor"), country},
-                                                 {QStringLiteral("AR_TipoEntidad"), QStringLiteral("Organización privada")},
-                                                 {QStringLiteral("TipoPoder"), QStringLiteral("True")},
-                                                 {QStringLiteral("ACC_TipoAplicacion"), true},
-                                                 {QStringLiteral("ACC_TipoFirmaCodigo"), false},
-                                                 {QStringLiteral("ACC_TipoCifrado"), false},
-                                                 {QStringLiteral("SSL_TipoSSL"), windowState.serverCertificateKind},
-                                                 {QStringLiteral("Sede_TipoSede"), windowState.serverCertificateKind},
-                                                 {QStringLiteral("KEY_KeyLength"), windowState.keyLength}};
-    if (!windowState.algorithm.trimmed().isEmpty()) extension.append({QStringLiteral("KEY_Algorithm"), windowState.algorithm});
+    QList<QPair<QString, QVariant>> extension = {
+        {QStringLiteral("id"), code},
+        {QStringLiteral("RESP_LugarNacimiento"), country},
+        {QStringLiteral("RESP_Pais"), country},
+        {QStringLiteral("NacionalidadResp"), country},
+        {QStringLiteral("NacionalidadTitularSuscriptor"), country},
+        {QStringLiteral("AR_TipoEntidad"), QStringLiteral("Organización privada")},
+        {QStringLiteral("TipoPoder"), QStringLiteral("True")},
+        {QStringLiteral("ACC_TipoAplicacion"), true},
+        {QStringLiteral("ACC_TipoFirmaCodigo"), false},
+        {QStringLiteral("ACC_TipoCifrado"), false},
+        {QStringLiteral("SSL_TipoSSL"), windowState.serverCertificateKind},
+        {QStringLiteral("Sede_TipoSede"), windowState.serverCertificateKind},
+        {QStringLiteral("KEY_KeyLength"), windowState.keyLength}};
+    if (!windowState.algorithm.trimmed().isEmpty())
+        extension.append({QStringLiteral("KEY_Algorithm"), windowState.algorithm});
     dossierTable(QStringLiteral("extensiontitular")).insert(db, extension);
     for (const auto& [view, link] : kChildViews) {
         TableHandle& child = handle(view);
@@ -603,16 +636,22 @@ void TDM::writeHistory(const QString& action) {
 void TDM::deleteChildRows(qint64 code) {
     SqlCipherDatabase& db = m_store->database();
     for (const char* table : {"acreditation", "INCLUDEFIELDS", "ExtensionDoc"})
-        db.prepare(QStringLiteral("DELETE FROM %1 WHERE Codigo = ?").arg(quoteIdentifier(QString::fromLatin1(table)))).bind(1, code).run();
+        db.prepare(QStringLiteral("DELETE FROM %1 WHERE Codigo = ?").arg(quoteIdentifier(QString::fromLatin1(table))))
+            .bind(1, code)
+            .run();
     for (const char* table : {"extensiontitular", "extratitular", "facturacion"})
-        db.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = 0").arg(quoteIdentifier(QString::fromLatin1(table)))).bind(1, code).run();
+        db.prepare(
+              QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = 0").arg(quoteIdentifier(QString::fromLatin1(table))))
+            .bind(1, code)
+            .run();
     db.exec(QStringLiteral("DELETE FROM acreditation WHERE Codigo = 0"));
 }
 
 bool TDM::deleteDossier(IOperator* op) {
     TableHandle& main = ViewMain();
     if (main.isEmpty()) return false;
-    if (op && op->TFAviso({QStringLiteral("Aviso"), QStringLiteral("¿Desea eliminar el registro?"), TAvisoButtons::AceptarCancelar})
+    if (op && op->TFAviso({QStringLiteral("Aviso"), QStringLiteral("¿Desea eliminar el registro?"),
+                           TAvisoButtons::AceptarCancelar})
                       .answer != TAvisoAnswer::Aceptar)
         return false;
     const qint64 code = main.value(QStringLiteral("Codigo")).toLongLong();
@@ -652,7 +691,9 @@ bool TDM::updateCodeUnique(qint64 code) {
     db.transaction([&] {
         const QVariant seq = db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'titular'"));
         if (!seq.isValid())
-            db.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('titular', ?)")).bind(1, code).run();
+            db.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES ('titular', ?)"))
+                .bind(1, code)
+                .run();
         else if (seq.toLongLong() < code)
             db.prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = 'titular'")).bind(1, code).run();
     });
@@ -682,7 +723,8 @@ void TDM::CrearCarpetaSolicitud() {
 
 void TDM::CrearCarpetaSolicitudDpl(const QString& code, const QString& authority) {
     const QString folder = QDir(m_settings.workstationFolder).filePath(code + QLatin1Char('-') + authority);
-    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("bio")))) trace(QStringLiteral("cannot create %1").arg(folder));
+    if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("bio"))))
+        trace(QStringLiteral("cannot create %1").arg(folder));
 }
 
 void TDM::syncWindowStateFromDossier() {
@@ -700,19 +742,21 @@ void TDM::syncWindowStateFromDossier() {
 QString TDM::GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
                                         TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco) {
     TableHandle& key = handle(QStringLiteral("ExtensionTitular"));
-    return policies().GetPoliticaTipoCertificado(pStrTipoCertificado, pTuTipoUso, pTeTipoEp, pTsTipoSSLoSede, pBolSinArco,
-                                                 text(key, QStringLiteral("KEY_Algorithm")),
+    return policies().GetPoliticaTipoCertificado(pStrTipoCertificado, pTuTipoUso, pTeTipoEp, pTsTipoSSLoSede,
+                                                 pBolSinArco, text(key, QStringLiteral("KEY_Algorithm")),
                                                  text(key, QStringLiteral("KEY_KeyLength")));
 }
 
 Filter TDM::mainListFilter(const QString& name, const QString& state) {
     QList<Filter> parts;
     if (!name.isEmpty())
-        parts.append(Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QLatin1Char('%') + name + QLatin1Char('%')));
+        parts.append(
+            Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QLatin1Char('%') + name + QLatin1Char('%')));
     if (!state.isEmpty()) {
         // EstadoCalc in SQL: "Completado" when the trimmed state starts with '0' and the box is ticked.
-        const Filter completed = Filter::allOf({Filter::where(QStringLiteral("estado_expediente"), Filter::Op::TrimmedLike, QStringLiteral("0%")),
-                                               Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::Equal, true)});
+        const Filter completed = Filter::allOf(
+            {Filter::where(QStringLiteral("estado_expediente"), Filter::Op::TrimmedLike, QStringLiteral("0%")),
+             Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::Equal, true)});
         if (state.compare(QLatin1String("Completado"), Qt::CaseInsensitive) == 0)
             parts.append(completed);
         else if (state.compare(QLatin1String("Pendiente"), Qt::CaseInsensitive) == 0)
@@ -723,9 +767,12 @@ Filter TDM::mainListFilter(const QString& name, const QString& state) {
     return parts.isEmpty() ? Filter() : Filter::allOf(parts);
 }
 
-void TDM::filterMain(const QString& name, const QString& state) { ViewMain().setFilter(mainListFilter(name, state)); }
+void TDM::filterMain(const QString& name, const QString& state) {
+    ViewMain().setFilter(mainListFilter(name, state));
+}
 
-void TDM::listMain(const QString& name, const QString& state, const QStringList& fields, const TableHandle::RowVisitor& visit) {
+void TDM::listMain(const QString& name, const QString& state, const QStringList& fields,
+                   const TableHandle::RowVisitor& visit) {
     // A handle of its own: the walk neither moves ViewMain nor makes its child views follow.
     TableHandle list(*m_store, QStringLiteral("MainList"), QStringLiteral("titular"));
     addDerivedFields(list);

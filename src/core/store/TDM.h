@@ -26,8 +26,8 @@ struct TDMSettings {
     QString workstationFolder;  // request folders are made in it
     QString storePassword;
     QString isoCountry = QStringLiteral("es");
-    QString documentsAddress;   // for the policy data of a new store
-    QString chkusb = QStringLiteral("1");       // facturacion/chkusb
+    QString documentsAddress;                     // for the policy data of a new store
+    QString chkusb = QStringLiteral("1");         // facturacion/chkusb
     QString gestcobros2_0 = QStringLiteral("1");  // facturacion/gestcobros2_0
 };
 
@@ -132,7 +132,8 @@ public:
     void filterMain(const QString& name, const QString& state);
     // Hands VISIT the FIELDS of every dossier that filter lists, in the main
     // list's order, reading only what those fields need. ViewMain stays where it is.
-    void listMain(const QString& name, const QString& state, const QStringList& fields, const TableHandle::RowVisitor& visit);
+    void listMain(const QString& name, const QString& state, const QStringList& fields,
+                  const TableHandle::RowVisitor& visit);
 
 private:
     enum class EditKind { None, Insert, Update, Delete };

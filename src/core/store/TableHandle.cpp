@@ -31,7 +31,9 @@ void TableHandle::setTableName(const QString& table) {
     m_sources.clear();
 }
 
-const TableDef& TableHandle::definition() const { return m_store.table(m_tableName); }
+const TableDef& TableHandle::definition() const {
+    return m_store.table(m_tableName);
+}
 
 void TableHandle::setFilter(const Filter& filter) {
     m_filter = filter;
@@ -107,7 +109,8 @@ TableHandle::Selection TableHandle::selection() const {
             selection.where = QStringLiteral("0");
             selection.parameters.clear();
         } else {
-            selection.where = QStringLiteral("(%1) AND %2 = ?").arg(selection.where, quoteIdentifier(table.field(m_detailField).name));
+            selection.where = QStringLiteral("(%1) AND %2 = ?")
+                                  .arg(selection.where, quoteIdentifier(table.field(m_detailField).name));
             selection.parameters.append(table.field(m_detailField).toStorage(link));
         }
     }
@@ -124,10 +127,10 @@ void TableHandle::refresh() {
     const Selection shown = selection();
     const qint64 stayOn = m_currentRowId;
     m_rowIds.clear();
-    SqlStatement rows = m_store.database().prepare(
-        QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(), quoteIdentifier(table.name), shown.where,
-                 shown.orderBy));
+    SqlStatement rows =
+        m_store.database().prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
+                                       .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(),
+                                            quoteIdentifier(table.name), shown.where, shown.orderBy));
     rows.bindAll(shown.parameters);
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
@@ -135,7 +138,8 @@ void TableHandle::refresh() {
             // The row filter reads the row through this handle, as its current row.
             m_currentRowId = id;
             m_current.clear();
-            for (int i = 0; i < table.fields.size(); ++i) m_current.append(table.fields[i].fromStorage(rows.value(i + 1)));
+            for (int i = 0; i < table.fields.size(); ++i)
+                m_current.append(table.fields[i].fromStorage(rows.value(i + 1)));
             if (!m_rowFilter(*this)) continue;
         }
         m_rowIds.append(id);
@@ -259,26 +263,33 @@ TableHandle::FieldSource TableHandle::sourceOf(const QString& field) const {
     return source;
 }
 
-bool TableHandle::hasField(const QString& field) const { return sourceOf(field).kind != FieldSource::Kind::Unknown; }
+bool TableHandle::hasField(const QString& field) const {
+    return sourceOf(field).kind != FieldSource::Kind::Unknown;
+}
 
 QVariant TableHandle::lookupValue(const Lookup& lookup) const {
     const QVariant key = value(lookup.keyField);
     if (!key.isValid()) return {};
     const TableDef& target = m_store.table(lookup.table);
     const FieldDef& keyDef = target.field(lookup.key);
-    return target.field(lookup.result).fromStorage(m_store.database().scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
-            .arg(quoteIdentifier(target.field(lookup.result).name), quoteIdentifier(target.name), quoteIdentifier(keyDef.name)),
-        {keyDef.toStorage(key)}));
+    return target.field(lookup.result)
+        .fromStorage(m_store.database().scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? LIMIT 1")
+                                                   .arg(quoteIdentifier(target.field(lookup.result).name),
+                                                        quoteIdentifier(target.name), quoteIdentifier(keyDef.name)),
+                                               {keyDef.toStorage(key)}));
 }
 
 QVariant TableHandle::value(const QString& field) const {
     const FieldSource source = sourceOf(field);
     switch (source.kind) {
-        case FieldSource::Kind::Calculated: return m_calculated[source.index].second.calculation(*this);
-        case FieldSource::Kind::Lookup: return lookupValue(m_lookups[source.index].second);
-        case FieldSource::Kind::Unknown: throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
-        case FieldSource::Kind::Stored: break;
+        case FieldSource::Kind::Calculated:
+            return m_calculated[source.index].second.calculation(*this);
+        case FieldSource::Kind::Lookup:
+            return lookupValue(m_lookups[source.index].second);
+        case FieldSource::Kind::Unknown:
+            throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+        case FieldSource::Kind::Stored:
+            break;
     }
     const QVariantList& row = (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_current;
     return source.index < row.size() ? row[source.index] : definition().fields[source.index].fromStorage({});
@@ -318,7 +329,8 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
                 need(field);
                 readers.append([this, index = source.index] { return m_current.value(index); });
                 break;
-            case FieldSource::Kind::Unknown: throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
+            case FieldSource::Kind::Unknown:
+                throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
         }
     }
     if (allColumns) {
@@ -328,9 +340,10 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
     QStringList names;
     for (int index : std::as_const(columns)) names.append(quoteIdentifier(table.fields[index].name));
     const Selection shown = selection();
-    SqlStatement rows = m_store.database().prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
-                                                       .arg(names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")),
-                                                            quoteIdentifier(table.name), shown.where, shown.orderBy));
+    SqlStatement rows = m_store.database().prepare(
+        QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")),
+                 quoteIdentifier(table.name), shown.where, shown.orderBy));
     rows.bindAll(shown.parameters);
 
     // Each row stands as the current one while its values are read; the real one comes back after.
@@ -347,7 +360,8 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
     m_current = QVariantList(table.fields.size());  // only the columns read are ever filled
     while (rows.next()) {
         m_currentRowId = rows.value(0).toLongLong();
-        for (int i = 0; i < columns.size(); ++i) m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
+        for (int i = 0; i < columns.size(); ++i)
+            m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
         if (m_rowFilter && !m_rowFilter(*this)) continue;
         for (int i = 0; i < readers.size(); ++i) values[i] = readers[i]();
         if (!visit(values)) break;
@@ -428,7 +442,8 @@ bool TableHandle::post() {
                 rowId = db.lastInsertRowId();
             } else {
                 QStringList assignments;
-                for (const QString& column : std::as_const(columns)) assignments.append(column + QStringLiteral(" = ?"));
+                for (const QString& column : std::as_const(columns))
+                    assignments.append(column + QStringLiteral(" = ?"));
                 values.append(rowId);
                 db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                                .arg(quoteIdentifier(table.name), assignments.join(QStringLiteral(", "))))
@@ -497,7 +512,8 @@ void TableHandle::deleteRecord() {
 }
 
 void TableHandle::appendRecord(const QStringList& fields, const QVariantList& values) {
-    if (fields.size() != values.size()) throw StoreError(QStringLiteral("appendRecord: %1 fields, %2 values").arg(fields.size()).arg(values.size()));
+    if (fields.size() != values.size())
+        throw StoreError(QStringLiteral("appendRecord: %1 fields, %2 values").arg(fields.size()).arg(values.size()));
     append();
     try {
         for (qsizetype i = 0; i < fields.size(); ++i) setValue(fields[i], values[i]);

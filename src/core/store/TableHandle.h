@@ -33,8 +33,8 @@ public:
 
     // Events of the handle. A "Before" event that throws cancels the operation.
     struct Events {
-        Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
-            BeforeDelete, AfterDelete, BeforeCancel, AfterScroll;
+        Event BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeDelete,
+            AfterDelete, BeforeCancel, AfterScroll;
         // After a field of the row being edited changed; receives the field's name.
         std::function<void(TableHandle&, const QString&)> OnFieldChange;
     };

@@ -1,8 +1,8 @@
 #include "core/store/TableSchema.h"
 
+#include "core/shared/Cp1252.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
-#include "core/shared/Cp1252.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -47,7 +47,9 @@ QString checkedText(const FieldDef& field, const QVariant& value) {
 
 }  // namespace
 
-QDateTime zeroDateTime() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+QDateTime zeroDateTime() {
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
 
 FieldDef FieldDef::fromLayout(const QString& name, const QString& type) {
     static const QRegularExpression text(QStringLiteral(R"(^text\((\d+)\)$)"));
@@ -64,28 +66,40 @@ FieldDef FieldDef::fromLayout(const QString& name, const QString& type) {
 
 QString FieldDef::sqlType() const {
     switch (type) {
-        case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(width);
-        case FieldType::Memo: return QStringLiteral("TEXT");
-        case FieldType::Integer: return QStringLiteral("INTEGER");
-        case FieldType::BigInt: return QStringLiteral("BIGINT");
-        case FieldType::Word: return QStringLiteral("SMALLINT");
-        case FieldType::Boolean: return QStringLiteral("BOOLEAN");
-        case FieldType::Date: return QStringLiteral("DATE");
-        case FieldType::DateTime: return QStringLiteral("DATETIME");
-        case FieldType::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+        case FieldType::Text:
+            return QStringLiteral("VARCHAR(%1)").arg(width);
+        case FieldType::Memo:
+            return QStringLiteral("TEXT");
+        case FieldType::Integer:
+            return QStringLiteral("INTEGER");
+        case FieldType::BigInt:
+            return QStringLiteral("BIGINT");
+        case FieldType::Word:
+            return QStringLiteral("SMALLINT");
+        case FieldType::Boolean:
+            return QStringLiteral("BOOLEAN");
+        case FieldType::Date:
+            return QStringLiteral("DATE");
+        case FieldType::DateTime:
+            return QStringLiteral("DATETIME");
+        case FieldType::AutoInc:
+            return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     return {};
 }
 
 std::optional<FieldDef> FieldDef::fromSql(const QString& name, const QString& sqlType, bool primaryKey) {
-    static const QRegularExpression varchar(QStringLiteral(R"(^VARCHAR\((\d+)\)$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression varchar(QStringLiteral(R"(^VARCHAR\((\d+)\)$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QString type = sqlType.trimmed().toUpper();
-    if (const auto match = varchar.match(type); match.hasMatch()) return FieldDef::text(name, match.captured(1).toInt());
-    if (type == QLatin1String("INTEGER")) return FieldDef::of(name, primaryKey ? FieldType::AutoInc : FieldType::Integer);
+    if (const auto match = varchar.match(type); match.hasMatch())
+        return FieldDef::text(name, match.captured(1).toInt());
+    if (type == QLatin1String("INTEGER"))
+        return FieldDef::of(name, primaryKey ? FieldType::AutoInc : FieldType::Integer);
     static const QList<QPair<QString, FieldType>> names = {
-        {QStringLiteral("TEXT"), FieldType::Memo},       {QStringLiteral("BIGINT"), FieldType::BigInt},
-        {QStringLiteral("SMALLINT"), FieldType::Word},   {QStringLiteral("BOOLEAN"), FieldType::Boolean},
-        {QStringLiteral("DATE"), FieldType::Date},       {QStringLiteral("DATETIME"), FieldType::DateTime}};
+        {QStringLiteral("TEXT"), FieldType::Memo},     {QStringLiteral("BIGINT"), FieldType::BigInt},
+        {QStringLiteral("SMALLINT"), FieldType::Word}, {QStringLiteral("BOOLEAN"), FieldType::Boolean},
+        {QStringLiteral("DATE"), FieldType::Date},     {QStringLiteral("DATETIME"), FieldType::DateTime}};
     for (const auto& [sql, fieldType] : names)
         if (type == sql) return FieldDef::of(name, fieldType);
     return std::nullopt;
@@ -99,13 +113,16 @@ QVariant FieldDef::toStorage(const QVariant& value) const {
         return {};
     switch (type) {
         case FieldType::Text:
-        case FieldType::Memo: return checkedText(*this, value);
+        case FieldType::Memo:
+            return checkedText(*this, value);
         case FieldType::Integer:
             return integerIn(*this, value, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
-        case FieldType::AutoInc: return integerIn(*this, value, 1, std::numeric_limits<qint32>::max());
+        case FieldType::AutoInc:
+            return integerIn(*this, value, 1, std::numeric_limits<qint32>::max());
         case FieldType::BigInt:
             return integerIn(*this, value, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
-        case FieldType::Word: return integerIn(*this, value, 0, 65535);
+        case FieldType::Word:
+            return integerIn(*this, value, 0, 65535);
         case FieldType::Boolean: {
             if (value.typeId() == QMetaType::QString) {
                 const QString text = value.toString().trimmed().toLower();
@@ -146,14 +163,19 @@ QVariant FieldDef::fromStorage(const QVariant& stored) const {
             const QString text = stored.toString();
             return text.isEmpty() ? emptyReadsAs : text;
         }
-        default: break;
+        default:
+            break;
     }
     if (!stored.isValid()) return {};
     switch (type) {
-        case FieldType::Boolean: return stored.toLongLong() != 0;
-        case FieldType::Date: return QDate::fromString(stored.toString(), kDateFormat);
-        case FieldType::DateTime: return QDateTime::fromString(stored.toString(), kDateTimeFormat);
-        default: return stored.toLongLong();
+        case FieldType::Boolean:
+            return stored.toLongLong() != 0;
+        case FieldType::Date:
+            return QDate::fromString(stored.toString(), kDateFormat);
+        case FieldType::DateTime:
+            return QDateTime::fromString(stored.toString(), kDateTimeFormat);
+        default:
+            return stored.toLongLong();
     }
 }
 
@@ -187,7 +209,8 @@ const FieldDef& TableDef::field(const QString& fieldName) const {
 void TableDef::create(SqlCipherDatabase& database) const {
     QStringList columns;
     for (const FieldDef& f : fields) columns.append(quoteIdentifier(f.name) + QLatin1Char(' ') + f.sqlType());
-    database.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(name), columns.join(QStringLiteral(", "))));
+    database.exec(
+        QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(name), columns.join(QStringLiteral(", "))));
     createIndexes(database);
 }
 
@@ -214,7 +237,8 @@ void TableDef::createIndexes(SqlCipherDatabase& database) const {
             // Only texts have a case; a collation on a number would keep the index from being used.
             const FieldDef& def = field(f);
             const bool textual = def.type == FieldType::Text || def.type == FieldType::Memo;
-            columns.append(quoteIdentifier(def.name) + (index.caseInsensitive && textual ? QStringLiteral(" COLLATE NOCASE") : QString()));
+            columns.append(quoteIdentifier(def.name) +
+                           (index.caseInsensitive && textual ? QStringLiteral(" COLLATE NOCASE") : QString()));
         }
         database.exec(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
@@ -230,7 +254,9 @@ TableDef TableDef::read(SqlCipherDatabase& database, const QString& table) {
     while (info.next()) {
         const QString name = info.value(1).toString();
         const auto field = FieldDef::fromSql(name, info.value(2).toString(), info.value(5).toLongLong() == 1);
-        if (!field) throw StoreError(QStringLiteral("field %1.%2 has an unknown type %3").arg(table, name, info.value(2).toString()));
+        if (!field)
+            throw StoreError(
+                QStringLiteral("field %1.%2 has an unknown type %3").arg(table, name, info.value(2).toString()));
         def.fields.append(*field);
     }
     if (def.fields.isEmpty()) throw StoreError(QStringLiteral("the store has no table %1").arg(table));

@@ -5,7 +5,9 @@ namespace tessaly {
 TableStore::TableStore(const QString& path, const QString& password, SqlCipherDatabase::OpenMode mode)
     : m_database(std::make_unique<SqlCipherDatabase>(path, password, mode)) {}
 
-void TableStore::registerTable(const TableDef& table) { m_registered.insert(table.name.toLower(), table); }
+void TableStore::registerTable(const TableDef& table) {
+    m_registered.insert(table.name.toLower(), table);
+}
 
 const TableDef& TableStore::table(const QString& name) {
     const QString key = name.toLower();

@@ -12,8 +12,8 @@ CountryDialog::CountryDialog(CountryChoice& choice, QWidget* parent)
     : QDialog(parent), m_choice(choice), m_list(new QComboBox(this)) {
     setWindowTitle(QStringLiteral("Selección del País."));
     setModal(true);
-    auto* question = new QLabel(
-        QStringLiteral("Seleccione la Autoridad de Certificación que emitirá los certificados:"), this);
+    auto* question =
+        new QLabel(QStringLiteral("Seleccione la Autoridad de Certificación que emitirá los certificados:"), this);
     question->setWordWrap(true);
     for (const TCountryEntry& entry : countryEntries()) m_list->addItem(entry.name);
     m_list->setCurrentIndex(m_choice.initialIndex());

@@ -16,7 +16,8 @@ PasswordPrompt dialogPasswordPrompt(QWidget* parent) {
 }
 
 PasswordNotice dialogPasswordNotice(QWidget* parent) {
-    return [parent](const QString& message) { QMessageBox::information(parent, QStringLiteral("Contraseña"), message); };
+    return
+        [parent](const QString& message) { QMessageBox::information(parent, QStringLiteral("Contraseña"), message); };
 }
 
 QString getPSW(const QString& firstText, const QString& secondText, int minimumLength, const PasswordPrompt& ask,

@@ -16,10 +16,9 @@ namespace {
 
 // Controls whose inside is theirs alone.
 bool isLeafControl(const QWidget* w) {
-    return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w);
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
 // A tab widget, its tab bar and page stack, and the pages themselves.
@@ -27,7 +26,8 @@ bool isPageControl(const QWidget* w) {
     if (qobject_cast<const QTabWidget*>(w)) return true;
     const QWidget* parent = w->parentWidget();
     if (!parent) return false;
-    if (qobject_cast<const QTabWidget*>(parent)) return qobject_cast<const QTabBar*>(w) || qobject_cast<const QStackedWidget*>(w);
+    if (qobject_cast<const QTabWidget*>(parent))
+        return qobject_cast<const QTabBar*>(w) || qobject_cast<const QStackedWidget*>(w);
     return qobject_cast<const QStackedWidget*>(parent) && qobject_cast<const QTabWidget*>(parent->parentWidget());
 }
 

@@ -24,7 +24,9 @@ TFAviso::TFAviso(const TAvisoRequest& request, QWidget* parent) : QDialog(parent
     auto* row = new QHBoxLayout;
     row->addStretch();
     switch (request.buttons) {
-        case TAvisoButtons::Aceptar: addButton(QStringLiteral("Aceptar"), TAvisoAnswer::Aceptar, row); break;
+        case TAvisoButtons::Aceptar:
+            addButton(QStringLiteral("Aceptar"), TAvisoAnswer::Aceptar, row);
+            break;
         case TAvisoButtons::AceptarCancelar:
             addButton(QStringLiteral("Aceptar"), TAvisoAnswer::Aceptar, row);
             addButton(QStringLiteral("Cancelar"), TAvisoAnswer::Cancelar, row);
@@ -50,6 +52,8 @@ void TFAviso::addButton(const QString& caption, TAvisoAnswer answer, QHBoxLayout
     row->addWidget(button);
 }
 
-TAvisoResult TFAviso::outcome() const { return {m_answer, m_checkBox && m_checkBox->isChecked()}; }
+TAvisoResult TFAviso::outcome() const {
+    return {m_answer, m_checkBox && m_checkBox->isChecked()};
+}
 
 }  // namespace tessaly

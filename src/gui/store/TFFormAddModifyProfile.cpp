@@ -12,7 +12,9 @@
 namespace tessaly {
 
 TFFormAddModifyProfile::TFFormAddModifyProfile(QWidget* parent)
-    : QDialog(parent), m_list(new QComboBox(this)), m_value(new QLineEdit(this)),
+    : QDialog(parent),
+      m_list(new QComboBox(this)),
+      m_value(new QLineEdit(this)),
       m_accept(new QPushButton(QStringLiteral("Aceptar"), this)) {
     setWindowTitle(QStringLiteral("Extensión"));
     setModal(true);
@@ -53,10 +55,18 @@ void TFFormAddModifyProfile::refreshAccept() {
     m_accept->setEnabled(index >= 0 && index < m_definitions.size() && m_definitions[index].listed);
 }
 
-QString TFFormAddModifyProfile::getValor() const { return m_value->text(); }
-void TFFormAddModifyProfile::setValor(const QString& value) { m_value->setText(value); }
-void TFFormAddModifyProfile::setEnabledList(bool enabled) { m_list->setEnabled(enabled); }
-bool TFFormAddModifyProfile::getEnabledList() const { return m_list->isEnabled(); }
+QString TFFormAddModifyProfile::getValor() const {
+    return m_value->text();
+}
+void TFFormAddModifyProfile::setValor(const QString& value) {
+    m_value->setText(value);
+}
+void TFFormAddModifyProfile::setEnabledList(bool enabled) {
+    m_list->setEnabled(enabled);
+}
+bool TFFormAddModifyProfile::getEnabledList() const {
+    return m_list->isEnabled();
+}
 
 QString TFFormAddModifyProfile::chosenOid() const {
     const int index = m_list->currentIndex();

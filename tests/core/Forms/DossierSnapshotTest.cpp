@@ -21,13 +21,14 @@ protected:
         tdm = std::make_unique<TDM>(settings, authority);
         tdm->initDataBase();
     }
-    TWindowChoices loaded(const QString& country, const QString& secondSurname, const QString& representativeSecondSurname,
-                          bool testCertificates = false) {
+    TWindowChoices loaded(const QString& country, const QString& secondSurname,
+                          const QString& representativeSecondSurname, bool testCertificates = false) {
         tdm->appendDossier();
         tdm->setField(QStringLiteral("titular"), QStringLiteral("TipoCert"), QStringLiteral("FA"));
         tdm->setField(QStringLiteral("titular"), QStringLiteral("Apellido2"), secondSurname);
         tdm->ViewMain().post();
-        tdm->setField(QStringLiteral("extratitular"), QStringLiteral("Apellido2Representante"), representativeSecondSurname);
+        tdm->setField(QStringLiteral("extratitular"), QStringLiteral("Apellido2Representante"),
+                      representativeSecondSurname);
         const TDossierRecord record = readDossierRecord(*tdm, country, QString());
         return windowChoicesFromDossier(*tdm, record, testCertificates);
     }

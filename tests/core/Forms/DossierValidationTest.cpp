@@ -11,15 +11,20 @@ TDossierRecord completeNaturalDossier(const QString& type = QStringLiteral("A1")
     TDossierRecord r;
     r.countries = {{QStringLiteral("es"), QStringLiteral("España")}, {QStringLiteral("ec"), QStringLiteral("Ecuador")}};
     const QList<QPair<QString, QString>> titular = {
-        {"TipoCert", type},       {"NIFTitular", "12345678Z"}, {"Nombre", "ANA"},       {"Apellido1", "RUIZ"},
-        {"Apellido2", "GIL"},     {"email", "ana@ejemplo.es"}, {"CP", "28001"},         {"Poblacion", "MADRID"},
-        {"DirFiscal", "CALLE 1"}, {"Provincia", "MADRID"},    {"Movil", "600000000"},  {"iso", "es"}};
+        {"TipoCert", type},       {"NIFTitular", "12345678Z"}, {"Nombre", "ANA"},      {"Apellido1", "RUIZ"},
+        {"Apellido2", "GIL"},     {"email", "ana@ejemplo.es"}, {"CP", "28001"},        {"Poblacion", "MADRID"},
+        {"DirFiscal", "CALLE 1"}, {"Provincia", "MADRID"},     {"Movil", "600000000"}, {"iso", "es"}};
     for (const auto& [field, value] : titular) r.set(QStringLiteral("titular"), field, value);
-    const QList<QPair<QString, QString>> representative = {
-        {"NombreRepresentante", "LUIS"},      {"Apellido1Representante", "GIL"}, {"DireccionRepresentante", "CALLE 2"},
-        {"PoblacionRepresentante", "MADRID"}, {"CodPostalRepresentante", "28002"}, {"ProvinciaRepresentante", "MADRID"},
-        {"PaisRepresentante", "es"},          {"TelefonoMovilRepresentante", "600000001"},
-        {"EmailRepresentante", "luis@ejemplo.es"}, {"LugarNacimientoRepresentante", "es"}};
+    const QList<QPair<QString, QString>> representative = {{"NombreRepresentante", "LUIS"},
+                                                           {"Apellido1Representante", "GIL"},
+                                                           {"DireccionRepresentante", "CALLE 2"},
+                                                           {"PoblacionRepresentante", "MADRID"},
+                                                           {"CodPostalRepresentante", "28002"},
+                                                           {"ProvinciaRepresentante", "MADRID"},
+                                                           {"PaisRepresentante", "es"},
+                                                           {"TelefonoMovilRepresentante", "600000001"},
+                                                           {"EmailRepresentante", "luis@ejemplo.es"},
+                                                           {"LugarNacimientoRepresentante", "es"}};
     for (const auto& [field, value] : representative) r.set(QStringLiteral("extratitular"), field, value);
     r.documentTypes = {QStringLiteral("DNI")};
     return r;
@@ -49,8 +54,9 @@ QStringList messages(const QList<TReviewEntry>& entries) {
 const QString kGeneric = QStringLiteral("Debe introducir los valores obligatorios (marcados en rojo)");
 
 TEST(DossierValidation, CompleteDossiersMayGenerateAnID) {
-    for (const TDossierRecord& record : {completeNaturalDossier(QStringLiteral("A1")), completeNaturalDossier(QStringLiteral("AA")),
-                                         completeLegalDossier(QStringLiteral("AB")), completeLegalDossier(QStringLiteral("RJ"))}) {
+    for (const TDossierRecord& record :
+         {completeNaturalDossier(QStringLiteral("A1")), completeNaturalDossier(QStringLiteral("AA")),
+          completeLegalDossier(QStringLiteral("AB")), completeLegalDossier(QStringLiteral("RJ"))}) {
         TDossierValidation validation(record, {});
         EXPECT_TRUE(validation.canGenerateID()) << messages(validation.errors()).join(QLatin1Char('|')).toStdString();
         EXPECT_FALSE(validation.generateIdLinkShown());
@@ -87,7 +93,8 @@ TEST(DossierValidation, TypesWithoutAnEnforcedList) {
     record.set(QStringLiteral("titular"), QStringLiteral("Poblacion"), QString());
     TDossierValidation validation(record, {});
     EXPECT_FALSE(validation.canGenerateID());
-    EXPECT_EQ(messages(validation.errors()), (QStringList{QStringLiteral("Debe introducir el valor en Ciudad"), kGeneric}));
+    EXPECT_EQ(messages(validation.errors()),
+              (QStringList{QStringLiteral("Debe introducir el valor en Ciudad"), kGeneric}));
 }
 
 TEST(DossierValidation, ServerCertificatesNeedKindKeyAndDomain) {
@@ -97,7 +104,8 @@ TEST(DossierValidation, ServerCertificatesNeedKindKeyAndDomain) {
     TDossierValidation validation(record, {});
     EXPECT_FALSE(validation.canGenerateID());
     EXPECT_EQ(messages(validation.errors()),
-              (QStringList{QStringLiteral("Seleccione un tipo de certificado SSL"), QStringLiteral("Seleccione el algoritmo y la longitud."),
+              (QStringList{QStringLiteral("Seleccione un tipo de certificado SSL"),
+                           QStringLiteral("Seleccione el algoritmo y la longitud."),
                            QStringLiteral("Seleccione al menos un dominio para el certificado.")}));
 }
 
@@ -111,33 +119,40 @@ TEST(DossierValidation, DocumentsByTypeAndCountry) {
     TDossierValidation abValidation(ab, {});
     EXPECT_FALSE(abValidation.canGenerateID());
     EXPECT_EQ(messages(abValidation.errors()),
-              QStringList{QStringLiteral("Los documentos asociados al expediente son insuficientes\r\npara una solicitud de certificado")});
+              QStringList{QStringLiteral(
+                  "Los documentos asociados al expediente son insuficientes\r\npara una solicitud de certificado")});
 
     TDossierRecord none = completeNaturalDossier();
     none.documentTypes.clear();
     TDossierValidation noneValidation(none, {});
     noneValidation.canGenerateID();
-    EXPECT_EQ(messages(noneValidation.errors()),
-              (QStringList{QStringLiteral("No ha sido anexado el documento con información del DNI en la solicitud de certificado "),
-                           QStringLiteral("No se han asociado documentos al expediente")}));
+    EXPECT_EQ(
+        messages(noneValidation.errors()),
+        (QStringList{
+            QStringLiteral("No ha sido anexado el documento con información del DNI en la solicitud de certificado "),
+            QStringLiteral("No se han asociado documentos al expediente")}));
 }
 
 TEST(DossierValidation, AttorneyBlock) {
     struct Case {
         bool nif, name, surname, notarial, valid;
     };
-    const Case cases[] = {{true, false, false, false, false}, {false, false, false, true, false},
-                          {false, false, false, false, true}, {true, true, true, true, true},
+    const Case cases[] = {{true, false, false, false, false},
+                          {false, false, false, true, false},
+                          {false, false, false, false, true},
+                          {true, true, true, true, true},
                           {true, true, true, false, true}};
     for (const Case& c : cases) {
         TDossierRecord record = completeNaturalDossier();
         const auto set = [&record](const char* field, bool filled) {
-            record.set(QStringLiteral("extratitular"), QString::fromLatin1(field), filled ? QStringLiteral("X") : QString());
+            record.set(QStringLiteral("extratitular"), QString::fromLatin1(field),
+                       filled ? QStringLiteral("X") : QString());
         };
         set("NIFMandatario", c.nif);
         set("NombreMandatario", c.name);
         set("Ap1Mandatario", c.surname);
-        record.set(QStringLiteral("extratitular"), QStringLiteral("chkNotMandatario"), c.notarial ? QStringLiteral("1") : QStringLiteral("0"));
+        record.set(QStringLiteral("extratitular"), QStringLiteral("chkNotMandatario"),
+                   c.notarial ? QStringLiteral("1") : QStringLiteral("0"));
         TDossierValidation validation(record, {});
         EXPECT_EQ(validation.introOKMandatario(), c.valid) << c.nif << c.name << c.surname << c.notarial;
     }
@@ -149,13 +164,15 @@ TEST(DossierValidation, BadMailSuppressesTheLaterChecks) {
     record.set(QStringLiteral("extratitular"), QStringLiteral("NIFMandatario"), QStringLiteral("12345678Z"));
     TDossierValidation validation(record, {});
     EXPECT_FALSE(validation.canGenerateID());
-    EXPECT_EQ(messages(validation.errors()), (QStringList{QStringLiteral("El correo electrónico introducido es incorrecto."), kGeneric}));
+    EXPECT_EQ(messages(validation.errors()),
+              (QStringList{QStringLiteral("El correo electrónico introducido es incorrecto."), kGeneric}));
 
     TDossierRecord same = completeNaturalDossier();
     same.operatorEmail = QStringLiteral("ANA@Ejemplo.es");
     TDossierValidation sameValidation(same, {});
     EXPECT_FALSE(sameValidation.canGenerateID());
-    EXPECT_EQ(messages(sameValidation.errors()).first(), QStringLiteral("El correo electrónico no puede ser el mismo que el del AR."));
+    EXPECT_EQ(messages(sameValidation.errors()).first(),
+              QStringLiteral("El correo electrónico no puede ser el mismo que el del AR."));
 }
 
 TEST(DossierValidation, SecondSurnameNotApplicableOnlyInEcuador) {
@@ -182,12 +199,15 @@ TEST(DossierValidation, WarningsNameTheirPageAndDoNotBlock) {
     EXPECT_TRUE(validation.canGenerateID());
     EXPECT_TRUE(validation.alertsLinkShown());
     EXPECT_EQ(validation.warningReport(TDossierValidation::kBaseAlertas, false),
-              QStringLiteral("Revise los siguientes elementos:\r\n\r\n"
-                             " - El NIE del titular introducido es incorrecto [Suscriptor.Paso 1]\r\n"
-                             " - El NIE tiene una longitud de 10 caracteres.\n\rEsto puede causar problemas de utilización en "
-                             "alguans plataformas.\n\rSi hay un cero justo despues de la primera letra, elimínelo [Suscriptor.Paso 1]\r\n"
-                             " - El NIF del apoderado introducido es incorrecto [Apoderado.Paso 3]\r\n\r\n"));
-    EXPECT_TRUE(validation.warningReport(TDossierValidation::kBaseContinueReview, true).endsWith(QStringLiteral("\r\n¿Desea continuar?")));
+              QStringLiteral(
+                  "Revise los siguientes elementos:\r\n\r\n"
+                  " - El NIE del titular introducido es incorrecto [Suscriptor.Paso 1]\r\n"
+                  " - El NIE tiene una longitud de 10 caracteres.\n\rEsto puede causar problemas de utilización en "
+                  "alguans plataformas.\n\rSi hay un cero justo despues de la primera letra, elimínelo "
+                  "[Suscriptor.Paso 1]\r\n"
+                  " - El NIF del apoderado introducido es incorrecto [Apoderado.Paso 3]\r\n\r\n"));
+    EXPECT_TRUE(validation.warningReport(TDossierValidation::kBaseContinueReview, true)
+                    .endsWith(QStringLiteral("\r\n¿Desea continuar?")));
 }
 
 TEST(DossierValidation, PageNavigationChecks) {
@@ -197,7 +217,8 @@ TEST(DossierValidation, PageNavigationChecks) {
     EXPECT_TRUE(validation.canSecond(0)) << "leaving the natural subscriber page forward";
     EXPECT_FALSE(validation.canSecond(2));
     EXPECT_FALSE(validation.canWork());
-    EXPECT_EQ(validation.getPaso(QStringLiteral("TSDocumentos")), (QPair<int, QString>{4, QStringLiteral("Documentos")}));
+    EXPECT_EQ(validation.getPaso(QStringLiteral("TSDocumentos")),
+              (QPair<int, QString>{4, QStringLiteral("Documentos")}));
     EXPECT_EQ(validation.getPaso(QStringLiteral("tbmandatario")), (QPair<int, QString>{3, QStringLiteral("Apoderado")}))
         << "a disabled page shares the step before it";
     EXPECT_EQ(validation.getPaso(QStringLiteral("nada")), (QPair<int, QString>{0, QStringLiteral("Apoderado")}));

@@ -31,19 +31,20 @@ TEST(InputFilters, PastesAndWholeTexts) {
     EXPECT_TRUE(acceptsPaste(TKeyFilter::Telephone, QStringLiteral("+34910000000")));
 
     QString message;
-    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("nifTITULAR")), QStringLiteral("12.345.678-z"),
-                              QStringLiteral("es"), &message),
+    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("nifTITULAR")),
+                              QStringLiteral("12.345.678-z"), QStringLiteral("es"), &message),
               QStringLiteral("12345678Z"));
     EXPECT_EQ(message, QStringLiteral("El caracter introducido no es válido en el NIF"));
-    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("email")), QStringLiteral("Ana@Ejemplo.ES"),
-                              QStringLiteral("es")),
+    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("email")),
+                              QStringLiteral("Ana@Ejemplo.ES"), QStringLiteral("es")),
               QStringLiteral("ana@ejemplo.es"));
-    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("extratitular"), QStringLiteral("C294")), QStringLiteral("123456789012345"),
-                              QStringLiteral("es")),
+    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("extratitular"), QStringLiteral("C294")),
+                              QStringLiteral("123456789012345"), QStringLiteral("es")),
               QStringLiteral("12345678901"));
-    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("Poblacion")), QStringLiteral("Alcalá"),
-                              QStringLiteral("es")),
-              QStringLiteral("ALCALÁ")) << "no filter, upper case";
+    EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("Poblacion")),
+                              QStringLiteral("Alcalá"), QStringLiteral("es")),
+              QStringLiteral("ALCALÁ"))
+        << "no filter, upper case";
 }
 
 TEST(InputFilters, CaseAndLengthByField) {

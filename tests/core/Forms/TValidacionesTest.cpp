@@ -8,11 +8,12 @@ namespace {
 
 TEST(TValidaciones, isNumberBoundaries) {
     const std::pair<const char*, bool> cases[] = {
-        {"0", true},           {"2147483647", true}, {"2147483648", false}, {"0012345678", true},
-        {"99999999999", false}, {"", false},          {"12a", false},        {"1.5", false},
-        {"-1", false},         {"1,5", false},        {"000000000", true},   {"9999999999", false},
+        {"0", true},         {"2147483647", true},  {"2147483648", false}, {"0012345678", true}, {"99999999999", false},
+        {"", false},         {"12a", false},        {"1.5", false},        {"-1", false},        {"1,5", false},
+        {"000000000", true}, {"9999999999", false},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(TValidaciones::isNumber(QString::fromLatin1(value)), expected) << value;
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(TValidaciones::isNumber(QString::fromLatin1(value)), expected) << value;
     EXPECT_EQ(TValidaciones::StrToIntValidate(QStringLiteral("x"), 7), 7);
 }
 
@@ -48,13 +49,22 @@ TEST(TValidaciones, IdentityNumbers) {
 
 TEST(TValidaciones, MailAddresses) {
     const std::pair<const char*, bool> cases[] = {
-        {"ana@ejemplo.es", true},  {"@ejemplo.es", true},        {"ana.ruiz_1-x@sub.ejemplo.com", true},
-        {"ana@e.s", false},        {"ana@ejemplo.e", false},     {"ana@.ejemplo.es", false},
-        {"ana@ejemplo.es.", false}, {"ana..r@ejemplo.es", false}, {"ana@ej@emplo.es", false},
-        {"ana ruiz@ejemplo.es", false}, {"muñoz@ejemplo.es", false}, {"anaejemplo.es", false},
+        {"ana@ejemplo.es", true},
+        {"@ejemplo.es", true},
+        {"ana.ruiz_1-x@sub.ejemplo.com", true},
+        {"ana@e.s", false},
+        {"ana@ejemplo.e", false},
+        {"ana@.ejemplo.es", false},
+        {"ana@ejemplo.es.", false},
+        {"ana..r@ejemplo.es", false},
+        {"ana@ej@emplo.es", false},
+        {"ana ruiz@ejemplo.es", false},
+        {"muñoz@ejemplo.es", false},
+        {"anaejemplo.es", false},
         {"ana@abcd", false},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(TValidaciones::isValidMail(QString::fromUtf8(value)), expected) << value;
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(TValidaciones::isValidMail(QString::fromUtf8(value)), expected) << value;
 }
 
 TEST(TValidaciones, BankCheckDigits) {

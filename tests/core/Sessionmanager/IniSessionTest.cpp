@@ -20,7 +20,8 @@ TEST(IniSession, StoresValuesBySectionWithoutRegardToCase) {
 
     settings.SetSessionValue(QStringLiteral("General"), QStringLiteral("Modo"), QStringLiteral("1"));
     settings.SetSessionValue(QString(), QStringLiteral("userid"), QStringLiteral("op"));
-    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("modo"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("modo"), QString()),
+              QStringLiteral("1"));
     EXPECT_EQ(settings.GetUser(), QStringLiteral("op"));
     EXPECT_EQ(settings.GetSessionValue(QStringLiteral("General"), QStringLiteral("nada"), QStringLiteral("d")),
               QStringLiteral("d"));

@@ -13,13 +13,13 @@ using namespace utilsxml;
 class UtilsXmlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(document.setContent(QStringLiteral(
-            "<ROOT>"
-            "<perfil tipo='PF'><nombre>Fisica</nombre></perfil>"
-            "<perfil tipo='PJ'><nombre>Juridica</nombre><dominio>velor.es</dominio></perfil>"
-            "<perfil tipo='PJ'><nombre>Segunda</nombre></perfil>"
-            "<pais>ES</pais>"
-            "</ROOT>")));
+        ASSERT_TRUE(document.setContent(
+            QStringLiteral("<ROOT>"
+                           "<perfil tipo='PF'><nombre>Fisica</nombre></perfil>"
+                           "<perfil tipo='PJ'><nombre>Juridica</nombre><dominio>velor.es</dominio></perfil>"
+                           "<perfil tipo='PJ'><nombre>Segunda</nombre></perfil>"
+                           "<pais>ES</pais>"
+                           "</ROOT>")));
         root = document.documentElement();
     }
     QString valueAt(const QString& path, int ordinal = 1) { return GetNodeValue(searchValue(root, path, ordinal)); }
@@ -40,7 +40,8 @@ TEST_F(UtilsXmlTest, CriteriaSelectTheElement) {
 
 TEST_F(UtilsXmlTest, OrdinalCountsMatchesOfTheLastStep) {
     EXPECT_EQ(valueAt(QStringLiteral("root.perfil"), 1), QStringLiteral("<nombre>Fisica</nombre>"));
-    EXPECT_EQ(valueAt(QStringLiteral("root.perfil"), 2), QStringLiteral("<nombre>Juridica</nombre><dominio>velor.es</dominio>"));
+    EXPECT_EQ(valueAt(QStringLiteral("root.perfil"), 2),
+              QStringLiteral("<nombre>Juridica</nombre><dominio>velor.es</dominio>"));
     EXPECT_TRUE(searchValue(root, QStringLiteral("root.perfil"), 4).isNull());
 }
 

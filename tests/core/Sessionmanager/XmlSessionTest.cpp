@@ -43,12 +43,14 @@ TEST_F(XmlSessionTest, NamesMatchWithoutRegardToCase) {
               QStringLiteral("proxy.local"));
     EXPECT_EQ(settings->GetSessionValue(QStringLiteral("others"), QStringLiteral("Proxy_Host"), QStringLiteral("d")),
               QStringLiteral("proxy.local"));
-    EXPECT_EQ(settings->GetSessionValue(QStringLiteral("const"), QStringLiteral("FOLDER"), QString()), QStringLiteral("x"));
+    EXPECT_EQ(settings->GetSessionValue(QStringLiteral("const"), QStringLiteral("FOLDER"), QString()),
+              QStringLiteral("x"));
 }
 
 TEST_F(XmlSessionTest, AbsentKeyGivesTheDefaultAndEmptyKeyGivesEmpty) {
     auto settings = storeWith("<Others><vacio></vacio><mixto>  a <b>c</b> </mixto></Others>");
-    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("nada"), QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("nada"), QStringLiteral("def")),
+              QStringLiteral("def"));
     EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("vacio"), QStringLiteral("def")), QString());
     EXPECT_EQ(settings->GetSessionValue(QString(), QStringLiteral("mixto"), QString()), QStringLiteral("a<b>c</b>"));
 }
@@ -77,10 +79,11 @@ TEST_F(XmlSessionTest, WritesAreEncipheredOwnerOnlyAndNestedSectionsUseBackslash
     EXPECT_FALSE(ws.readPlain(QStringLiteral("configuracion.xml")).contains("carpeta"));
     const auto permissions = QFile::permissions(ws.path(QStringLiteral("configuracion.xml")));
     EXPECT_TRUE(permissions.testFlag(QFileDevice::ReadOwner));
-    EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                QFileDevice::WriteOther));
-    EXPECT_EQ(storedRoot().firstChildElement(QStringLiteral("_7001")).firstChildElement(QStringLiteral("Imports")).text(),
-              QStringLiteral("/datos"));
+    EXPECT_FALSE(permissions &
+                 (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    EXPECT_EQ(
+        storedRoot().firstChildElement(QStringLiteral("_7001")).firstChildElement(QStringLiteral("Imports")).text(),
+        QStringLiteral("/datos"));
     EXPECT_EQ(open()->GetSessionValue(QStringLiteral("_7001\\Imports"), QStringLiteral("carpeta"), QString()),
               QStringLiteral("/datos"));
 }
@@ -137,7 +140,8 @@ TEST_F(XmlSessionTest, WritesTheFileCannotCarryAreRefusedAndLeaveItAsItWas) {
     };
     const QString control = QString(QChar(0x01));
     const Case cases[] = {
-        {"a control character XML 1.0 cannot carry", QStringLiteral("Others"), QStringLiteral("a"), QStringLiteral("x") + control},
+        {"a control character XML 1.0 cannot carry", QStringLiteral("Others"), QStringLiteral("a"),
+         QStringLiteral("x") + control},
         {"a lone surrogate", QStringLiteral("Others"), QStringLiteral("a"), QString(QChar(0xD800))},
         {"a key with a blank", QStringLiteral("Others"), QStringLiteral("bad key"), QStringLiteral("1")},
         {"a key starting with a digit", QStringLiteral("Others"), QStringLiteral("1abc"), QStringLiteral("1")},
@@ -156,7 +160,8 @@ TEST_F(XmlSessionTest, WritesTheFileCannotCarryAreRefusedAndLeaveItAsItWas) {
     }
     // Still readable and writable afterwards.
     EXPECT_TRUE(settings->storeSessionValue(QStringLiteral("Others"), QStringLiteral("b"), QStringLiteral("2")));
-    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("db"), QStringLiteral("password"), QString()), QStringLiteral("clave"));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("db"), QStringLiteral("password"), QString()),
+              QStringLiteral("clave"));
     EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("a"), QString()), QStringLiteral("1"));
 }
 
@@ -174,7 +179,8 @@ TEST_F(XmlSessionTest, ValuesKeepEveryCharacterButTheBlanksAroundThem) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(settings->storeSessionValue(QString(), QStringLiteral("v"), c.written)) << c.written.toStdString();
-        EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("v"), QString()), c.read) << c.written.toStdString();
+        EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("v"), QString()), c.read)
+            << c.written.toStdString();
     }
 }
 
@@ -191,7 +197,8 @@ TEST_F(XmlSessionTest, ScrambledSecretsSurviveTheFile) {
     }
     auto reread = open();
     for (int i = 0; i < plain.size(); ++i)
-        EXPECT_EQ(cipher.DeCryptString(reread->GetSessionValue(QString(), QStringLiteral("p%1").arg(i), QString())), plain[i])
+        EXPECT_EQ(cipher.DeCryptString(reread->GetSessionValue(QString(), QStringLiteral("p%1").arg(i), QString())),
+                  plain[i])
             << i;
 }
 

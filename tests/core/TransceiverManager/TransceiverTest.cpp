@@ -23,7 +23,8 @@ protected:
         settings.SetKind(ksmXML);
         settings.SetBase(ws.path());
         settings.SetBaseProduct(QStringLiteral("configuracion.xml"));
-        settings.SetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), TestCertificates::instance().caFile());
+        settings.SetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"),
+                                 TestCertificates::instance().caFile());
     }
     KCFTransceiverManager transceiver() {
         KCFTransceiverManager manager(&cipher, &settings);
@@ -32,9 +33,11 @@ protected:
         return manager;
     }
     static QJsonObject script() {
-        return QJsonObject{{"routes", QJsonObject{{"/ra/registryrequest", QJsonObject{{"body", "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"}}},
-                                                  {"/plantillas/contrato.html", QJsonObject{{"body", QString(20000, QLatin1Char('x'))},
-                                                                                            {"content_type", "text/html"}}}}}};
+        return QJsonObject{
+            {"routes",
+             QJsonObject{{"/ra/registryrequest", QJsonObject{{"body", "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"}}},
+                         {"/plantillas/contrato.html",
+                          QJsonObject{{"body", QString(20000, QLatin1Char('x'))}, {"content_type", "text/html"}}}}}};
     }
 
     test::TempWorkstation ws;
@@ -48,7 +51,8 @@ TEST_F(TransceiverTest, PostsAndGetsOverVerifiedTls) {
     LoopbackAuthority authority(script());
     KCFTransceiverManager manager = transceiver();
     QDomDocument answer;
-    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer, QByteArray("paquete\x01\x02", 9));
+    manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer,
+                          QByteArray("paquete\x01\x02", 9));
     EXPECT_EQ(manager.FResultCode, 200);
     EXPECT_FALSE(manager.FHasError);
     EXPECT_EQ(answer.documentElement().firstChildElement(QStringLiteral("CODIGO")).text(), QStringLiteral("0"));
@@ -58,9 +62,11 @@ TEST_F(TransceiverTest, PostsAndGetsOverVerifiedTls) {
     EXPECT_EQ(page.size(), 20000);
     EXPECT_EQ(manager.FContentTypeResponse, QStringLiteral("text/html"));
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto& p) { return p.first == 1 && p.second == 9; }))
-        << "the sent body shows in the progress";
-    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto& p) { return p.first == 0 && p.second == 20000; }));
+    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(), [](const auto& p) {
+        return p.first == 1 && p.second == 9;
+    })) << "the sent body shows in the progress";
+    EXPECT_TRUE(std::any_of(progress.cbegin(), progress.cend(),
+                            [](const auto& p) { return p.first == 0 && p.second == 20000; }));
 
     const QList<QJsonObject> requests = authority.requests();
     ASSERT_EQ(requests.size(), 2);
@@ -100,16 +106,18 @@ TEST_F(TransceiverTest, UntrustedOrMisnamedServersGetNothing) {
 TEST_F(TransceiverTest, ThroughAnHttpProxyWithBasicCredentials) {
     LoopbackAuthority authority(script());
     LoopbackProxy proxy(LoopbackProxy::Kind::HttpBasic, QStringLiteral("usuario"), QStringLiteral("clave"));
-    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"), QStringLiteral("usuario"),
-                              cipher.CryptString(QStringLiteral("clave")), QString(), QString()});
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"),
+                              QStringLiteral("usuario"), cipher.CryptString(QStringLiteral("clave")), QString(),
+                              QString()});
     KCFTransceiverManager manager = transceiver();
     QByteArray page;
     manager.GetStream(TURL(authority.url(QStringLiteral("/plantillas/contrato.html"))), page);
     EXPECT_EQ(manager.FResultCode, 200);
     EXPECT_EQ(authority.requests().size(), 1);
 
-    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"), QStringLiteral("usuario"),
-                              cipher.CryptString(QStringLiteral("mala")), QString(), QString()});
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("S"),
+                              QStringLiteral("usuario"), cipher.CryptString(QStringLiteral("mala")), QString(),
+                              QString()});
     manager.GetStream(TURL(authority.url(QStringLiteral("/plantillas/contrato.html"))), page);
     EXPECT_NE(manager.FResultCode, 200);
     EXPECT_EQ(authority.requests().size(), 1) << "a refused proxy passes nothing on";
@@ -118,8 +126,9 @@ TEST_F(TransceiverTest, ThroughAnHttpProxyWithBasicCredentials) {
 TEST_F(TransceiverTest, ThroughSocks5WithUserAndPassword) {
     LoopbackAuthority authority(script());
     LoopbackProxy proxy(LoopbackProxy::Kind::Socks5, QStringLiteral("usuario"), QStringLiteral("clave"));
-    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("1"), QStringLiteral("usuario"),
-                              cipher.CryptString(QStringLiteral("clave")), QStringLiteral("1"), QStringLiteral("5")});
+    settings.SetProxyoptions({QStringLiteral("127.0.0.1"), QString::number(proxy.port()), QStringLiteral("1"),
+                              QStringLiteral("usuario"), cipher.CryptString(QStringLiteral("clave")),
+                              QStringLiteral("1"), QStringLiteral("5")});
     KCFTransceiverManager manager = transceiver();
     QDomDocument answer;
     manager.PostStreamXML(TURL(authority.url(QStringLiteral("/ra/registryrequest"))), answer, "x");
@@ -136,17 +145,18 @@ TEST(TProxyRoute, ReadsTheSevenProxySettings) {
     const TProxyRoute basic = route({"proxy", "3128", "0", "u", "p", "", ""});
     EXPECT_EQ(basic.kind, TProxyRoute::Kind::Http);
     EXPECT_TRUE(basic.user.isEmpty() && basic.password.isEmpty()) << "authentication 0: empty credentials";
-    const TProxyRoute socks = route({"proxy", "1080", "s", "u", cipher.CryptString(QStringLiteral("secreta")), "1", "4a"});
+    const TProxyRoute socks =
+        route({"proxy", "1080", "s", "u", cipher.CryptString(QStringLiteral("secreta")), "1", "4a"});
     EXPECT_EQ(socks.kind, TProxyRoute::Kind::Socks4a);
     EXPECT_EQ(socks.password, QStringLiteral("secreta")) << "deciphered in memory";
     EXPECT_EQ(route({"proxy", "1080", "1", "u", "p", "1", "6"}).kind, TProxyRoute::Kind::Http);
     EXPECT_EQ(route({"proxy", "1080"}).kind, TProxyRoute::Kind::Direct) << "not the seven settings";
 }
 
-
 TEST_F(TransceiverTest, DroppedConnectionsAndAnswersThatAreNotXml) {
-    LoopbackAuthority authority(QJsonObject{{"routes", QJsonObject{{"/drop", QJsonObject{{"drop", true}}},
-                                                                   {"/texto", QJsonObject{{"body", "esto no es XML"}}}}}});
+    LoopbackAuthority authority(
+        QJsonObject{{"routes", QJsonObject{{"/drop", QJsonObject{{"drop", true}}},
+                                           {"/texto", QJsonObject{{"body", "esto no es XML"}}}}}});
     KCFTransceiverManager manager = transceiver();
     QDomDocument answer;
     manager.PostStreamXML(TURL(authority.url(QStringLiteral("/drop"))), answer, "x");
@@ -160,7 +170,8 @@ TEST_F(TransceiverTest, DroppedConnectionsAndAnswersThatAreNotXml) {
 }
 
 TEST(HttpExchange, SlowServersAreGivenUp) {
-    LoopbackAuthority authority(QJsonObject{{"routes", QJsonObject{{"/lento", QJsonObject{{"delay", 5}, {"body", "tarde"}}}}}});
+    LoopbackAuthority authority(
+        QJsonObject{{"routes", QJsonObject{{"/lento", QJsonObject{{"delay", 5}, {"body", "tarde"}}}}}});
     THttpRequest request;
     request.url = authority.url(QStringLiteral("/lento"));
     request.caFile = TestCertificates::instance().caFile();
@@ -171,10 +182,12 @@ TEST(HttpExchange, SlowServersAreGivenUp) {
 
 TEST(HttpExchange, EveryExchangeHasAnOverallLimitAndASizeLimit) {
     LoopbackAuthority authority(QJsonObject{
-        {"routes", QJsonObject{{"/goteo", QJsonObject{{"body", QString(200, QLatin1Char('x'))}, {"trickle", 20}}},
-                               {"/grande", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}}},
-                               {"/bomba", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}, {"gzip", true}}},
-                               {"/justo", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 512}, {"gzip", true}}}}}});
+        {"routes",
+         QJsonObject{
+             {"/goteo", QJsonObject{{"body", QString(200, QLatin1Char('x'))}, {"trickle", 20}}},
+             {"/grande", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}}},
+             {"/bomba", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 2048}, {"gzip", true}}},
+             {"/justo", QJsonObject{{"body", QString(1024, QLatin1Char('x'))}, {"repeat", 512}, {"gzip", true}}}}}});
     const auto fetch = [&authority](const char* path) {
         THttpRequest request;
         request.url = authority.url(QString::fromLatin1(path));
@@ -189,7 +202,8 @@ TEST(HttpExchange, EveryExchangeHasAnOverallLimitAndASizeLimit) {
         const THttpResponse response = fetch(path);
         EXPECT_TRUE(response.transportFailed()) << path;
         EXPECT_TRUE(response.body.isEmpty()) << path;
-        EXPECT_TRUE(response.message.contains(QStringLiteral("larger than"))) << path << " " << response.message.toStdString();
+        EXPECT_TRUE(response.message.contains(QStringLiteral("larger than")))
+            << path << " " << response.message.toStdString();
     }
     const THttpResponse inLimit = fetch("/justo");
     EXPECT_EQ(inLimit.resultCode, 200);

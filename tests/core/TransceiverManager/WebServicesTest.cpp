@@ -20,8 +20,11 @@ namespace {
 using test::LoopbackAuthority;
 
 TEST(FormBody, EncodesValuesButNotNames) {
-    EXPECT_EQ(formBody({{"dir", QStringLiteral("Calle 5")}, {"mail", QStringLiteral("ana@ejemplo.es")}, {"fp", QStringLiteral("¿fp?")},
-                        {"nom", QStringLiteral("Ñoño")}, {"vacio", QString()}}),
+    EXPECT_EQ(formBody({{"dir", QStringLiteral("Calle 5")},
+                        {"mail", QStringLiteral("ana@ejemplo.es")},
+                        {"fp", QStringLiteral("¿fp?")},
+                        {"nom", QStringLiteral("Ñoño")},
+                        {"vacio", QString()}}),
               QByteArray("dir=Calle+%35&mail=ana@ejemplo.es&fp=%bffp%3f&nom=%d1o%f1o&vacio="));
     EXPECT_EQ(listAnswerItems(QStringLiteral("0,1,1")), (QStringList{"0", "1", "1"}));
     EXPECT_EQ(listAnswerItems(QStringLiteral("0 \"dos palabras\",x")), (QStringList{"0", "dos palabras", "x"}));
@@ -32,7 +35,8 @@ TEST(FormBody, EncodesValuesButNotNames) {
 class WebServicesTest : public ::testing::Test {
 protected:
     WebServicesTest() {
-        for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"}) ::unsetenv(variable);
+        for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
+            ::unsetenv(variable);
         settings.appDir = dir.path();
         settings.workstationFolder = dir.path();
         settings.storePassword = QStringLiteral("k");
@@ -83,13 +87,15 @@ const QString kBilling = QStringLiteral("/es/ServiciosWeb/WSfact2016/process.php
 const QString kInsertAr = QStringLiteral("/es/ServiciosWeb/WSinsertAR/index.php");
 
 TEST_F(WebServicesTest, BillingSendsTheFormInOrderAndRegistersAnUnknownAR) {
-    LoopbackAuthority server(QJsonObject{
-        {"routes", QJsonObject{{kBilling, QJsonArray{QJsonObject{{"body", "AR NOT FOUND"}}, QJsonObject{{"body", "ok, datos recibidos"}}}},
-                               {kInsertAr, QJsonObject{{"body", "  OK"}}}}}});
+    LoopbackAuthority server(
+        QJsonObject{{"routes", QJsonObject{{kBilling, QJsonArray{QJsonObject{{"body", "AR NOT FOUND"}},
+                                                                 QJsonObject{{"body", "ok, datos recibidos"}}}},
+                                           {kInsertAr, QJsonObject{{"body", "  OK"}}}}}});
     TWebServices services(endpoints(server), op);
     Pkcs11TokenBridge noTokens(TokenBridgeSettings{QStringLiteral("/nonexistent/module.so")});
     TCertificateAR certificate(noTokens);
-    EXPECT_TRUE(EnviarDatosFacturacion(services, *tdm, certificate, op, {QStringLiteral("USB"), QStringLiteral("uid-1")}, false,
+    EXPECT_TRUE(EnviarDatosFacturacion(services, *tdm, certificate, op,
+                                       {QStringLiteral("USB"), QStringLiteral("uid-1")}, false,
                                        QStringLiteral("Tessaly")));
     EXPECT_TRUE(op.said().isEmpty());
 
@@ -102,11 +108,14 @@ TEST_F(WebServicesTest, BillingSendsTheFormInOrderAndRegistersAnUnknownAR) {
     EXPECT_EQ(headers[QStringLiteral("user-agent")].toString(), QStringLiteral("tiehttp"));
     EXPECT_EQ(headers[QStringLiteral("content-type")].toString(), QStringLiteral("application/x-www-form-urlencoded"));
 
-    EXPECT_EQ(namesOf(requests[0]),
-              (QStringList{"ar_id", "loc", "nom", "ape", "tipo_doc", "nif", "dir", "pob", "prov", "cp", "pais",
-                           "fp", "TitularCuenta", "cb", "CodSWIFT", "CCCCuenta", "CodigoPrepago", "tipo_cert", "tc", "tipocobro",
-                           "estado", "fecha", "fechasol", "ds", "tipodisp", "id_producto", "mail", "SOL_UIDDispositivo",
-                           "SOL_Inmediato", "Cobrado", "OID_2999146"}));
+    EXPECT_EQ(namesOf(requests[0]), (QStringList{"ar_id",         "loc",         "nom",        "ape",
+                                                 "tipo_doc",      "nif",         "dir",        "pob",
+                                                 "prov",          "cp",          "pais",       "fp",
+                                                 "TitularCuenta", "cb",          "CodSWIFT",   "CCCCuenta",
+                                                 "CodigoPrepago", "tipo_cert",   "tc",         "tipocobro",
+                                                 "estado",        "fecha",       "fechasol",   "ds",
+                                                 "tipodisp",      "id_producto", "mail",       "SOL_UIDDispositivo",
+                                                 "SOL_Inmediato", "Cobrado",     "OID_2999146"}));
     const auto billing = fieldsOf(requests[0]);
     EXPECT_EQ(billing["ar_id"], QStringLiteral("%37"));
     EXPECT_EQ(billing["nom"], QStringLiteral("%d1o%f1o"));
@@ -131,15 +140,18 @@ TEST_F(WebServicesTest, BillingSendsTheFormInOrderAndRegistersAnUnknownAR) {
 }
 
 TEST_F(WebServicesTest, AnErrorPageIsAConnectionFailure) {
-    LoopbackAuthority server(QJsonObject{{"routes", QJsonObject{{kBilling, QJsonObject{{"status", 404}, {"body", "NOT FOUND"}}}}}});
+    LoopbackAuthority server(
+        QJsonObject{{"routes", QJsonObject{{kBilling, QJsonObject{{"status", 404}, {"body", "NOT FOUND"}}}}}});
     TWebServices services(endpoints(server), op);
     Pkcs11TokenBridge noTokens(TokenBridgeSettings{QStringLiteral("/nonexistent/module.so")});
     TCertificateAR certificate(noTokens);
     EXPECT_FALSE(EnviarDatosFacturacion(services, *tdm, certificate, op, {}, false, QStringLiteral("Tessaly")));
     EXPECT_EQ(server.requests().size(), 1) << "no registration after a 404";
     ASSERT_EQ(op.texts().size(), 1);
-    EXPECT_EQ(op.texts()[0], QStringLiteral("Se ha producido un error al intentar conectar con los servidores de Velor AC.\n\rRevise si tiene "
-                                            "conexión a Internet"));
+    EXPECT_EQ(op.texts()[0],
+              QStringLiteral(
+                  "Se ha producido un error al intentar conectar con los servidores de Velor AC.\n\rRevise si tiene "
+                  "conexión a Internet"));
 }
 
 TEST_F(WebServicesTest, TextAnswersByTheirFirstLetters) {
@@ -148,27 +160,31 @@ TEST_F(WebServicesTest, TextAnswersByTheirFirstLetters) {
         bool gzip;
         int result;
     };
-    const Case cases[] = {{"ok-1234", false, 0}, {"OK", true, 0}, {" ok", false, -3}, {" ok not found", false, -2}, {"ERROR", false, -3}};
+    const Case cases[] = {
+        {"ok-1234", false, 0}, {"OK", true, 0}, {" ok", false, -3}, {" ok not found", false, -2}, {"ERROR", false, -3}};
     for (const Case& c : cases) {
-        LoopbackAuthority server(QJsonObject{{"routes", QJsonObject{{kBilling, QJsonObject{{"body", c.answer}, {"gzip", c.gzip}}}}}});
+        LoopbackAuthority server(
+            QJsonObject{{"routes", QJsonObject{{kBilling, QJsonObject{{"body", c.answer}, {"gzip", c.gzip}}}}}});
         TWebServices services(endpoints(server), op);
         EXPECT_EQ(services.WebService_DatosFacturacion({{"ar_id", "7"}}), c.result) << c.answer;
     }
 }
 
 TEST_F(WebServicesTest, ListAnswersOfInitAndRequestData) {
-    LoopbackAuthority server(QJsonObject{{"routes", QJsonObject{{"/ws/init", QJsonObject{{"body", "0,1,1\r\nmas"}}},
-                                                                {"/ws/nuevapeticion", QJsonObject{{"body", "1,error"}}}}}});
+    LoopbackAuthority server(
+        QJsonObject{{"routes", QJsonObject{{"/ws/init", QJsonObject{{"body", "0,1,1\r\nmas"}}},
+                                           {"/ws/nuevapeticion", QJsonObject{{"body", "1,error"}}}}}});
     TWebServices services(endpoints(server), op);
     bool valid = false;
     QString inmediatos;
-    EXPECT_TRUE(services.WebService_Init(QStringLiteral("María"), QStringLiteral("Núñez Ibáñez"), QStringLiteral("12345678Z"), valid,
-                                         QStringLiteral("7"), 7, inmediatos, QStringLiteral("1.0.0.0"), QStringLiteral("RA SL"), false));
+    EXPECT_TRUE(services.WebService_Init(QStringLiteral("María"), QStringLiteral("Núñez Ibáñez"),
+                                         QStringLiteral("12345678Z"), valid, QStringLiteral("7"), 7, inmediatos,
+                                         QStringLiteral("1.0.0.0"), QStringLiteral("RA SL"), false));
     EXPECT_TRUE(valid);
     EXPECT_EQ(inmediatos, QStringLiteral("1"));
     EXPECT_EQ(namesOf(server.requests()[0]),
-              (QStringList{"Nombre", "Apellidos", "NIFCIFNIE", "DenominacionSocial", "VersionAR", "InmediatosAutorizados",
-                           "NumeroSerieCertificado", "Localizador"}));
+              (QStringList{"Nombre", "Apellidos", "NIFCIFNIE", "DenominacionSocial", "VersionAR",
+                           "InmediatosAutorizados", "NumeroSerieCertificado", "Localizador"}));
 
     EXPECT_FALSE(EnviarDatosBasicosSolicitud(services, *tdm, false));
     const auto request = fieldsOf(server.requests()[1]);

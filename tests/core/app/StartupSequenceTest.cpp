@@ -36,8 +36,9 @@ public:
     }
 };
 
-const QString kCountryError = QStringLiteral("\n\rSe ha producido un error al guardar la configuración del País.\n\r\n\r"
-                                             "Por favor, intente de nuevo la operación");
+const QString kCountryError = QStringLiteral(
+    "\n\rSe ha producido un error al guardar la configuración del País.\n\r\n\r"
+    "Por favor, intente de nuevo la operación");
 
 class StartupSequenceTest : public ::testing::Test {
 protected:
@@ -135,7 +136,8 @@ TEST_F(StartupSequenceTest, OnlyAnExactCodeIsAStoredCountry) {
     for (const char* stored : {"<country>ec</country>", "<country> ec </country>", "<country>ec<b/></country>",
                                "<country>EC</country>", "<pais>ec</pais>"}) {
         storeConfig("<ROOT><others>" + QByteArray(stored) + "</others></ROOT>");
-        const auto country = ReadStoredCountry(ws.path(QStringLiteral("configuracion.xml")), TempWorkstation::kPassPhrase);
+        const auto country =
+            ReadStoredCountry(ws.path(QStringLiteral("configuracion.xml")), TempWorkstation::kPassPhrase);
         EXPECT_EQ(country.has_value(), QByteArray(stored) == "<country>ec</country>") << stored;
     }
 }

@@ -77,8 +77,10 @@ TEST_F(TokenBridgeTest, EnumeratesTokensCertificatesAndMainAliases) {
     EXPECT_EQ(bridge.getSubjectL(operatorToken, QStringLiteral("ra")), QStringLiteral("Madrid"));
     EXPECT_EQ(bridge.getExtensionValue(operatorToken, QStringLiteral("ra"), QStringLiteral("OID.2.999.1.19")),
               QStringLiteral("7-OPERADOR"));
-    EXPECT_TRUE(bridge.getNonCriticalExtensionOIDs(operatorToken, QStringLiteral("ra")).contains(QStringLiteral("2.999.1.42.4")));
-    EXPECT_TRUE(bridge.getCriticalExtensionOIDs(operatorToken, QStringLiteral("ra")).contains(QStringLiteral("2.5.29.15")));
+    EXPECT_TRUE(bridge.getNonCriticalExtensionOIDs(operatorToken, QStringLiteral("ra"))
+                    .contains(QStringLiteral("2.999.1.42.4")));
+    EXPECT_TRUE(
+        bridge.getCriticalExtensionOIDs(operatorToken, QStringLiteral("ra")).contains(QStringLiteral("2.5.29.15")));
     EXPECT_FALSE(bridge.isConnectedToken(QStringLiteral("nope")));
     EXPECT_EQ(bridge.uploadPdf(QString(), QString(), QString()), ITokenBridge::kNotAvailable);
 
@@ -92,8 +94,9 @@ TEST_F(TokenBridgeTest, EnumeratesTokensCertificatesAndMainAliases) {
     EXPECT_EQ(info->FTokenType, 2);
     TSLCCryptoPlatform platform(bridge, tokens);
     EXPECT_EQ(platform.Get_countUSBCryptoDisks(), 3);
-    const TSLCCertificateManager* manager = platform.Get_USBCryptoDisks(int(tokens.tokens().indexOf(
-        *std::find_if(tokens.tokens().cbegin(), tokens.tokens().cend(), [&](const auto& t) { return t->serial() == operatorToken; }))));
+    const TSLCCertificateManager* manager = platform.Get_USBCryptoDisks(
+        int(tokens.tokens().indexOf(*std::find_if(tokens.tokens().cbegin(), tokens.tokens().cend(),
+                                                  [&](const auto& t) { return t->serial() == operatorToken; }))));
     ASSERT_NE(manager, nullptr);
     QString value;
     EXPECT_EQ(manager->Get_PrivateKeyCertificateStores(0)->Get_MainCertificate()->getOIDExtensionValue(
@@ -160,9 +163,9 @@ TEST_F(TokenBridgeTest, SignaturesVerifyAndTamperingIsRefused) {
     EXPECT_EQ(signatures.lastAnswer(), QStringLiteral("Password incorrecto."));
 
     QProcess openssl;
-    openssl.start(QStringLiteral("openssl"), {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-inform"),
-                                              QStringLiteral("DER"), QStringLiteral("-in"), signature, QStringLiteral("-CAfile"),
-                                              caFile(), QStringLiteral("-binary")});
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("cms"), QStringLiteral("-verify"), QStringLiteral("-inform"), QStringLiteral("DER"),
+                   QStringLiteral("-in"), signature, QStringLiteral("-CAfile"), caFile(), QStringLiteral("-binary")});
     ASSERT_TRUE(openssl.waitForFinished(10000));
     EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     EXPECT_EQ(openssl.readAllStandardOutput(), document);

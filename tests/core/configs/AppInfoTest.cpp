@@ -1,5 +1,5 @@
-#include "core/configs/TessalyVersion.h"
 #include "core/configs/AppInfo.h"
+#include "core/configs/TessalyVersion.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>

@@ -22,8 +22,10 @@ TEST(FileNames, NormaliseMoveAndRename) {
     EXPECT_EQ(fu_NormalizaParaFichero(QStringLiteral("\\?|}\"><{x")), QStringLiteral("_______{x"));
     EXPECT_EQ(ChangeFilePath(QStringLiteral("/tmp/a/contrato.pdf"), QStringLiteral("/srv/b/")),
               QStringLiteral("/srv/b/contrato.pdf"));
-    EXPECT_EQ(ChangeFilePath(QStringLiteral("contrato.pdf"), QStringLiteral("/srv/b")), QStringLiteral("/srv/b/contrato.pdf"));
-    EXPECT_EQ(ProcessDocumentNameFromDocumentType(QStringLiteral("/x/scan.JPG"), QStringLiteral("DNI"), QStringLiteral("1-7")),
+    EXPECT_EQ(ChangeFilePath(QStringLiteral("contrato.pdf"), QStringLiteral("/srv/b")),
+              QStringLiteral("/srv/b/contrato.pdf"));
+    EXPECT_EQ(ProcessDocumentNameFromDocumentType(QStringLiteral("/x/scan.JPG"), QStringLiteral("DNI"),
+                                                  QStringLiteral("1-7")),
               QStringLiteral("DNI.JPG"));
     EXPECT_EQ(ProcessDocumentNameFromDocumentType(QStringLiteral("/x/scan"), QStringLiteral("DNI"), QString()),
               QStringLiteral("DNI"));

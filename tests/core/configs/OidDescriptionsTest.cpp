@@ -23,7 +23,8 @@ TEST(getDescOID, LooksUpByTrimmedOidAndLanguage) {
         {QStringLiteral("2.999.1.47.1"), QStringLiteral("CAT"), QStringLiteral("UUID Dispositiu CX")},
         {QStringLiteral("2.999.1.82.2"), QStringLiteral("CAT"),
          QStringLiteral("Associació Professional de Perits Informàtics. Número de associat")},
-        {QStringLiteral("2.16.724.1.3.5.1.2.5"), QStringLiteral("CAT"), QStringLiteral("Denominació de nom de domini IP")},
+        {QStringLiteral("2.16.724.1.3.5.1.2.5"), QStringLiteral("CAT"),
+         QStringLiteral("Denominació de nom de domini IP")},
         {QStringLiteral("1.2.3.4"), QStringLiteral("ESP"), QString()},
     };
     for (const Case& c : cases) EXPECT_EQ(getDescOID(c.oid, c.language), c.description) << c.oid.toStdString();

@@ -36,7 +36,8 @@ TEST_F(URLManagerTest, MissingFileKeepsTheDefaultsOnTheConfiguredSites) {
     ASSERT_EQ(op.texts().size(), 1);
     EXPECT_EQ(op.texts()[0], QStringLiteral("No se ha encontrado el fichero de configuración URLManager.xml\r"
                                             "Se tomarán los valores por defecto."));
-    EXPECT_EQ(settings.si_URL.update_mono, QStringLiteral("https://upd.test/security/recursos/updates/updatearmono2.exe"));
+    EXPECT_EQ(settings.si_URL.update_mono,
+              QStringLiteral("https://upd.test/security/recursos/updates/updatearmono2.exe"));
     EXPECT_EQ(settings.si_URL.Contrato, QStringLiteral("https://upd.test/velor/logos/AR/"));
     EXPECT_EQ(settings.si_URL.WS2SendMail, sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
     EXPECT_EQ(settings.si_URL.Host, QString());
@@ -44,14 +45,15 @@ TEST_F(URLManagerTest, MissingFileKeepsTheDefaultsOnTheConfiguredSites) {
 }
 
 TEST_F(URLManagerTest, ReadsTheCountryBlockWithItsFallbacks) {
-    ASSERT_TRUE(load("<c><pais>EC</pais><urls/></c>"
-                     "<c><pais>es</pais><urls>"
-                     "<host>https://ra.test/registry</host><url_avisos>https://avisos.test/avisos</url_avisos>"
-                     "<nif_contrato>https://s.test/x?nif= +nif</nif_contrato><url_corta>envio</url_corta>"
-                     "<documentacion><d>uno</d><d>dos</d></documentacion></urls>"
-                     "<tipos><a>On</a><b>on</b><c>Off</c><d>1</d><e>ON</e></tipos>"
-                     "<corvex><service_properties><pkcs10>p10</pkcs10></service_properties></corvex>"
-                     "</c>"));
+    ASSERT_TRUE(
+        load("<c><pais>EC</pais><urls/></c>"
+             "<c><pais>es</pais><urls>"
+             "<host>https://ra.test/registry</host><url_avisos>https://avisos.test/avisos</url_avisos>"
+             "<nif_contrato>https://s.test/x?nif= +nif</nif_contrato><url_corta>envio</url_corta>"
+             "<documentacion><d>uno</d><d>dos</d></documentacion></urls>"
+             "<tipos><a>On</a><b>on</b><c>Off</c><d>1</d><e>ON</e></tipos>"
+             "<corvex><service_properties><pkcs10>p10</pkcs10></service_properties></corvex>"
+             "</c>"));
     const TURLAddresses& url = settings.si_URL;
     EXPECT_EQ(url.update_mono, QString()) << "a missing element replaces the default";
     EXPECT_EQ(url.update_ar, URLManager(QString(), QString(), sites, op).URLManagerIni().update_ar);
@@ -83,15 +85,17 @@ TEST_F(URLManagerTest, UnknownCountryOrUnreadableFile) {
     ws.writePlain(QStringLiteral("URLManager.xml"), "plain, not enciphered");
     EXPECT_FALSE(manager().LoadURLManager(QStringLiteral("es"), settings));
     ASSERT_EQ(op.texts().size(), 1);
-    EXPECT_TRUE(op.texts()[0].startsWith(QStringLiteral("Se ha producido un error al intentar cargar el fichero de "
-                                                        "configuración URLManager.xml\rSe tomarán los valores por "
-                                                        "defecto.\r\r")));
+    EXPECT_TRUE(
+        op.texts()[0].startsWith(QStringLiteral("Se ha producido un error al intentar cargar el fichero de "
+                                                "configuración URLManager.xml\rSe tomarán los valores por "
+                                                "defecto.\r\r")));
 }
 
 TEST_F(URLManagerTest, ProfilesAndPaymentConnection) {
-    ASSERT_TRUE(load("<c><pais>es</pais><tipos><perfiles><REA>On</REA><ARNivel2>on</ARNivel2></perfiles></tipos>"
-                     "<conexion_pago><codigo_comercio>99</codigo_comercio><clave>s3cr3t</clave>"
-                     "<precio_juridico>30</precio_juridico></conexion_pago></c>"));
+    ASSERT_TRUE(
+        load("<c><pais>es</pais><tipos><perfiles><REA>On</REA><ARNivel2>on</ARNivel2></perfiles></tipos>"
+             "<conexion_pago><codigo_comercio>99</codigo_comercio><clave>s3cr3t</clave>"
+             "<precio_juridico>30</precio_juridico></conexion_pago></c>"));
     EXPECT_EQ(settings.regConexionPago.strCodigoComercio, QStringLiteral("99"));
     EXPECT_EQ(settings.regConexionPago.strClave, QStringLiteral("s3cr3t"));
     EXPECT_EQ(settings.regConexionPago.strPrecioJuridico, QStringLiteral("30"));
@@ -117,12 +121,13 @@ TEST(ExisteNodo, FollowsTheChain) {
 TEST(ActualizarServicePropJava, RewritesChangedLinesOnly) {
     TempWorkstation ws(false);
     const QString path = ws.path(QStringLiteral("Service.properties"));
-    TConfigExtendedAndService properties{QStringLiteral("es"), QStringLiteral("https://p10"), QStringLiteral("https://p7"),
-                                         QStringLiteral("https://ocsp"), QString()};
+    TConfigExtendedAndService properties{QStringLiteral("es"), QStringLiteral("https://p10"),
+                                         QStringLiteral("https://p7"), QStringLiteral("https://ocsp"), QString()};
     EXPECT_FALSE(ActualizarServicePropJava(path, properties)) << "missing file: nothing written";
     EXPECT_FALSE(QFile::exists(path));
 
-    ws.writePlain(QStringLiteral("Service.properties"), "# servicio\r\npkcs10=viejo\r\npkcs7=https://p7\r\nocsp=x\r\nkeep=1\r\n");
+    ws.writePlain(QStringLiteral("Service.properties"),
+                  "# servicio\r\npkcs10=viejo\r\npkcs7=https://p7\r\nocsp=x\r\nkeep=1\r\n");
     ASSERT_TRUE(ActualizarServicePropJava(path, properties));
     EXPECT_EQ(ws.readPlain(QStringLiteral("Service.properties")),
               QByteArray("# servicio\r\npkcs10=https://p10\r\npkcs7=https://p7\r\nocsp=https://ocsp\r\nkeep=1\r\n"));

@@ -21,8 +21,7 @@ TEST(Rc4, MatchesPublishedVectors) {
     const Vector vectors[] = {{"Key", "Plaintext", "bbf316e8d940af0ad3"},
                               {"Wiki", "pedia", "1021bf0420"},
                               {"Secret", "Attack at dawn", "45a01f645fc35b383552544b9bf5"}};
-    for (const auto& v : vectors)
-        EXPECT_EQ(Rc4(v.key).apply(v.plain).toHex(), QByteArray(v.cipherHex)) << v.key;
+    for (const auto& v : vectors) EXPECT_EQ(Rc4(v.key).apply(v.plain).toHex(), QByteArray(v.cipherHex)) << v.key;
 }
 
 TEST(TextCipher, RoundTripsSingleByteTextAndSaltsEveryCall) {
@@ -69,14 +68,15 @@ protected:
         return openssl.readAllStandardOutput();
     }
     static QStringList encArgs(bool decrypt, const QByteArray& key, const QByteArray& iv) {
-        QStringList args = {QStringLiteral("enc"), QStringLiteral("-aes-128-ofb"), QStringLiteral("-K"),
-                            QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
+        QStringList args = {QStringLiteral("enc"), QStringLiteral("-aes-128-ofb"),
+                            QStringLiteral("-K"),  QString::fromLatin1(key.toHex()),
+                            QStringLiteral("-iv"), QString::fromLatin1(iv.toHex())};
         if (decrypt) args.append(QStringLiteral("-d"));
         return args;
     }
     const QString passPhrase = QStringLiteral("Contraseña de configuración");
-    const QByteArray plain = QByteArray("<?xml version=\"1.0\"?>\n<ROOT><others><country>es</country></others></ROOT>\n")
-                                 .repeated(40);
+    const QByteArray plain =
+        QByteArray("<?xml version=\"1.0\"?>\n<ROOT><others><country>es</country></others></ROOT>\n").repeated(40);
 };
 
 TEST_F(FileCipherInterop, OpensslReadsOurFiles) {

@@ -41,7 +41,8 @@ TEST(generateHash, IsSaltedSha512InUpperCaseHex) {
     EXPECT_EQ(hash.size(), 128);
     EXPECT_EQ(hash, hash.toUpper());
     // The salt is shared with the publisher of the hash lists: this value must never change.
-    EXPECT_EQ(hash, QStringLiteral("147377E421058B5315BFB35729611E69E1629B7ACA0EE5B07A017254EB75D84988E777F1EF1D51B34EBD89BF78CA4CBAC25DA98733CE71A8CEB4A044CFE47B27"));
+    EXPECT_EQ(hash, QStringLiteral("147377E421058B5315BFB35729611E69E1629B7ACA0EE5B07A017254EB75D84988E777F1EF1D51B34EB"
+                                   "D89BF78CA4CBAC25DA98733CE71A8CEB4A044CFE47B27"));
     EXPECT_EQ(generateHash(QStringLiteral("/nonexistent/file")), QString());
 }
 

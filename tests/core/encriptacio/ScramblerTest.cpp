@@ -3,9 +3,9 @@
 #include "core/encriptacio/TSecuence.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,11 @@ TEST(TEncriptacio, RoundTripsEveryLengthAndCharacter) {
 
 TEST(TEncriptacio, CharactersOutsideTheAlphabetComeBackAsQuestionMarks) {
     const TEncriptacio scrambler(TEncriptacio::TIPO_EURO_TAB_NL_CR);
-    EXPECT_EQ(scrambler.decrypt(scrambler.encrypt(QByteArray("a\x7f" "b\x81\x9f" "c\x01", 7))), QByteArray("a?b??c?"));
+    EXPECT_EQ(scrambler.decrypt(scrambler.encrypt(QByteArray("a\x7f"
+                                                             "b\x81\x9f"
+                                                             "c\x01",
+                                                             7))),
+              QByteArray("a?b??c?"));
 }
 
 TEST(KCFCryptomanager, ScramblesDifferentlyEachTimeAndUnscrambles) {

@@ -56,7 +56,10 @@ TEST(OpenXML, DeciphersOrReadsPlainByPassPhrase) {
 
 TEST(XmlText, SingleByteDeclarationsReadAsWindows1252) {
     QDomDocument document;
-    ASSERT_TRUE(parseXml("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>Pe\xf1" "a \x80</a>", document));
+    ASSERT_TRUE(
+        parseXml("<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>Pe\xf1"
+                 "a \x80</a>",
+                 document));
     EXPECT_EQ(document.documentElement().text(), QStringLiteral("Peña €"));
     const QByteArray saved = serializeXml(document);
     EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
@@ -66,8 +69,8 @@ TEST(XmlText, SingleByteDeclarationsReadAsWindows1252) {
 }
 
 TEST(CrearXMLStream, BuildsADeclaredDocumentFromLines) {
-    const QByteArray stream = CrearXMLStream({QStringLiteral("<peticion>"), QStringLiteral("<dato>ñ</dato>"),
-                                              QStringLiteral("</peticion>")});
+    const QByteArray stream =
+        CrearXMLStream({QStringLiteral("<peticion>"), QStringLiteral("<dato>ñ</dato>"), QStringLiteral("</peticion>")});
     EXPECT_TRUE(stream.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     QDomDocument document;
     ASSERT_TRUE(parseXml(stream, document));
@@ -84,7 +87,8 @@ TEST(ExtendedProperties, LastExtendedLineFromTheTenthCharacter) {
     EXPECT_EQ(loadConfigPassPhrase(path).value(), QStringLiteral("segunda"));
     for (const char* end : {"\r", "\n", "\r\n"}) {
         ws.writePlain(QStringLiteral("extended.properties"), QByteArray("extended=clave") + end + "other=1" + end);
-        EXPECT_EQ(loadConfigPassPhrase(path).value(), QStringLiteral("clave")) << "line end " << QByteArray(end).toHex().constData();
+        EXPECT_EQ(loadConfigPassPhrase(path).value(), QStringLiteral("clave"))
+            << "line end " << QByteArray(end).toHex().constData();
     }
 
     // Position ten counts from the start of the line, wherever "extended=" stands.

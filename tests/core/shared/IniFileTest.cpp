@@ -30,8 +30,9 @@ protected:
 };
 
 TEST_F(IniFileTest, ReadsValuesVerbatimWithNamesInAnyCase) {
-    const IniFile ini = loaded("; captions\r\n[BUTTONS]\r\nbtOk=Aceptar, s\xed\r\nbtNo = No \r\n"
-                               "[rutas]\r\nexe=C:\\Corvex\\corvex.exe\r\nvac\xedo=\r\n");
+    const IniFile ini = loaded(
+        "; captions\r\n[BUTTONS]\r\nbtOk=Aceptar, s\xed\r\nbtNo = No \r\n"
+        "[rutas]\r\nexe=C:\\Corvex\\corvex.exe\r\nvac\xedo=\r\n");
     const struct {
         const char* section;
         const char* key;

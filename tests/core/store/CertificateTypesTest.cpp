@@ -41,8 +41,9 @@ TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {
     const auto oa = policyColumns(QStringLiteral("OA"), QStringLiteral("https://d.test/documentos"));
     EXPECT_EQ(oa[6].second, QStringLiteral("https://d.test/documentos/")) << oa[6].first.toStdString();
     const auto sl = policyColumns(QStringLiteral("SL"), QStringLiteral("D"));
-    EXPECT_EQ(commaTextValue(sl[12].second, QStringLiteral("SedeNivelAltoEV")),
-              QStringLiteral("Certificado reconocido de sede electrónica, nivel alto. Consulte las condiciones de uso en D"));
+    EXPECT_EQ(
+        commaTextValue(sl[12].second, QStringLiteral("SedeNivelAltoEV")),
+        QStringLiteral("Certificado reconocido de sede electrónica, nivel alto. Consulte las condiciones de uso en D"));
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 namespace tessaly {
 namespace {
 
-const TableDef kTable{QStringLiteral("titular"),
-                      {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc),
-                       FieldDef::text(QStringLiteral("CommonName"), 255),
-                       FieldDef::text(QStringLiteral("estado_expediente"), 6).readingEmptyAs(QStringLiteral("10000")),
-                       FieldDef::of(QStringLiteral("ViewInList"), FieldType::Boolean)},
-                      {}};
+const TableDef kTable{
+    QStringLiteral("titular"),
+    {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc), FieldDef::text(QStringLiteral("CommonName"), 255),
+     FieldDef::text(QStringLiteral("estado_expediente"), 6).readingEmptyAs(QStringLiteral("10000")),
+     FieldDef::of(QStringLiteral("ViewInList"), FieldType::Boolean)},
+    {}};
 
 TEST(Filter, ParsesTheProgramsFilterTexts) {
     struct Case {
@@ -23,15 +23,19 @@ TEST(Filter, ParsesTheProgramsFilterTexts) {
     };
     const QString state = QStringLiteral("COALESCE(NULLIF(`estado_expediente`, ''), '10000')");
     const Case cases[] = {
-        {QStringLiteral("estado_expediente like '1____'"), state + QStringLiteral(" LIKE ?"), {QStringLiteral("1____")}},
+        {QStringLiteral("estado_expediente like '1____'"),
+         state + QStringLiteral(" LIKE ?"),
+         {QStringLiteral("1____")}},
         {QStringLiteral("Codigo = 12"), QStringLiteral("`Codigo` = ?"), {qint64(12)}},
         {QStringLiteral("ViewInList=false"), QStringLiteral("`ViewInList` = ?"), {qint64(0)}},
         {QStringLiteral("estado_expediente like '__1__' or estado_expediente like '0____'"),
          QStringLiteral("(%1 LIKE ?) OR (%1 LIKE ?)").arg(state),
          {QStringLiteral("__1__"), QStringLiteral("0____")}},
-        {QStringLiteral("(codigo >= 3 AND codigo<>5)"), QStringLiteral("(`Codigo` >= ?) AND (`Codigo` <> ?)"),
+        {QStringLiteral("(codigo >= 3 AND codigo<>5)"),
+         QStringLiteral("(`Codigo` >= ?) AND (`Codigo` <> ?)"),
          {qint64(3), qint64(5)}},
-        {QStringLiteral("CommonName = 'O''Brien; DROP TABLE titular'"), QStringLiteral("`CommonName` = ?"),
+        {QStringLiteral("CommonName = 'O''Brien; DROP TABLE titular'"),
+         QStringLiteral("`CommonName` = ?"),
          {QStringLiteral("O'Brien; DROP TABLE titular")}},
     };
     for (const Case& c : cases) {

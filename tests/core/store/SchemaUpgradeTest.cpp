@@ -22,8 +22,8 @@ protected:
         settings.storePassword = QStringLiteral("quorbelmintaxes");
         settings.documentsAddress = QStringLiteral("https://www.test/documentos");
         QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(TESSALY_FIXTURES_DIR "/make_old_store.sh"), dir.path(),
-                                              settings.storePassword});
+        script.start(QStringLiteral("bash"),
+                     {QStringLiteral(TESSALY_FIXTURES_DIR "/make_old_store.sh"), dir.path(), settings.storePassword});
         ASSERT_TRUE(script.waitForFinished(30000));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
@@ -72,11 +72,13 @@ TEST_F(SchemaUpgradeTest, OldStoreReachesTheCurrentLayoutKeepingItsRows) {
     EXPECT_EQ(value(tdm, QStringLiteral("SELECT OID_Politica_Firma_ES FROM tipocert WHERE codigo = 'RJ'")), QVariant())
         << "only the first of its group";
     for (const char* code : {"AD", "OA", "EE", "SE", "SL", "SD"})
-        EXPECT_EQ(value(tdm, QStringLiteral("SELECT count(*) FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(code)})
-                      .toLongLong(),
-                  1)
+        EXPECT_EQ(
+            value(tdm, QStringLiteral("SELECT count(*) FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(code)})
+                .toLongLong(),
+            1)
             << code;
-    EXPECT_EQ(value(tdm, QStringLiteral("SELECT group_concat(iso || Orden, ' ') FROM (SELECT * FROM isocountry ORDER BY Orden)"))
+    EXPECT_EQ(value(tdm, QStringLiteral(
+                             "SELECT group_concat(iso || Orden, ' ') FROM (SELECT * FROM isocountry ORDER BY Orden)"))
                   .toString(),
               QStringLiteral("es1 ec2 ar3 pt4"));
 
@@ -92,7 +94,8 @@ TEST_F(SchemaUpgradeTest, ACurrentStoreIsNotTouchedAndNothingIsAddedTwice) {
     {
         TDM again(settings, authority);
         again.initDataBase();
-        EXPECT_EQ(value(again, QStringLiteral("SELECT count(*) FROM detperfil WHERE OID = 'CATCERTN4'")).toLongLong(), 1);
+        EXPECT_EQ(value(again, QStringLiteral("SELECT count(*) FROM detperfil WHERE OID = 'CATCERTN4'")).toLongLong(),
+                  1);
         EXPECT_EQ(value(again, QStringLiteral("SELECT count(*) FROM tipocert WHERE codigo = 'OA'")).toLongLong(), 1);
     }
     EXPECT_EQ(storeHash(), afterFirst);
@@ -107,9 +110,11 @@ TEST_F(SchemaUpgradeTest, AStoreThatSaysItIsCurrentStillGetsTheFieldsItLacks) {
     }
     TDM tdm(settings, authority);
     tdm.initDataBase();
-    for (const auto& [table, field] : {std::pair{"extratitular", "chk_CertReconoc"}, std::pair{"extratitular", "NIFSuscriptorPJ"},
-                                       std::pair{"extensiontitular", "NRP_NIP"}})
-        EXPECT_TRUE(tdm.store().database().columns(QString::fromLatin1(table)).contains(QString::fromLatin1(field))) << field;
+    for (const auto& [table, field] :
+         {std::pair{"extratitular", "chk_CertReconoc"}, std::pair{"extratitular", "NIFSuscriptorPJ"},
+          std::pair{"extensiontitular", "NRP_NIP"}})
+        EXPECT_TRUE(tdm.store().database().columns(QString::fromLatin1(table)).contains(QString::fromLatin1(field)))
+            << field;
     tdm.appendDossier();
     EXPECT_TRUE(tdm.ViewMain().post());
     EXPECT_EQ(value(tdm, QStringLiteral("SELECT version FROM version")).toLongLong(), 106);
@@ -118,8 +123,9 @@ TEST_F(SchemaUpgradeTest, AStoreThatSaysItIsCurrentStillGetsTheFieldsItLacks) {
 TEST_F(SchemaUpgradeTest, TheConceptFixCompletesOnlyTheCutWord) {
     {
         SqlCipherDatabase db(TDM::storePath(dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
-        db.exec(QStringLiteral("INSERT INTO tipocert VALUES ('Y1', 'Unidad Administrativa'), ('Y2', 'Acto Administrativo'), "
-                               "('Y3', 'Administrativ y más')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO tipocert VALUES ('Y1', 'Unidad Administrativa'), ('Y2', 'Acto Administrativo'), "
+            "('Y3', 'Administrativ y más')"));
     }
     TDM tdm(settings, authority);
     tdm.initDataBase();
@@ -131,15 +137,18 @@ TEST_F(SchemaUpgradeTest, TheConceptFixCompletesOnlyTheCutWord) {
                  {"Y2", QStringLiteral("Acto Administrativo")},
                  {"Y3", QStringLiteral("Administrativo y más")}};
     for (const auto& c : cases)
-        EXPECT_EQ(value(tdm, QStringLiteral("SELECT concepto FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(c.code)}).toString(),
-                  c.concepto)
+        EXPECT_EQ(
+            value(tdm, QStringLiteral("SELECT concepto FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(c.code)})
+                .toString(),
+            c.concepto)
             << c.code;
 }
 
 TEST_F(SchemaUpgradeTest, AFieldMissingFromTheFileIsAnErrorNotItsName) {
     SqlCipherDatabase db(TDM::storePath(dir.path()), settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
-    EXPECT_THROW(db.scalar(QStringLiteral("SELECT %1 FROM titular").arg(quoteIdentifier(QStringLiteral("NIFSuscriptorPJ")))),
-                 StoreError);
+    EXPECT_THROW(
+        db.scalar(QStringLiteral("SELECT %1 FROM titular").arg(quoteIdentifier(QStringLiteral("NIFSuscriptorPJ")))),
+        StoreError);
 }
 
 TEST_F(SchemaUpgradeTest, AFailingStepLeavesTheStoreAsItWas) {

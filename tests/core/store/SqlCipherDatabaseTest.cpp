@@ -47,7 +47,8 @@ TEST_F(SqlCipherDatabaseTest, FileIsEncryptedAndReadableOnlyWithTheKey) {
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
     EXPECT_FALSE(bytes.contains("titular"));
 
-    EXPECT_NE(runCli(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT Nombre FROM titular;")), QStringLiteral("MUÑOZ"));
+    EXPECT_NE(runCli(QStringLiteral("sqlite3"), path, QStringLiteral("SELECT Nombre FROM titular;")),
+              QStringLiteral("MUÑOZ"));
     EXPECT_EQ(runCli(QStringLiteral("sqlcipher"), path,
                      QStringLiteral("PRAGMA key = '%1';\nSELECT Nombre FROM titular;").arg(kPassword)),
               QStringLiteral("MUÑOZ"));
@@ -56,18 +57,23 @@ TEST_F(SqlCipherDatabaseTest, FileIsEncryptedAndReadableOnlyWithTheKey) {
     SqlCipherDatabase again(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
     EXPECT_EQ(again.scalar(QStringLiteral("SELECT Nombre FROM titular")).toString(), QStringLiteral("MUÑOZ"));
     EXPECT_EQ(again.tables(), QStringList{QStringLiteral("titular")});
-    EXPECT_EQ(again.columns(QStringLiteral("TITULAR")), (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nombre")}));
+    EXPECT_EQ(again.columns(QStringLiteral("TITULAR")),
+              (QStringList{QStringLiteral("Codigo"), QStringLiteral("Nombre")}));
     EXPECT_TRUE(again.tableExists(QStringLiteral("Titular")));
     EXPECT_EQ(again.integrityCheck(), QStringList{QStringLiteral("ok")});
 }
 
 TEST_F(SqlCipherDatabaseTest, AWrongKeyIsToldApartAndABusyStoreIsWaitedFor) {
-    { SqlCipherDatabase(path, kPassword, SqlCipherDatabase::OpenMode::Create).exec(QStringLiteral("CREATE TABLE t (a)")); }
+    {
+        SqlCipherDatabase(path, kPassword, SqlCipherDatabase::OpenMode::Create)
+            .exec(QStringLiteral("CREATE TABLE t (a)"));
+    }
     try {
         SqlCipherDatabase(path, QStringLiteral("otra"), SqlCipherDatabase::OpenMode::Existing);
         ADD_FAILURE() << "a wrong key opened the store";
     } catch (const StoreError& error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("cannot be read with its password"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("cannot be read with its password")))
+            << error.message().toStdString();
     }
 
     // Another program saving: the store is opened once it lets go, not refused.
@@ -95,7 +101,10 @@ TEST_F(SqlCipherDatabaseTest, RepairSavesEveryReadableRowPastADamagedPage) {
         db.exec(QStringLiteral("INSERT INTO logs VALUES (1, 'Alta')"));
         db.transaction([&db] {
             for (int i = 1; i <= 2000; ++i)
-                db.prepare(QStringLiteral("INSERT INTO titular VALUES (?, ?)")).bind(1, i).bind(2, QString(200, QLatin1Char('a' + i % 26))).run();
+                db.prepare(QStringLiteral("INSERT INTO titular VALUES (?, ?)"))
+                    .bind(1, i)
+                    .bind(2, QString(200, QLatin1Char('a' + i % 26)))
+                    .run();
         });
         // Made last, so its pages follow the table's and the damage below falls on rows.
         db.exec(QStringLiteral("CREATE INDEX titular_Nombre ON titular (Nombre)"));
@@ -109,7 +118,8 @@ TEST_F(SqlCipherDatabaseTest, RepairSavesEveryReadableRowPastADamagedPage) {
 
     const TStoreRepair repair = repairStore(path, kPassword, {});
     ASSERT_EQ(repair.unreadable.size(), 1);
-    EXPECT_TRUE(repair.unreadable[0].startsWith(QStringLiteral("titular: damaged"))) << repair.unreadable[0].toStdString();
+    EXPECT_TRUE(repair.unreadable[0].startsWith(QStringLiteral("titular: damaged")))
+        << repair.unreadable[0].toStdString();
     SqlCipherDatabase repaired(path, kPassword, SqlCipherDatabase::OpenMode::Existing);
     EXPECT_EQ(repaired.integrityCheck(), QStringList{QStringLiteral("ok")});
     const qint64 saved = repaired.scalar(QStringLiteral("SELECT count(*) FROM titular")).toLongLong();
@@ -117,8 +127,10 @@ TEST_F(SqlCipherDatabaseTest, RepairSavesEveryReadableRowPastADamagedPage) {
     EXPECT_LT(saved, 2000);
     EXPECT_GT(repaired.scalar(QStringLiteral("SELECT max(Codigo) FROM titular")).toLongLong(), 1990);
     EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM logs")).toLongLong(), 1);
-    EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toLongLong(), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("flashP.tdb"), QFileInfo(repair.keptPath).fileName()}))
+    EXPECT_EQ(repaired.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toLongLong(),
+              1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("flashP.tdb"), QFileInfo(repair.keptPath).fileName()}))
         << "no work file is left behind";
 }
 
@@ -126,9 +138,9 @@ TEST_F(SqlCipherDatabaseTest, PlainStoresAndMissingFilesAreRefused) {
     runCli(QStringLiteral("sqlite3"), path, QStringLiteral("CREATE TABLE t (a);"));
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_THROW(SqlCipherDatabase(path, kPassword, SqlCipherDatabase::OpenMode::Existing), StoreError);
-    EXPECT_THROW(SqlCipherDatabase(dir.filePath(QStringLiteral("none.tdb")), kPassword,
-                                   SqlCipherDatabase::OpenMode::Existing),
-                 StoreError);
+    EXPECT_THROW(
+        SqlCipherDatabase(dir.filePath(QStringLiteral("none.tdb")), kPassword, SqlCipherDatabase::OpenMode::Existing),
+        StoreError);
 }
 
 TEST_F(SqlCipherDatabaseTest, TransactionsCommitOrRollBackAsAWhole) {
@@ -153,7 +165,8 @@ TEST_F(SqlCipherDatabaseTest, TransactionsCommitOrRollBackAsAWhole) {
 TEST_F(SqlCipherDatabaseTest, CompactAndExportKeepTheRows) {
     SqlCipherDatabase db(path, kPassword, SqlCipherDatabase::OpenMode::Create);
     db.exec(QStringLiteral("CREATE TABLE t (a TEXT)"));
-    for (int i = 0; i < 50; ++i) db.prepare(QStringLiteral("INSERT INTO t VALUES (?)")).bind(1, QString(500, 'x')).run();
+    for (int i = 0; i < 50; ++i)
+        db.prepare(QStringLiteral("INSERT INTO t VALUES (?)")).bind(1, QString(500, 'x')).run();
     db.exec(QStringLiteral("DELETE FROM t WHERE rowid > 10"));
     db.compact();
     const QString copy = dir.filePath(QStringLiteral("repaired.tdb"));

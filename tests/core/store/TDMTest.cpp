@@ -1,16 +1,16 @@
+#include "core/store/DossierProfiles.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/RegistrationAuthority.h"
-#include "core/store/StoreError.h"
-#include "core/store/DossierProfiles.h"
 #include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
 #include "core/store/StoreMaintenance.h"
 #include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 
 #include <QDir>
-#include <QSet>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,9 +43,14 @@ protected:
         return main.value(QStringLiteral("Codigo")).toLongLong();
     }
     qint64 count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& values = {}) {
-        return tdm->store().database().scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), values).toLongLong();
+        return tdm->store()
+            .database()
+            .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), values)
+            .toLongLong();
     }
-    QVariant valueOf(const QString& sql, const QVariantList& values = {}) { return tdm->store().database().scalar(sql, values); }
+    QVariant valueOf(const QString& sql, const QVariantList& values = {}) {
+        return tdm->store().database().scalar(sql, values);
+    }
 
     QTemporaryDir dir;
     TDMSettings settings;
@@ -78,12 +83,16 @@ TEST_F(TDMTest, SetFieldWritesEveryChildTableTheWindowEdits) {
         EXPECT_EQ(valueOf(QString::fromLatin1(c.check), {code}).toString(), QString::fromUtf8(c.value))
             << c.table << "." << c.field;
     }
-    EXPECT_EQ(count(QStringLiteral("acreditation"), QStringLiteral("Codigo = ?"), {code}), 1) << "one row, edited twice";
+    EXPECT_EQ(count(QStringLiteral("acreditation"), QStringLiteral("Codigo = ?"), {code}), 1)
+        << "one row, edited twice";
     EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {code}), 1) << "one row per profile";
-    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {other}), 0) << "the other dossier is untouched";
+    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {other}), 0)
+        << "the other dossier is untouched";
 
-    EXPECT_THROW(tdm->setField(QStringLiteral("ExtensionDoc"), QStringLiteral("Documento"), QStringLiteral("x")), StoreError);
-    EXPECT_THROW(tdm->setField(QStringLiteral("acreditation"), QStringLiteral("nada"), QStringLiteral("x")), StoreError);
+    EXPECT_THROW(tdm->setField(QStringLiteral("ExtensionDoc"), QStringLiteral("Documento"), QStringLiteral("x")),
+                 StoreError);
+    EXPECT_THROW(tdm->setField(QStringLiteral("acreditation"), QStringLiteral("nada"), QStringLiteral("x")),
+                 StoreError);
     EXPECT_THROW(tdm->setField(QStringLiteral("tabla"), QStringLiteral("x"), QStringLiteral("x")), StoreError);
 }
 
@@ -130,8 +139,10 @@ TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
     TableHandle& billing = tdm->handle(QStringLiteral("facturacion"));
     EXPECT_TRUE(billing.value(QStringLiteral("USB")).toBool());
     EXPECT_EQ(billing.value(QStringLiteral("cobrador")).toLongLong(), 1);
-    EXPECT_EQ(tdm->handle(QStringLiteral("ExtensionTitular")).text(QStringLiteral("TipoPoder")), QStringLiteral("True"));
-    EXPECT_EQ(valueOf(QStringLiteral("SELECT TipoAccion FROM logs WHERE Codigo = ?"), {code}).toString(), QStringLiteral("Inserción"));
+    EXPECT_EQ(tdm->handle(QStringLiteral("ExtensionTitular")).text(QStringLiteral("TipoPoder")),
+              QStringLiteral("True"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT TipoAccion FROM logs WHERE Codigo = ?"), {code}).toString(),
+              QStringLiteral("Inserción"));
 
     main.edit();
     main.setValue(QStringLiteral("email"), QStringLiteral("ana@ejemplo.es"));
@@ -141,7 +152,8 @@ TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
 }
 
 TEST_F(TDMTest, CommonNamesOfPersonAndServerTypes) {
-    newDossier(QStringLiteral("FA"), {{QStringLiteral("Nombre"), QStringLiteral("Ana")}, {QStringLiteral("Apellido1"), QStringLiteral("Muñoz")}});
+    newDossier(QStringLiteral("FA"), {{QStringLiteral("Nombre"), QStringLiteral("Ana")},
+                                      {QStringLiteral("Apellido1"), QStringLiteral("Muñoz")}});
     EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("CommonName")), QStringLiteral("Ana Muñoz ")) << "not trimmed";
 
     newDossier(QStringLiteral("SL"));
@@ -241,12 +253,17 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
     const struct {
         const char* estado;  // as stored, blanks and all
         QVariant box;        // chk_cbr_scert
-    } rows[] = {{"00000", 1}, {" 00000", 1}, {"\t0", 1}, {"00000", 0}, {"00000", QVariant()}, {"10000", 1},
-                {"", 1},      {" ", 1},      {"01000", 1}};
+    } rows[] = {{"00000", 1}, {" 00000", 1}, {"\t0", 1}, {"00000", 0}, {"00000", QVariant()},
+                {"10000", 1}, {"", 1},       {" ", 1},   {"01000", 1}};
     for (const auto& row : rows) {
         const qint64 code = newDossier(QStringLiteral("AB"));
-        tdm->store().database().prepare(QStringLiteral("UPDATE titular SET estado_expediente = ?, chk_cbr_scert = ? WHERE Codigo = ?"))
-            .bind(1, QString::fromLatin1(row.estado)).bind(2, row.box).bind(3, code).run();
+        tdm->store()
+            .database()
+            .prepare(QStringLiteral("UPDATE titular SET estado_expediente = ?, chk_cbr_scert = ? WHERE Codigo = ?"))
+            .bind(1, QString::fromLatin1(row.estado))
+            .bind(2, row.box)
+            .bind(3, code)
+            .run();
     }
     TableHandle& main = tdm->ViewMain();
     for (const QString& state : {QStringLiteral("Completado"), QStringLiteral("Pendiente")}) {
@@ -263,7 +280,8 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
         main.last();
         const QString current = main.text(QStringLiteral("Codigo"));
         QSet<QString> walked;
-        tdm->listMain(QString(), state, {QStringLiteral("Codigo"), QStringLiteral("EstadoCalc"), QStringLiteral("CarpetaCalc")},
+        tdm->listMain(QString(), state,
+                      {QStringLiteral("Codigo"), QStringLiteral("EstadoCalc"), QStringLiteral("CarpetaCalc")},
                       [&](const QVariantList& row) {
                           walked.insert(row[0].toString());
                           EXPECT_EQ(row[1].toString(), state);
@@ -281,8 +299,9 @@ TEST_F(TDMTest, MainListFiltersByNameAndState) {
     newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("O'Brien")},
                                       {QStringLiteral("estado_expediente"), QStringLiteral("00000")}});
     newDossier(QStringLiteral("AB"), {{QStringLiteral("CommonName"), QStringLiteral("muñoz ruiz")}});
-    tdm->store().database().exec(QStringLiteral("UPDATE titular SET estado_expediente = ''"
-                                                " WHERE CommonName = 'muñoz ruiz'"));
+    tdm->store().database().exec(
+        QStringLiteral("UPDATE titular SET estado_expediente = ''"
+                       " WHERE CommonName = 'muñoz ruiz'"));
     const auto listed = [this] {
         QStringList names;
         TableHandle& main = tdm->ViewMain();
@@ -366,17 +385,20 @@ TEST_F(TDMTest, PolicyOidsCarryTheArcOfTheirVariant) {
     const CertificatePolicies policies = tdm->policies();
     for (const Case& c : cases) {
         const QString code = QString::fromLatin1(c.code);
-        QString policy = policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, true, QString(), QString());
+        QString policy =
+            policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, true, QString(), QString());
         policy.chop(1);
         if (code == QLatin1String("EP")) policy = QStringLiteral("2.999.1.4.1");
-        EXPECT_EQ(policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, false, QString::fromLatin1(c.algorithm),
-                                                      QString::fromLatin1(c.length)),
+        EXPECT_EQ(policies.GetPoliticaTipoCertificado(code, c.usage, c.level, c.kind, false,
+                                                      QString::fromLatin1(c.algorithm), QString::fromLatin1(c.length)),
                   policy + QLatin1Char('.') + QString::fromLatin1(c.arc))
             << c.code << " " << c.arc;
     }
-    EXPECT_EQ(policies.GetPoliticaTipoCertificado(QStringLiteral("AA"), tuFirma, tepAlto, tsslBasico, true, QString(), QString()),
+    EXPECT_EQ(policies.GetPoliticaTipoCertificado(QStringLiteral("AA"), tuFirma, tepAlto, tsslBasico, true, QString(),
+                                                  QString()),
               QStringLiteral("2.999.1.3.4.1."));
-    EXPECT_EQ(policies.GetURLTipoCertificado(QStringLiteral("EP"), tuFirma, tepMedio), QStringLiteral("https://www.test/documentos"));
+    EXPECT_EQ(policies.GetURLTipoCertificado(QStringLiteral("EP"), tuFirma, tepMedio),
+              QStringLiteral("https://www.test/documentos"));
     EXPECT_TRUE(policies.GetUserNoticeTipoCertificado(QStringLiteral("EP"), tuFirma, tepMedio, tsslBasico)
                     .startsWith(QStringLiteral("Certificado conforme a la legislación firma")));
     EXPECT_TRUE(policies.GetUserNoticeTipoCertificado(QStringLiteral("SL"), tuAutentificacion, tepAlto, tsslEV)
@@ -399,8 +421,9 @@ public:
 };
 
 TEST_F(TDMTest, OnlyListedProfilesCanBeAddedChangedOrRemoved) {
-    tdm->store().database().exec(QStringLiteral(
-        "INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', 'CERTINMEDIATO', 'NONE', 1)"));
+    tdm->store().database().exec(
+        QStringLiteral("INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', "
+                       "'CERTINMEDIATO', 'NONE', 1)"));
     tdm->handle(QStringLiteral("detperfilList")).refresh();
     tdm->windowState.Perfil = QList<QPair<QString, QString>>{{QStringLiteral("AR1"), QString()}};
     newDossier(QStringLiteral("AA"));

@@ -12,21 +12,23 @@ namespace {
 
 class TableHandleTest : public ::testing::Test {
 protected:
-    TableHandleTest() : store(dir.filePath(QStringLiteral("t.tdb")), QStringLiteral("k"), SqlCipherDatabase::OpenMode::Create) {
-        const TableDef titular{QStringLiteral("titular"),
-                               {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc),
-                                FieldDef::of(QStringLiteral("AR"), FieldType::Integer),
-                                FieldDef::text(QStringLiteral("CommonName"), 40),
-                                FieldDef::text(QStringLiteral("estado_expediente"), 6).readingEmptyAs(QStringLiteral("10000")),
-                                FieldDef::text(QStringLiteral("TipoCert"), 2)},
-                               {}};
-        const TableDef perfiles{QStringLiteral("perfiles"),
-                                {FieldDef::of(QStringLiteral("id"), FieldType::Integer),
-                                 FieldDef::text(QStringLiteral("perfil"), 100)},
-                                {}};
-        const TableDef tipocert{QStringLiteral("tipocert"),
-                                {FieldDef::text(QStringLiteral("codigo"), 2), FieldDef::text(QStringLiteral("concepto"), 70)},
-                                {}};
+    TableHandleTest()
+        : store(dir.filePath(QStringLiteral("t.tdb")), QStringLiteral("k"), SqlCipherDatabase::OpenMode::Create) {
+        const TableDef titular{
+            QStringLiteral("titular"),
+            {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc),
+             FieldDef::of(QStringLiteral("AR"), FieldType::Integer), FieldDef::text(QStringLiteral("CommonName"), 40),
+             FieldDef::text(QStringLiteral("estado_expediente"), 6).readingEmptyAs(QStringLiteral("10000")),
+             FieldDef::text(QStringLiteral("TipoCert"), 2)},
+            {}};
+        const TableDef perfiles{
+            QStringLiteral("perfiles"),
+            {FieldDef::of(QStringLiteral("id"), FieldType::Integer), FieldDef::text(QStringLiteral("perfil"), 100)},
+            {}};
+        const TableDef tipocert{
+            QStringLiteral("tipocert"),
+            {FieldDef::text(QStringLiteral("codigo"), 2), FieldDef::text(QStringLiteral("concepto"), 70)},
+            {}};
         for (const TableDef& def : {titular, perfiles, tipocert}) {
             def.create(store.database());
             store.registerTable(def);
@@ -92,7 +94,8 @@ TEST_F(TableHandleTest, FiltersWithQuotesAccentsAndTheEmptyState) {
     pending.first();
     EXPECT_EQ(pending.text(QStringLiteral("estado_expediente")), QStringLiteral("10000"));
 
-    pending.setRowFilter([](const TableHandle& h) { return h.text(QStringLiteral("CommonName")).contains(QLatin1Char(',')); });
+    pending.setRowFilter(
+        [](const TableHandle& h) { return h.text(QStringLiteral("CommonName")).contains(QLatin1Char(',')); });
     pending.setFilter(Filter());
     EXPECT_EQ(pending.recordCount(), 4);
     pending.setRowFilter([](const TableHandle& h) { return h.value(QStringLiteral("Codigo")).toLongLong() % 2 == 0; });
@@ -144,14 +147,18 @@ TEST_F(TableHandleTest, RefusedValuesAndFailedEventsWriteNothing) {
     EXPECT_EQ(main.state(), TableHandle::State::Edit) << "the row stays in the editor";
     EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("CAMBIADO"));
     main.cancel();
-    EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("MUÑOZ PÉREZ, ANA")) << "the update was rolled back";
+    EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("MUÑOZ PÉREZ, ANA"))
+        << "the update was rolled back";
 
     main.events.AfterPost = nullptr;
     TableHandle profiles(store, QStringLiteral("perfiles"));
     profiles.open();
     profiles.appendRecord({QStringLiteral("id"), QStringLiteral("perfil")}, {1, QStringLiteral("ADMIN")});
     main.events.BeforeDelete = [&](TableHandle& h) {
-        store.database().prepare(QStringLiteral("DELETE FROM perfiles WHERE id = ?")).bind(1, h.value(QStringLiteral("Codigo"))).run();
+        store.database()
+            .prepare(QStringLiteral("DELETE FROM perfiles WHERE id = ?"))
+            .bind(1, h.value(QStringLiteral("Codigo")))
+            .run();
     };
     main.events.AfterDelete = [](TableHandle&) { throw StoreError(QStringLiteral("history row failed")); };
     EXPECT_THROW(main.deleteRecord(), StoreError);

@@ -41,14 +41,16 @@ TEST(FieldDef, ValuesAreCheckedAndConvertedOnWrite) {
 
 TEST(TableDef, CreatedTablesReadBackWithTheirTypes) {
     QTemporaryDir dir;
-    SqlCipherDatabase db(dir.filePath(QStringLiteral("s.tdb")), QStringLiteral("k"), SqlCipherDatabase::OpenMode::Create);
-    const TableDef def{QStringLiteral("perfiles"),
-                       {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc), FieldDef::text(QStringLiteral("perfil"), 100),
-                        FieldDef::of(QStringLiteral("valor"), FieldType::Memo), FieldDef::of(QStringLiteral("n"), FieldType::Word),
-                        FieldDef::of(QStringLiteral("ok"), FieldType::Boolean), FieldDef::of(QStringLiteral("d"), FieldType::Date),
-                        FieldDef::of(QStringLiteral("t"), FieldType::DateTime), FieldDef::of(QStringLiteral("l"), FieldType::BigInt),
-                        FieldDef::of(QStringLiteral("i"), FieldType::Integer)},
-                       {{QStringLiteral("combi"), {QStringLiteral("I"), QStringLiteral("PERFIL")}, true, true}}};
+    SqlCipherDatabase db(dir.filePath(QStringLiteral("s.tdb")), QStringLiteral("k"),
+                         SqlCipherDatabase::OpenMode::Create);
+    const TableDef def{
+        QStringLiteral("perfiles"),
+        {FieldDef::of(QStringLiteral("Codigo"), FieldType::AutoInc), FieldDef::text(QStringLiteral("perfil"), 100),
+         FieldDef::of(QStringLiteral("valor"), FieldType::Memo), FieldDef::of(QStringLiteral("n"), FieldType::Word),
+         FieldDef::of(QStringLiteral("ok"), FieldType::Boolean), FieldDef::of(QStringLiteral("d"), FieldType::Date),
+         FieldDef::of(QStringLiteral("t"), FieldType::DateTime), FieldDef::of(QStringLiteral("l"), FieldType::BigInt),
+         FieldDef::of(QStringLiteral("i"), FieldType::Integer)},
+        {{QStringLiteral("combi"), {QStringLiteral("I"), QStringLiteral("PERFIL")}, true, true}}};
     def.create(db);
     const TableDef read = TableDef::read(db, QStringLiteral("PERFILES"));
     ASSERT_EQ(read.fields.size(), def.fields.size());
@@ -58,7 +60,9 @@ TEST(TableDef, CreatedTablesReadBackWithTheirTypes) {
         EXPECT_EQ(read.fields[i].width, def.fields[i].width);
     }
     // A memo keeps leading zeros: no numeric affinity.
-    db.prepare(QStringLiteral("INSERT INTO perfiles (i, perfil, valor) VALUES (1, 'a', ?)")).bind(1, QStringLiteral("0012")).run();
+    db.prepare(QStringLiteral("INSERT INTO perfiles (i, perfil, valor) VALUES (1, 'a', ?)"))
+        .bind(1, QStringLiteral("0012"))
+        .run();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT valor FROM perfiles")).toString(), QStringLiteral("0012"));
     EXPECT_NO_THROW(db.exec(QStringLiteral("INSERT INTO perfiles (i, perfil) VALUES (2, 'A')")));
     EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO perfiles (i, perfil) VALUES (1, 'A')")), StoreError)
