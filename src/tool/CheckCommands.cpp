@@ -3,9 +3,7 @@
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/TValidaciones.h"
 #include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
 #include "core/store/TDM.h"
 #include "tool/ToolContext.h"
 
@@ -54,16 +52,7 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     const QString country = context.storedCountry();
     KCFSessionManager* settings = &context.settings();
 
-    QString operatorEmail;
-    if (!serial.isEmpty()) {
-        Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings));
-        TTokens tokens(bridge);
-        const TTokenInfo* token = tokens.find(serial);
-        if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
-        TCertificateAR certificate(bridge);
-        certificate.SetCertificate(*token);
-        operatorEmail = certificate.getEMail();
-    }
+    const QString operatorEmail = serial.isEmpty() ? QString() : context.operatorCertificate(serial).getEMail();
     FixedRegistrationAuthority nobody(-1, QString());
     TDM tdm(context.storeSettings(), nobody);
     tdm.initDataBase();

@@ -6,9 +6,7 @@
 #include "core/TransceiverManager/KCFTransceiverManager.h"
 #include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/app/ServiceSettingsLoader.h"
-#include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
 #include "core/configs/AppInfo.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/store/DossierProfiles.h"
@@ -60,14 +58,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
                                  settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
                              context.op());
 
-    Pkcs11TokenBridge bridge(TokenBridgeSettings::read(settings));
-    TTokens tokens(bridge);
-    TCertificateAR certificate(bridge);
-    if (!serial.isEmpty()) {
-        const TTokenInfo* token = tokens.find(serial);
-        if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
-        certificate.SetCertificate(*token);
-    }
+    TCertificateAR& certificate = context.operatorCertificate(serial);
     const auto report = [&webServices](const QString& result) {
         ToolContext::print(QStringLiteral("answer=") + webServices.lastAnswer().trimmed());
         ToolContext::print(QStringLiteral("result=") + result);

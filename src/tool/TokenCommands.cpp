@@ -110,12 +110,21 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     if (verb == QLatin1String("sign")) {
         QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
         ToolContext::expectArguments(args, 2, 2, "token sign --serial S [--alias A] IN OUT");
-        if (alias.isEmpty()) alias = bridge.getMainAlias(serial);
+        // Through the signature manager, as the Generate-ID pipeline signs.
+        const TTkCert* signer = token && alias.isEmpty() ? token->mainCertificate() : nullptr;
+        if (token && !alias.isEmpty())
+            for (const auto& candidate : token->certificates())
+                if (candidate->alias() == alias) signer = candidate.get();
+        if (!signer)
+            throw ToolError(QStringLiteral("the token %1 has no certificate %2")
+                                .arg(serial, alias.isEmpty() ? QStringLiteral("(main)") : alias));
+        TSLCSignatureManager signatures(bridge);
         QString pin = readPin();
-        const QString answer = bridge.signAR(serial, alias, args[0], args[1], false, pin);
+        const int result = signatures.Signed(args[0], args[1], pin, *signer);
         wipeSecret(pin);
-        ToolContext::print(answer);
-        return answer == args[1] ? 0 : 1;
+        ToolContext::print(signatures.lastAnswer());
+        if (result != 0) throw ToolError(ConvertSLCResponse(result));
+        return 0;
     }
     throw ToolError(QStringLiteral("usage: tessaly-tool token [--module PATH] list | ra | check-pin | sign ..."));
 }

@@ -3,6 +3,10 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/StoredCountry.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/certificados/TTokens.h"
+#include "core/certificados/TokenBridgeSettings.h"
 #include "core/encriptacio/ExtendedProperties.h"
 
 #include <QFile>
@@ -13,7 +17,12 @@ namespace tessaly {
 
 ToolContext::ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
 
-ToolContext::~ToolContext() = default;
+// The certificate borrows the bridge: it goes first.
+ToolContext::~ToolContext() {
+    m_certificate.reset();
+    m_tokens.reset();
+    m_bridge.reset();
+}
 
 const QString& ToolContext::passPhrase() {
     if (!m_passPhrase) {
@@ -46,6 +55,20 @@ const QString& ToolContext::storedCountry() {
 
 TDMSettings ToolContext::storeSettings() {
     return storeSettingsFor(m_workstation, settings(), storedCountry());
+}
+
+TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {
+    if (!m_certificate) {
+        m_bridge = std::make_unique<Pkcs11TokenBridge>(TokenBridgeSettings::read(&settings()));
+        m_tokens = std::make_unique<TTokens>(*m_bridge);
+        m_certificate = std::make_unique<TCertificateAR>(*m_bridge);
+        if (!serial.isEmpty()) {
+            const TTokenInfo* token = m_tokens->find(serial);
+            if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
+            m_certificate->SetCertificate(*token);
+        }
+    }
+    return *m_certificate;
 }
 
 QString ToolContext::takeOption(QStringList& args, const QString& option) {

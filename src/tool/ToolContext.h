@@ -15,6 +15,9 @@
 namespace tessaly {
 
 class KCFSessionManager;
+class Pkcs11TokenBridge;
+class TCertificateAR;
+class TTokens;
 
 // A failure the tool reports as one line on standard error with exit status 1.
 class ToolError : public std::runtime_error {
@@ -41,6 +44,10 @@ public:
     const QString& storedCountry();
     // The dossier store as the settings describe it.
     TDMSettings storeSettings();
+    // The operator's RA certificate on the token SERIAL, through the token
+    // module of the settings (made on first use). An empty SERIAL gives a
+    // certificate with none chosen; an unknown one is an error.
+    TCertificateAR& operatorCertificate(const QString& serial);
 
     static void print(const QString& line);
     static void writeRaw(const QByteArray& bytes);
@@ -56,6 +63,9 @@ private:
     std::optional<QString> m_passPhrase;
     std::optional<QString> m_storedCountry;
     std::unique_ptr<KCFSessionManager> m_settings;
+    std::unique_ptr<Pkcs11TokenBridge> m_bridge;
+    std::unique_ptr<TTokens> m_tokens;
+    std::unique_ptr<TCertificateAR> m_certificate;
 };
 
 // Each command group answers its exit status.

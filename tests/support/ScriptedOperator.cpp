@@ -4,6 +4,12 @@
 
 namespace tessaly::test {
 
+ScriptedOperator::~ScriptedOperator() {
+    if (!scriptUsedUp())
+        ADD_FAILURE() << "the operator's script still holds " << m_avisoAnswers.size() << " notice and "
+                      << m_yesNoAnswers.size() << " yes/no answers nobody asked for";
+}
+
 void ScriptedOperator::ShowMessageOK(const QString& title, const QString& message, const QString&) {
     m_said.append({QStringLiteral("ok"), title, message});
 }

@@ -19,6 +19,10 @@ public:
         QString text;
     };
 
+    // A test whose script still holds answers when it ends asked for a
+    // question the code never put: that fails the test.
+    ~ScriptedOperator() override;
+
     void answerAviso(TAvisoAnswer answer, bool checkBox = false) { m_avisoAnswers.push_back({answer, checkBox}); }
     void answerYesNo(bool yes) { m_yesNoAnswers.push_back(yes); }
 

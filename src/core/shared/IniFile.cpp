@@ -21,10 +21,13 @@ bool isHeader(const QString& line) {
 }  // namespace
 
 IniFile IniFile::load(const QString& path) {
-    IniFile ini;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ini;
-    QString text = cp1252::toUnicode(file.readAll());
+    return file.open(QIODevice::ReadOnly) ? parse(file.readAll()) : IniFile();
+}
+
+IniFile IniFile::parse(const QByteArray& bytes) {
+    IniFile ini;
+    QString text = cp1252::toUnicode(bytes);
     if (!text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n'))) ini.m_lineEnd = QStringLiteral("\n");
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     ini.m_lines = text.split(QLatin1Char('\n'));

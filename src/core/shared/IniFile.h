@@ -14,6 +14,8 @@ class IniFile {
 public:
     // An empty file when PATH cannot be read.
     static IniFile load(const QString& path);
+    // The file whose Windows-1252 bytes are BYTES.
+    static IniFile parse(const QByteArray& bytes);
 
     QString value(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     bool contains(const QString& section, const QString& key) const;

@@ -1,9 +1,6 @@
 #include "core/Forms/DossierSnapshot.h"
-#include "core/store/RegistrationAuthority.h"
-#include "core/store/TDM.h"
 #include "support/QtPrinters.h"
-
-#include <QTemporaryDir>
+#include "support/TempStore.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +8,8 @@ namespace tessaly {
 namespace {
 
 // What the window shows on loading a stored dossier, as validate reads it.
-class DossierSnapshotTest : public ::testing::Test {
+class DossierSnapshotTest : public ::testing::Test, protected test::TempStore {
 protected:
-    DossierSnapshotTest() {
-        settings.appDir = dir.path();
-        settings.workstationFolder = dir.path();
-        settings.storePassword = QStringLiteral("clave");
-        TDM::createStore(settings);
-        tdm = std::make_unique<TDM>(settings, authority);
-        tdm->initDataBase();
-    }
     TWindowChoices loaded(const QString& country, const QString& secondSurname,
                           const QString& representativeSecondSurname, bool testCertificates = false) {
         tdm->appendDossier();
@@ -32,11 +21,6 @@ protected:
         const TDossierRecord record = readDossierRecord(*tdm, country, QString());
         return windowChoicesFromDossier(*tdm, record, testCertificates);
     }
-
-    QTemporaryDir dir;
-    TDMSettings settings;
-    FixedRegistrationAuthority authority{7, QStringLiteral("7")};
-    std::unique_ptr<TDM> tdm;
 };
 
 TEST_F(DossierSnapshotTest, EcuadorTicksNoProcedeForABlankSecondSurname) {

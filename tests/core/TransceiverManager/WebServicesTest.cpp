@@ -6,6 +6,7 @@
 #include "support/LoopbackPeers.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
+#include "support/TempStore.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -32,17 +33,11 @@ TEST(FormBody, EncodesValuesButNotNames) {
 }
 
 // The authority's web services on the loopback authority, with a stored dossier.
-class WebServicesTest : public ::testing::Test {
+class WebServicesTest : public ::testing::Test, protected test::TempStore {
 protected:
     WebServicesTest() {
         for (const char* variable : {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy", "ALL_PROXY"})
             ::unsetenv(variable);
-        settings.appDir = dir.path();
-        settings.workstationFolder = dir.path();
-        settings.storePassword = QStringLiteral("k");
-        TDM::createStore(settings);
-        tdm = std::make_unique<TDM>(settings, authority);
-        tdm->initDataBase();
         tdm->appendDossier();
         TableHandle& main = tdm->ViewMain();
         main.setValue(QStringLiteral("TipoCert"), QStringLiteral("AA"));
@@ -76,10 +71,6 @@ protected:
         return names;
     }
 
-    QTemporaryDir dir;
-    TDMSettings settings;
-    FixedRegistrationAuthority authority{7, QStringLiteral("7")};
-    std::unique_ptr<TDM> tdm;
     test::ScriptedOperator op;
 };
 

@@ -7,6 +7,7 @@
 #include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
+#include "support/TempStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,8 @@
 namespace tessaly {
 namespace {
 
-class TDMTest : public ::testing::Test {
+class TDMTest : public ::testing::Test, protected test::TempStore {
 protected:
-    TDMTest() {
-        settings.appDir = dir.path();
-        settings.workstationFolder = dir.path();
-        settings.storePassword = QStringLiteral("quorbelmintaxes");
-        settings.documentsAddress = QStringLiteral("https://www.test/documentos");
-        TDM::createStore(settings);
-        tdm = std::make_unique<TDM>(settings, authority);
-        tdm->initDataBase();
-    }
-
     // A new dossier through the window's road: code from the clock, defaults, save.
     qint64 newDossier(const QString& type, const QList<QPair<QString, QVariant>>& values = {}) {
         tdm->appendDossier();
@@ -51,11 +42,6 @@ protected:
     QVariant valueOf(const QString& sql, const QVariantList& values = {}) {
         return tdm->store().database().scalar(sql, values);
     }
-
-    QTemporaryDir dir;
-    TDMSettings settings;
-    FixedRegistrationAuthority authority{7, QStringLiteral("7")};
-    std::unique_ptr<TDM> tdm;
 };
 
 TEST_F(TDMTest, SetFieldWritesEveryChildTableTheWindowEdits) {

@@ -1,11 +1,9 @@
-#include "core/store/RegistrationAuthority.h"
-#include "core/store/TDM.h"
 #include "gui/store/TFFormAddModifyProfile.h"
 #include "support/QtPrinters.h"
+#include "support/TempStore.h"
 
 #include <QComboBox>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +11,8 @@ namespace tessaly {
 namespace {
 
 TEST(TFFormAddModifyProfile, AcceptsOnlyListedDefinitions) {
-    QTemporaryDir dir;
-    TDMSettings settings;
-    settings.appDir = dir.path();
-    settings.workstationFolder = dir.path();
-    settings.storePassword = QStringLiteral("k");
-    TDM::createStore(settings);
-    FixedRegistrationAuthority authority(7, QStringLiteral("7"));
-    TDM tdm(settings, authority);
-    tdm.initDataBase();
+    test::TempStore store;
+    TDM& tdm = *store.tdm;
     tdm.store().database().exec(
         QStringLiteral("INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', "
                        "'CERTINMEDIATO', 'NONE', 1)"));
