@@ -4,6 +4,7 @@
 #include "core/app/ServiceSettingsLoader.h"
 #include "core/encriptacio/FileCipher.h"
 #include "core/encriptacio/XmlFileCipher.h"
+#include "core/shared/TextHelpers.h"
 #include "core/shared/XmlText.h"
 #include "tool/ToolContext.h"
 
@@ -53,7 +54,7 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
         // Checked against the file, as the next reader will see it.
         const QString stored =
             context.workstation().openSettings(context.passPhrase())->GetSessionValue(args[1], args[2], QString());
-        if (stored != trimBlanks(args[3])) throw ToolError(QStringLiteral("the file does not hold the value"));
+        if (stored != EliminarBlancos(args[3])) throw ToolError(QStringLiteral("the file does not hold the value"));
         if (stored != args[3])
             std::fprintf(stderr, "tessaly-tool: stored without the blanks around the value: \"%s\"\n",
                          stored.toUtf8().constData());

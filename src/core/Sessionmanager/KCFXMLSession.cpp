@@ -2,6 +2,7 @@
 
 #include "core/Sessionmanager/utilsxml.h"
 #include "core/encriptacio/FileCipher.h"
+#include "core/shared/TextHelpers.h"
 #include "core/shared/Trace.h"
 #include "core/shared/XmlText.h"
 
@@ -97,7 +98,7 @@ bool KCFXMLSession::storeValue(const QString& section, const QString& key, const
     const QByteArray bytes = serializeXml(candidate);
     QDomDocument reread;
     if (!parseXml(bytes, reread) ||
-        utilsxml::GetNodeValue(utilsxml::searchValue(reread.documentElement(), path)) != trimBlanks(value))
+        utilsxml::GetNodeValue(utilsxml::searchValue(reread.documentElement(), path)) != EliminarBlancos(value))
         return refuse(QStringLiteral("the value would not read back as written"));
 
     removeStaleTemporaries();

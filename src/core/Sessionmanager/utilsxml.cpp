@@ -1,6 +1,6 @@
 #include "core/Sessionmanager/utilsxml.h"
 
-#include "core/shared/XmlText.h"
+#include "core/shared/TextHelpers.h"
 
 #include <QDomDocument>
 #include <QDomNamedNodeMap>
@@ -119,7 +119,7 @@ QString GetNodeValue(const QDomElement& element) {
     QString value;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (child.isText() || child.isCDATASection()) {
-            value += trimBlanks(child.nodeValue());
+            value += EliminarBlancos(child.nodeValue());
         } else {
             QString markup;
             QTextStream stream(&markup);

@@ -74,13 +74,13 @@ std::optional<QDateTime> querySntp(const QString& server, int timeoutMs) {
     return QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime();
 }
 
-QDateTime GetFechaROA(bool& pBolError, const QString& timeServer) {
+QDateTime GetFechaROA(bool& failed, const QString& timeServer) {
     if (const auto time = querySntp(timeServer, kReceiveTimeoutMs)) {
-        pBolError = false;
+        failed = false;
         return *time;
     }
     trace(QStringLiteral("GetFechaROA: no answer from %1, the local clock is used").arg(timeServer));
-    pBolError = true;
+    failed = true;
     return QDateTime::currentDateTime();
 }
 

@@ -13,6 +13,6 @@ std::optional<QDateTime> querySntp(const QString& server, int timeoutMs);
 
 // The current local date-time from the network time service, with PBOLERROR
 // false; on any failure the computer's own clock with PBOLERROR true.
-QDateTime GetFechaROA(bool& pBolError, const QString& timeServer);
+QDateTime GetFechaROA(bool& failed, const QString& timeServer);
 
 }  // namespace tessaly

@@ -189,18 +189,18 @@ constexpr std::array<TDescOID, 151> arrDescOID = {{
 
 }  // namespace
 
-QString getDescOID(const QString& strOID, const QString& pStrIdioma) {
-    const QByteArray wanted = strOID.trimmed().toUtf8();
-    const bool catalan = pStrIdioma == QLatin1String("CAT");
+QString getDescOID(const QString& oid, const QString& language) {
+    const QByteArray wanted = oid.trimmed().toUtf8();
+    const bool catalan = language == QLatin1String("CAT");
     for (const TDescOID& row : arrDescOID)
         if (wanted == row.OID) return QString::fromUtf8(catalan ? row.Descripcion_CAT : row.Descripcion_ESP);
     return {};
 }
 
-QString getDescOIDCertificate(const QString& strOID) {
+QString getDescOIDCertificate(const QString& oid) {
     static const QString accented = QStringLiteral("áàéèíìóòúù");
     static const QString plain = QStringLiteral("aaeeiioouu");
-    QString text = getDescOID(strOID, QStringLiteral("ESP"));
+    QString text = getDescOID(oid, QStringLiteral("ESP"));
     for (qsizetype i = 0; i < accented.size(); ++i) text.replace(accented[i], plain[i]);
     return text;
 }

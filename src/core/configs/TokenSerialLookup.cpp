@@ -4,12 +4,12 @@
 
 namespace tessaly {
 
-QString GetUIDCorvex(const QString& pStrUnidad, ITokenSerialLookup* tokens) {
+QString GetUIDCorvex(const QString& drive, ITokenSerialLookup* tokens) {
     if (!tokens) {
-        trace(QStringLiteral("GetUIDCorvex: no token bridge for %1").arg(pStrUnidad));
+        trace(QStringLiteral("GetUIDCorvex: no token bridge for %1").arg(drive));
         return {};
     }
-    return tokens->serialOfTokenAt(pStrUnidad);
+    return tokens->serialOfTokenAt(drive);
 }
 
 }  // namespace tessaly

@@ -14,6 +14,6 @@ public:
 
 // The serial number of the companion-application token mounted at PSTRUNIDAD
 // (a mount path stands for the drive letter), or empty.
-QString GetUIDCorvex(const QString& pStrUnidad, ITokenSerialLookup* tokens);
+QString GetUIDCorvex(const QString& drive, ITokenSerialLookup* tokens);
 
 }  // namespace tessaly

@@ -98,12 +98,4 @@ bool isSettingsName(const QString& name) {
     return true;
 }
 
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 0x20) ++first;
-    while (last > first && text[last - 1].unicode() <= 0x20) --last;
-    return text.mid(first, last - first);
-}
-
 }  // namespace tessaly

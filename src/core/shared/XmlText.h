@@ -25,8 +25,5 @@ bool isXmlText(const QString& text);
 // Whether NAME can be an element name that the settings path language reads
 // back as written: a letter or '_' first, then letters, digits, '_' or '-'.
 bool isSettingsName(const QString& name);
-// TEXT without the blanks and control characters (up to U+0020) around it:
-// how element values are read. Other spaces, such as U+00A0, are kept.
-QString trimBlanks(const QString& text);
 
 }  // namespace tessaly

@@ -35,11 +35,11 @@ QString CertificatePolicies::column(const QString& code, const QString& prefix, 
 }
 
 QString CertificatePolicies::GetPoliticaTipoCertificado(const QString& code, TTipoUsoCertificado usage, TTipoEp level,
-                                                        TTipoSSLoSede kind, bool pBolSinArco,
+                                                        TTipoSSLoSede kind, bool withoutArc,
                                                         const QString& keyAlgorithm, const QString& keyLength) const {
     QString policy = column(code, QStringLiteral("OID_Politica_"), usage);
     QString arc;
-    if (!pBolSinArco) {
+    if (!withoutArc) {
         if (code == QLatin1String("EP")) {
             policy = levelEntry(policy, level);
             arc = level == tepAlto ? byUsage(usage, "1", "3", "5") : byUsage(usage, "2", "4", "6");

@@ -18,13 +18,12 @@ public:
     CertificatePolicies(SqlCipherDatabase& database, QString isoCountry);
 
     // KEYALGORITHM and KEYLENGTH are the current dossier's KEY_Algorithm and KEY_KeyLength.
-    QString GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
-                                       TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco,
-                                       const QString& keyAlgorithm, const QString& keyLength) const;
-    QString GetURLTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
-                                  TTipoEp pTeTipoEp) const;
-    QString GetUserNoticeTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
-                                         TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSL) const;
+    QString GetPoliticaTipoCertificado(const QString& certificateType, TTipoUsoCertificado usage, TTipoEp epKind,
+                                       TTipoSSLoSede sslOrSeatKind, bool withoutArc, const QString& keyAlgorithm,
+                                       const QString& keyLength) const;
+    QString GetURLTipoCertificado(const QString& certificateType, TTipoUsoCertificado usage, TTipoEp epKind) const;
+    QString GetUserNoticeTipoCertificado(const QString& certificateType, TTipoUsoCertificado usage, TTipoEp epKind,
+                                         TTipoSSLoSede sslKind) const;
 
 private:
     QString column(const QString& code, const QString& prefix, TTipoUsoCertificado usage) const;

@@ -739,11 +739,11 @@ void TDM::syncWindowStateFromDossier() {
     windowState.includeCompanyData = text(main, QStringLiteral("C934")) == QLatin1String("1");
 }
 
-QString TDM::GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
-                                        TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco) {
+QString TDM::GetPoliticaTipoCertificado(const QString& certificateType, TTipoUsoCertificado usage, TTipoEp epKind,
+                                        TTipoSSLoSede sslOrSeatKind, bool withoutArc) {
     TableHandle& key = handle(QStringLiteral("ExtensionTitular"));
-    return policies().GetPoliticaTipoCertificado(pStrTipoCertificado, pTuTipoUso, pTeTipoEp, pTsTipoSSLoSede,
-                                                 pBolSinArco, text(key, QStringLiteral("KEY_Algorithm")),
+    return policies().GetPoliticaTipoCertificado(certificateType, usage, epKind, sslOrSeatKind, withoutArc,
+                                                 text(key, QStringLiteral("KEY_Algorithm")),
                                                  text(key, QStringLiteral("KEY_KeyLength")));
 }
 

@@ -115,8 +115,8 @@ public:
     void syncWindowStateFromDossier();
 
     // The policy look-ups of the request assembly for the current dossier.
-    QString GetPoliticaTipoCertificado(const QString& pStrTipoCertificado, TTipoUsoCertificado pTuTipoUso,
-                                       TTipoEp pTeTipoEp, TTipoSSLoSede pTsTipoSSLoSede, bool pBolSinArco);
+    QString GetPoliticaTipoCertificado(const QString& certificateType, TTipoUsoCertificado usage, TTipoEp epKind,
+                                       TTipoSSLoSede sslOrSeatKind, bool withoutArc);
     CertificatePolicies policies() { return CertificatePolicies(m_store->database(), m_settings.isoCountry); }
 
     // Sets FIELD of the current dossier's row in TABLE ("titular" or a child

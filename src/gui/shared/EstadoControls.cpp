@@ -33,12 +33,12 @@ bool isPageControl(const QWidget* w) {
 
 }  // namespace
 
-void EstadoControls(QWidget* control, bool pBolEstado) {
+void EstadoControls(QWidget* control, bool enabled) {
     if (!control) return;
     if (!isLeafControl(control) && control->objectName() != QLatin1String("tbsActa"))
         for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            EstadoControls(child, pBolEstado);
-    if (!isPageControl(control)) control->setEnabled(pBolEstado);
+            EstadoControls(child, enabled);
+    if (!isPageControl(control)) control->setEnabled(enabled);
 }
 
 }  // namespace tessaly

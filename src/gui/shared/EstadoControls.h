@@ -8,6 +8,6 @@ namespace tessaly {
 // Editors, labels and buttons are switched without looking inside them; the
 // page named "tbsActa" keeps its content as it is; tab pages and tab widgets
 // are never switched themselves, only what they hold.
-void EstadoControls(QWidget* control, bool pBolEstado);
+void EstadoControls(QWidget* control, bool enabled);
 
 }  // namespace tessaly

@@ -1,4 +1,4 @@
-#include "core/configs/FileHelpers.h"
+#include "core/shared/FileHelpers.h"
 
 #include "core/shared/Trace.h"
 

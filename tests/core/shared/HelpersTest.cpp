@@ -1,5 +1,5 @@
-#include "core/configs/FileHelpers.h"
-#include "core/configs/TextHelpers.h"
+#include "core/shared/FileHelpers.h"
+#include "core/shared/TextHelpers.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
