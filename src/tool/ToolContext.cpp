@@ -17,12 +17,8 @@ namespace tessaly {
 
 ToolContext::ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
 
-// The certificate borrows the bridge: it goes first.
-ToolContext::~ToolContext() {
-    m_certificate.reset();
-    m_tokens.reset();
-    m_bridge.reset();
-}
+// Members go in reverse order: the certificate and the tokens before the bridge they borrow.
+ToolContext::~ToolContext() = default;
 
 const QString& ToolContext::passPhrase() {
     if (!m_passPhrase) {
