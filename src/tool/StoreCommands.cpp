@@ -66,9 +66,9 @@ void printDossier(TDM& tdm) {
             ToolContext::print(table + QLatin1Char('.') + field.name + QLatin1Char('=') + view.text(field.name));
     };
     printRow(main, QStringLiteral("titular"));
-    for (const char* view : {"extratitular", "ExtensionTitular", "ViewAcreditacion", "viewIncludeFIelds", "facturacion",
-                             "viewperfiles", "ViewDocument", "Subvencion2007", "Alumno"}) {
-        TableHandle& child = tdm.handle(QString::fromLatin1(view));
+    for (View view : {View::extratitular, View::ExtensionTitular, View::ViewAcreditacion, View::viewIncludeFIelds,
+                      View::facturacion, View::viewperfiles, View::ViewDocument, View::Subvencion2007, View::Alumno}) {
+        TableHandle& child = tdm.view(view);
         for (child.first(); !child.eof(); child.next()) printRow(child, child.tableName());
     }
     for (const char* derived : {"EstadoCalc", "CarpetaCalc", "KKeyLength"})

@@ -27,16 +27,16 @@ TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QStr
     record.isoCountry = isoCountry;
     record.operatorEmail = operatorEmail;
     readRow(record, tdm.ViewMain(), QStringLiteral("titular"));
-    readRow(record, tdm.handle(QStringLiteral("extratitular")), QStringLiteral("extratitular"));
-    readRow(record, tdm.handle(QStringLiteral("ExtensionTitular")), QStringLiteral("extensiontitular"));
-    readRow(record, tdm.handle(QStringLiteral("facturacion")), QStringLiteral("facturacion"));
-    readRow(record, tdm.handle(QStringLiteral("Alumno")), QStringLiteral("alumnoscurso"));
-    record.billingOpen = tdm.handle(QStringLiteral("facturacion")).isOpen();
+    readRow(record, tdm.view(View::extratitular), QStringLiteral("extratitular"));
+    readRow(record, tdm.view(View::ExtensionTitular), QStringLiteral("extensiontitular"));
+    readRow(record, tdm.view(View::facturacion), QStringLiteral("facturacion"));
+    readRow(record, tdm.view(View::Alumno), QStringLiteral("alumnoscurso"));
+    record.billingOpen = tdm.view(View::facturacion).isOpen();
     SqlStatement countries = tdm.store().database().prepare(QStringLiteral("SELECT iso, Country FROM isocountry"));
     while (countries.next())
         if (!countries.value(1).toString().isEmpty())
             record.countries.insert(countries.value(0).toString().trimmed().toLower(), countries.value(1).toString());
-    TableHandle& documents = tdm.handle(QStringLiteral("ViewDocument"));
+    TableHandle& documents = tdm.view(View::ViewDocument);
     if (documents.isOpen())
         for (documents.first(); !documents.eof(); documents.next())
             record.documentTypes.append(documents.text(QStringLiteral("TipoDoc")));
@@ -63,7 +63,7 @@ TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, 
     choices.paymentForm = record.text(QStringLiteral("facturacion"), QStringLiteral("fpago")).toInt();
     choices.subsidisedTraining = !record.text(QStringLiteral("alumnoscurso"), QStringLiteral("keyCurso")).isEmpty();
     choices.layout.hasExtensionExtra = tdm.HasExtensionExtra;
-    TableHandle& profiles = tdm.handle(QStringLiteral("perfiles"));
+    TableHandle& profiles = tdm.view(View::perfiles);
     if (profiles.isOpen())
         for (profiles.first(); !profiles.eof(); profiles.next()) {
             const QString profile = profiles.text(QStringLiteral("perfil"));

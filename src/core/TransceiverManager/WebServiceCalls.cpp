@@ -11,8 +11,8 @@
 namespace tessaly {
 namespace {
 
-QString field(TDM& tdm, const char* view, const char* name) {
-    TableHandle& handle = tdm.handle(QString::fromLatin1(view));
+QString field(TDM& tdm, View view, const char* name) {
+    TableHandle& handle = tdm.view(view);
     if (!handle.isOpen() || handle.isEmpty()) return {};
     const QVariant value = handle.value(QString::fromLatin1(name));
     if (value.typeId() == QMetaType::QDateTime)
@@ -40,7 +40,7 @@ QString productNumber(const QString& type) {
 }
 
 QString locator(TDM& tdm) {
-    return field(tdm, "ViewMain", "Codigo") + QLatin1Char('-') + field(tdm, "ViewMain", "AR");
+    return field(tdm, View::ViewMain, "Codigo") + QLatin1Char('-') + field(tdm, View::ViewMain, "AR");
 }
 
 const QString kBillingUnreachable = QStringLiteral("No se ha podido conectar con el Servidor de facturación.\n\r");
@@ -48,48 +48,48 @@ const QString kBillingUnreachable = QStringLiteral("No se ha podido conectar con
 }  // namespace
 
 TFormFields billingFields(TDM& tdm, const TIssueDevice& device, bool inmediato, const QDateTime& now) {
-    const QString type = field(tdm, "ViewMain", "TipoCert");
+    const QString type = field(tdm, View::ViewMain, "TipoCert");
     QString nom, ape, ds, documentType, solInmediato = QStringLiteral("0");
     if (QStringList{"AA", "CO", "SL", "SD", "F2"}.contains(type)) {
-        nom = field(tdm, "ViewMain", "Nombre");
-        ape = field(tdm, "ViewMain", "Apellido1") + QLatin1Char(' ') + field(tdm, "ViewMain", "Apellido2");
+        nom = field(tdm, View::ViewMain, "Nombre");
+        ape = field(tdm, View::ViewMain, "Apellido1") + QLatin1Char(' ') + field(tdm, View::ViewMain, "Apellido2");
         ds = nom + QLatin1Char(' ') + ape;
-        documentType = field(tdm, "ViewMain", "C954");
+        documentType = field(tdm, View::ViewMain, "C954");
         solInmediato = inmediato ? QStringLiteral("1") : QStringLiteral("0");
     } else if (QStringList{"AB", "RJ", "RE", "RA", "SK", "AP", "EE", "OA"}.contains(type)) {
-        ds = field(tdm, "ViewMain", "Denominacion");
-        nom = field(tdm, "extratitular", "NombreRepresentante");
-        ape = field(tdm, "extratitular", "Apellido1Representante") + QLatin1Char(' ') +
-              field(tdm, "extratitular", "Apellido2Representante");
-        documentType = field(tdm, "extratitular", "TipoDocumentoRepresentante");
+        ds = field(tdm, View::ViewMain, "Denominacion");
+        nom = field(tdm, View::extratitular, "NombreRepresentante");
+        ape = field(tdm, View::extratitular, "Apellido1Representante") + QLatin1Char(' ') +
+              field(tdm, View::extratitular, "Apellido2Representante");
+        documentType = field(tdm, View::extratitular, "TipoDocumentoRepresentante");
     }
     static const QStringList charging = {"COBRA_AR", "COBRA_VELOR", "SUBVENCION", "PREPAGO", "COBRA_AR_REPRESEN"};
-    const QString cobrador = field(tdm, "facturacion", "cobrador");
+    const QString cobrador = field(tdm, View::facturacion, "cobrador");
     bool known = false;
     const int mode = cobrador.toInt(&known);
     const QString tc = known && mode >= 0 && mode < charging.size() ? charging[mode] : QString();
     const QString cobrado = tc.isEmpty()                         ? QString()
                             : tc == QLatin1String("COBRA_VELOR") ? QStringLiteral("0")
                                                                  : QStringLiteral("1");
-    const QString account = field(tdm, "ViewMain", "mpNumCuenta");
+    const QString account = field(tdm, View::ViewMain, "mpNumCuenta");
     const qsizetype dash = account.indexOf(QLatin1Char('-'));
     const QString number = dash < 0 ? account : account.mid(dash + 1);
     const QString swift = dash < 0 ? QString() : account.left(dash).trimmed();
-    QString prepaid = field(tdm, "facturacion", "CODPREPAGO");
+    QString prepaid = field(tdm, View::facturacion, "CODPREPAGO");
     if (prepaid.size() >= 5) prepaid.remove(4, 1);
-    return {{"ar_id", field(tdm, "ViewMain", "AR")},
+    return {{"ar_id", field(tdm, View::ViewMain, "AR")},
             {"loc", locator(tdm)},
             {"nom", nom},
             {"ape", ape},
             {"tipo_doc", documentCode(documentType)},
-            {"nif", field(tdm, "ViewMain", "NIFTitular")},
-            {"dir", field(tdm, "ViewMain", "DirFiscal")},
-            {"pob", field(tdm, "ViewMain", "Poblacion")},
-            {"prov", field(tdm, "ViewMain", "Provincia")},
-            {"cp", field(tdm, "ViewMain", "CP")},
-            {"pais", field(tdm, "ViewMain", "iso")},
-            {"fp", field(tdm, "facturacion", "fpago")},
-            {"TitularCuenta", field(tdm, "ViewMain", "mpTitularBankAccount")},
+            {"nif", field(tdm, View::ViewMain, "NIFTitular")},
+            {"dir", field(tdm, View::ViewMain, "DirFiscal")},
+            {"pob", field(tdm, View::ViewMain, "Poblacion")},
+            {"prov", field(tdm, View::ViewMain, "Provincia")},
+            {"cp", field(tdm, View::ViewMain, "CP")},
+            {"pais", field(tdm, View::ViewMain, "iso")},
+            {"fp", field(tdm, View::facturacion, "fpago")},
+            {"TitularCuenta", field(tdm, View::ViewMain, "mpTitularBankAccount")},
             {"cb", number},
             {"CodSWIFT", swift},
             {"CCCCuenta", number},
@@ -99,11 +99,11 @@ TFormFields billingFields(TDM& tdm, const TIssueDevice& device, bool inmediato, 
             {"tipocobro", tc},
             {"estado", "PTE"},
             {"fecha", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-            {"fechasol", field(tdm, "extratitular", "fcreacion").replace(QLatin1Char('/'), QLatin1Char('-'))},
+            {"fechasol", field(tdm, View::extratitular, "fcreacion").replace(QLatin1Char('/'), QLatin1Char('-'))},
             {"ds", ds},
             {"tipodisp", device.deviceType},
             {"id_producto", productNumber(type)},
-            {"mail", field(tdm, "ViewMain", "email")},
+            {"mail", field(tdm, View::ViewMain, "email")},
             {"SOL_UIDDispositivo", device.deviceUid},
             {"SOL_Inmediato", solInmediato},
             {"Cobrado", cobrado},
@@ -165,17 +165,17 @@ TFormFields registrationFields(const TCertificateAR& certificate, const QString&
 }
 
 TFormFields requestDataFields(TDM& tdm, bool inmediato) {
-    return {{"NumeroSerieCertificado", field(tdm, "ViewMain", "AR")},
-            {"TipoCertificado", field(tdm, "ViewMain", "TipoCert")},
+    return {{"NumeroSerieCertificado", field(tdm, View::ViewMain, "AR")},
+            {"TipoCertificado", field(tdm, View::ViewMain, "TipoCert")},
             {"Localizador", locator(tdm)},
-            {"TipoDocumento", field(tdm, "ViewMain", "C954")},
-            {"NIFCIFNIE", field(tdm, "ViewMain", "NIFTitular")},
-            {"Nombre", field(tdm, "ViewMain", "Nombre").toUpper()},
-            {"Apellidos", field(tdm, "ViewMain", "Apellido1").toUpper() + QLatin1Char(' ') +
-                              field(tdm, "ViewMain", "Apellido2").toUpper()},
-            {"DenominacionSocial", field(tdm, "ViewMain", "CommonName").toUpper()},
+            {"TipoDocumento", field(tdm, View::ViewMain, "C954")},
+            {"NIFCIFNIE", field(tdm, View::ViewMain, "NIFTitular")},
+            {"Nombre", field(tdm, View::ViewMain, "Nombre").toUpper()},
+            {"Apellidos", field(tdm, View::ViewMain, "Apellido1").toUpper() + QLatin1Char(' ') +
+                              field(tdm, View::ViewMain, "Apellido2").toUpper()},
+            {"DenominacionSocial", field(tdm, View::ViewMain, "CommonName").toUpper()},
             {"TipoDispositivo", "USB"},
-            {"UIDDispositivo", field(tdm, "extratitular", "uid_usb")},
+            {"UIDDispositivo", field(tdm, View::extratitular, "uid_usb")},
             {"Inmediato", inmediato ? "1" : "0"}};
 }
 
@@ -190,7 +190,7 @@ bool EnviarDatosFacturacion(TWebServices& services, TDM& tdm, const TCertificate
         return false;
     }
     if (!services.WebService_InsertarDatosAR(
-            registrationFields(certificate, field(tdm, "ViewMain", "AR"), windowTitle, QDate::currentDate())))
+            registrationFields(certificate, field(tdm, View::ViewMain, "AR"), windowTitle, QDate::currentDate())))
         return false;
     if (services.WebService_DatosFacturacion(billingFields(tdm, device, inmediato, QDateTime::currentDateTime())) == 0)
         return true;

@@ -12,7 +12,7 @@ const QString kTitle = QStringLiteral("Aviso");
 }  // namespace
 
 bool DossierProfiles::isCertificadoInmediato() {
-    TableHandle& profiles = m_tdm.handle(QStringLiteral("perfiles"));
+    TableHandle& profiles = m_tdm.view(View::perfiles);
     if (!profiles.isOpen()) return false;
     profiles.refresh();  // rows added through viewperfiles count too
     for (profiles.first(); !profiles.eof(); profiles.next())
@@ -21,9 +21,9 @@ bool DossierProfiles::isCertificadoInmediato() {
 }
 
 bool DossierProfiles::ProfileInList() {
-    TableHandle& profiles = m_tdm.handle(QStringLiteral("viewperfiles"));
+    TableHandle& profiles = m_tdm.view(View::viewperfiles);
     if (!profiles.isOpen() || profiles.isEmpty()) return false;
-    TableHandle& listed = m_tdm.handle(QStringLiteral("detperfilList"));
+    TableHandle& listed = m_tdm.view(View::detperfilList);
     return listed.locate(QStringLiteral("OID"), profiles.text(QStringLiteral("perfil")), true);
 }
 
@@ -44,12 +44,12 @@ bool DossierProfiles::postProfile(TableHandle& profiles) {
 bool DossierProfiles::addProfile(IProfileDialog& dialog) {
     TableHandle& main = m_tdm.ViewMain();
     if (main.isEmpty()) return false;
-    TableHandle& listed = m_tdm.handle(QStringLiteral("detperfilList"));
+    TableHandle& listed = m_tdm.view(View::detperfilList);
     listed.first();
     QString oid;
     QString valor;
     if (!dialog.chooseProfile(listed, oid, valor)) return false;
-    TableHandle& profiles = m_tdm.handle(QStringLiteral("viewperfiles"));
+    TableHandle& profiles = m_tdm.view(View::viewperfiles);
     profiles.append();
     profiles.setValue(QStringLiteral("id"), main.value(QStringLiteral("Codigo")));
     profiles.setValue(QStringLiteral("perfil"), oid);
@@ -62,8 +62,8 @@ bool DossierProfiles::editProfile(IProfileDialog& dialog) {
         m_operator.ShowMessageOK(kTitle, QStringLiteral("Esta extensión no puede ser modificada"));
         return false;
     }
-    TableHandle& profiles = m_tdm.handle(QStringLiteral("viewperfiles"));
-    TableHandle& listed = m_tdm.handle(QStringLiteral("detperfilList"));
+    TableHandle& profiles = m_tdm.view(View::viewperfiles);
+    TableHandle& listed = m_tdm.view(View::detperfilList);
     QString oid = profiles.text(QStringLiteral("perfil"));
     QString valor = profiles.text(QStringLiteral("valor"));
     if (!dialog.chooseProfile(listed, oid, valor)) return false;
@@ -81,7 +81,7 @@ bool DossierProfiles::deleteProfile() {
     if (m_operator.TFAviso({kTitle, QStringLiteral("¿Desea eliminar la extensión?"), TAvisoButtons::AceptarCancelar})
             .answer != TAvisoAnswer::Aceptar)
         return false;
-    m_tdm.handle(QStringLiteral("viewperfiles")).deleteRecord();
+    m_tdm.view(View::viewperfiles).deleteRecord();
     return true;
 }
 

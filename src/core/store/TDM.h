@@ -1,22 +1,20 @@
 #pragma once
 
 #include "core/store/CertificatePolicies.h"
+#include "core/store/DossierViews.h"
+#include "core/store/DossierWindowState.h"
 #include "core/store/TableHandle.h"
 #include "core/store/TableStore.h"
 
 #include <QDateTime>
-#include <QHash>
-#include <QList>
-#include <QPair>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 namespace tessaly {
 
+class DossierLifecycle;
 class IOperator;
 class IRegistrationAuthority;
 
@@ -31,29 +29,9 @@ struct TDMSettings {
     QString gestcobros2_0 = QStringLiteral("1");  // facturacion/gestcobros2_0
 };
 
-// What the main window's controls hold when a dossier is created or saved.
-struct TDossierWindowState {
-    // Positions in the document-type list: 0 DNI, 1 Tarjeta NIE, 2 Tarjeta de residencia, 3 Pasaporte.
-    int subscriberDocumentType = 0;
-    int representativeDocumentType = 0;
-    int responsibleDocumentType = 0;
-    bool includeCompanyData = false;  // "Incluir datos de la empresa en el certificado"
-    QString keyLength;
-    QString algorithm;
-    int serverCertificateKind = 0;
-    std::optional<QList<QPair<QString, QString>>> Perfil;  // profiles chosen for the new dossier
-    QString FKeyCursoDefault;
-    int FNewExpress = 0;
-    QString FDocExpress;
-};
-
-// The document types as stored, by list position.
-const QStringList& documentTypeTexts();
-// The list position of a stored text; an empty or unknown text shows as 0.
-int documentTypePosition(const QString& text);
-
-// The data module: the dossier store, one handle per view, and what happens
-// when a dossier is created, saved and deleted.
+// The data module: the front the rest of the program uses. It opens the
+// dossier store and its views, hands the window's events to the dossier
+// lifecycle, and gives dossier codes and request folders.
 class TDM {
 public:
     using ViewEvent = std::function<void(TableHandle&)>;
@@ -74,9 +52,8 @@ public:
     bool isOpen() const { return FdbInicializado; }
 
     TableStore& store() { return *m_store; }
-    TableHandle& handle(const QString& name);
-    TableHandle& ViewMain() { return handle(QStringLiteral("ViewMain")); }
-    QStringList handleNames() const;
+    TableHandle& view(View name) { return (*m_views)[name]; }
+    TableHandle& ViewMain() { return m_views->main(); }
 
     // --- what the window sets and hears
     TDossierWindowState windowState;
@@ -136,30 +113,18 @@ public:
                   const TableHandle::RowVisitor& visit);
 
 private:
-    enum class EditKind { None, Insert, Update, Delete };
-
-    void createHandles();
     void wireMainView();
     void wireChildRules();
-    void addDerivedFields(TableHandle& view);
     static Filter mainListFilter(const QString& name, const QString& state);
-    QString typeLabel(const TableHandle& view) const;
-    // Key length and algorithm of a dossier's key data row, when it has one.
-    std::optional<QPair<QString, QString>> keyData(const QVariant& code) const;
-    void beforeSave(TableHandle& main);
-    void afterSave(TableHandle& main);
-    void createChildRows(qint64 code);
-    void writeHistory(const QString& action);
-    void deleteChildRows(qint64 code);
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
 
     TDMSettings m_settings;
     IRegistrationAuthority& m_authority;
+    // Declared in this order so the views and the lifecycle go before the store.
     std::unique_ptr<TableStore> m_store;
-    std::vector<std::unique_ptr<TableHandle>> m_handles;
-    QHash<QString, TableHandle*> m_byName;
+    std::unique_ptr<DossierViews> m_views;
+    std::unique_ptr<DossierLifecycle> m_lifecycle;
     bool FdbInicializado = false;
-    EditKind FState = EditKind::None;
     qint64 m_lastLoadedCode = -1;
     TableHandle::RowFilter m_mainRowFilter;
 };

@@ -48,7 +48,7 @@ protected:
         tdm->windowState.subscriberDocumentType = 3;  // "Pasaporte", as chosen in the window
         main.setValue(QStringLiteral("mpNumCuenta"), QStringLiteral("BICXESMM-ES7620770024003102575766"));
         main.post();
-        TableHandle& billing = tdm->handle(QStringLiteral("facturacion"));
+        TableHandle& billing = tdm->view(View::facturacion);
         billing.edit();
         billing.setValue(QStringLiteral("CODPREPAGO"), QStringLiteral("ABCD-1234"));
         billing.setValue(QStringLiteral("cobrador"), 1);

@@ -49,9 +49,9 @@ TEST_F(SchemaUpgradeTest, OldStoreReachesTheCurrentLayoutKeepingItsRows) {
     EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("MUÑOZ, ANA"));
     EXPECT_EQ(main.text(QStringLiteral("EstadoCalc")), QStringLiteral("Completado"));
     EXPECT_EQ(main.text(QStringLiteral("LookUpTipoCert")), QStringLiteral("P.F.-AR1"));
-    EXPECT_EQ(tdm.handle(QStringLiteral("extratitular")).value(QStringLiteral("fcreacion")).toDateTime(),
+    EXPECT_EQ(tdm.view(View::extratitular).value(QStringLiteral("fcreacion")).toDateTime(),
               QDateTime(QDate(2014, 5, 6), QTime(10, 0)));
-    EXPECT_TRUE(tdm.handle(QStringLiteral("extratitular")).hasField(QStringLiteral("NIFSuscriptorPJ")));
+    EXPECT_TRUE(tdm.view(View::extratitular).hasField(QStringLiteral("NIFSuscriptorPJ")));
 
     // Step 13 kept its own field types; the later fields came with the layout completion.
     const QStringList extension = tdm.store().database().columns(QStringLiteral("extensiontitular"));

@@ -118,15 +118,14 @@ TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
         EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("id = ?"), {code}), 1) << table;
     EXPECT_EQ(count(QStringLiteral("acreditation"), QStringLiteral("Codigo = ?"), {code}), 1);
     EXPECT_EQ(count(QStringLiteral("INCLUDEFIELDS"), QStringLiteral("Codigo = ?"), {code}), 1);
-    TableHandle& extra = tdm->handle(QStringLiteral("extratitular"));
+    TableHandle& extra = tdm->view(View::extratitular);
     EXPECT_EQ(extra.text(QStringLiteral("lim_uso_moneda")), QStringLiteral("EUR"));
     EXPECT_EQ(extra.text(QStringLiteral("PaisRepresentante")), QStringLiteral("es"));
     EXPECT_TRUE(extra.value(QStringLiteral("chk_CertReconoc")).toBool());
-    TableHandle& billing = tdm->handle(QStringLiteral("facturacion"));
+    TableHandle& billing = tdm->view(View::facturacion);
     EXPECT_TRUE(billing.value(QStringLiteral("USB")).toBool());
     EXPECT_EQ(billing.value(QStringLiteral("cobrador")).toLongLong(), 1);
-    EXPECT_EQ(tdm->handle(QStringLiteral("ExtensionTitular")).text(QStringLiteral("TipoPoder")),
-              QStringLiteral("True"));
+    EXPECT_EQ(tdm->view(View::ExtensionTitular).text(QStringLiteral("TipoPoder")), QStringLiteral("True"));
     EXPECT_EQ(valueOf(QStringLiteral("SELECT TipoAccion FROM logs WHERE Codigo = ?"), {code}).toString(),
               QStringLiteral("Inserción"));
 
@@ -143,7 +142,7 @@ TEST_F(TDMTest, CommonNamesOfPersonAndServerTypes) {
     EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("CommonName")), QStringLiteral("Ana Muñoz ")) << "not trimmed";
 
     newDossier(QStringLiteral("SL"));
-    TableHandle& extension = tdm->handle(QStringLiteral("ExtensionTitular"));
+    TableHandle& extension = tdm->view(View::ExtensionTitular);
     tdm->ViewMain().edit();
     extension.setValue(QStringLiteral("SSL_Dominio1"), QStringLiteral("  \n  www.velor.test  \nsecond.test"));
     extension.setValue(QStringLiteral("SSL_TipoSSL"), 1);
@@ -168,7 +167,7 @@ TEST_F(TDMTest, DocumentTypesAreWrittenFromTheWindowsChoices) {
     tdm->ViewMain().edit();
     tdm->ViewMain().post();
     EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("C954")), QStringLiteral("Tarjeta de residencia"));
-    EXPECT_EQ(tdm->handle(QStringLiteral("extratitular")).text(QStringLiteral("TipoDocumentoRepresentante")),
+    EXPECT_EQ(tdm->view(View::extratitular).text(QStringLiteral("TipoDocumentoRepresentante")),
               QStringLiteral("Pasaporte"));
     tdm->ViewMain().first();
     EXPECT_EQ(tdm->windowState.subscriberDocumentType, 2);
@@ -302,10 +301,10 @@ TEST_F(TDMTest, MainListFiltersByNameAndState) {
     EXPECT_EQ(listed(), QStringList{QStringLiteral("O'Brien")});
     tdm->filterMain(QString(), QStringLiteral("Pendiente"));
     EXPECT_EQ(listed().size(), 2);
-    tdm->handle(QStringLiteral("estado_pendiente")).open();
-    tdm->handle(QStringLiteral("ttInformesCompletados")).open();
-    EXPECT_EQ(tdm->handle(QStringLiteral("estado_pendiente")).recordCount(), 2) << "the empty state is pending";
-    EXPECT_EQ(tdm->handle(QStringLiteral("ttInformesCompletados")).recordCount(), 1);
+    tdm->view(View::estado_pendiente).open();
+    tdm->view(View::ttInformesCompletados).open();
+    EXPECT_EQ(tdm->view(View::estado_pendiente).recordCount(), 2) << "the empty state is pending";
+    EXPECT_EQ(tdm->view(View::ttInformesCompletados).recordCount(), 1);
 }
 
 TEST_F(TDMTest, TheStoreIsRefusedWithAnotherPassword) {
@@ -410,7 +409,7 @@ TEST_F(TDMTest, OnlyListedProfilesCanBeAddedChangedOrRemoved) {
     tdm->store().database().exec(
         QStringLiteral("INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', "
                        "'CERTINMEDIATO', 'NONE', 1)"));
-    tdm->handle(QStringLiteral("detperfilList")).refresh();
+    tdm->view(View::detperfilList).refresh();
     tdm->windowState.Perfil = QList<QPair<QString, QString>>{{QStringLiteral("AR1"), QString()}};
     newDossier(QStringLiteral("AA"));
 
@@ -427,7 +426,7 @@ TEST_F(TDMTest, OnlyListedProfilesCanBeAddedChangedOrRemoved) {
     EXPECT_FALSE(profiles.addProfile(dialog));
     EXPECT_EQ(op.texts().last(), QStringLiteral("No puede publicar dos veces una misma extensión"));
 
-    TableHandle& view = tdm->handle(QStringLiteral("viewperfiles"));
+    TableHandle& view = tdm->view(View::viewperfiles);
     ASSERT_TRUE(view.locate(QStringLiteral("perfil"), QStringLiteral("AR1")));
     EXPECT_FALSE(profiles.editProfile(dialog));
     EXPECT_EQ(op.texts().last(), QStringLiteral("Esta extensión no puede ser modificada"));
@@ -450,7 +449,7 @@ namespace {
 
 TEST_F(TDMTest, ChildViewRules) {
     newDossier(QStringLiteral("AB"));
-    TableHandle& extra = tdm->handle(QStringLiteral("extratitular"));
+    TableHandle& extra = tdm->view(View::extratitular);
     extra.edit();
     EXPECT_EQ(tdm->ViewMain().state(), TableHandle::State::Edit) << "editing a child row edits the dossier";
     extra.setValue(QStringLiteral("lim_uso_texto"), QString(50, QLatin1Char('t')));
@@ -461,7 +460,7 @@ TEST_F(TDMTest, ChildViewRules) {
     EXPECT_EQ(extra.text(QStringLiteral("lim_uso_importe")), QStringLiteral("12345678"));
     EXPECT_FALSE(extra.value(QStringLiteral("FechaPoderes")).isValid()) << "no notary and no protocol: no date";
 
-    TableHandle& documents = tdm->handle(QStringLiteral("ViewDocument"));
+    TableHandle& documents = tdm->view(View::ViewDocument);
     documents.append();
     documents.setValue(QStringLiteral("Documento"), QStringLiteral("DNI"));
     EXPECT_FALSE(documents.post()) << "a document without a file is not saved";

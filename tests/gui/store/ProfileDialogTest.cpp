@@ -16,7 +16,7 @@ TEST(TFFormAddModifyProfile, AcceptsOnlyListedDefinitions) {
     tdm.store().database().exec(
         QStringLiteral("INSERT INTO detperfil (Descripcion, OID, OIDREST, ViewInList) VALUES ('Certificado inmediato', "
                        "'CERTINMEDIATO', 'NONE', 1)"));
-    TableHandle& definitions = tdm.handle(QStringLiteral("detperfil"));
+    TableHandle& definitions = tdm.view(View::detperfil);
     definitions.open();
 
     TFFormAddModifyProfile dialog;

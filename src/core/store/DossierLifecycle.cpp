@@ -1,0 +1,307 @@
+#include "core/store/DossierLifecycle.h"
+
+#include "core/shared/IOperator.h"
+#include "core/shared/Trace.h"
+#include "core/store/DossierSchema.h"
+#include "core/store/DossierViews.h"
+#include "core/store/DossierWindowState.h"
+#include "core/store/RegistrationAuthority.h"
+#include "core/store/SqlCipherDatabase.h"
+#include "core/store/StoreError.h"
+#include "core/store/TDM.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+
+namespace tessaly {
+namespace {
+
+// How a child table's values are set one at a time: the view the window
+// edits it in, and for tables with one row per key, the key and value fields.
+struct ChildFieldRoute {
+    const char* table;
+    View view;
+    const char* keyField = "";
+    const char* valueField = "";
+};
+const ChildFieldRoute kChildFieldRoutes[] = {
+    {"extratitular", View::extratitular},
+    {"extensiontitular", View::ExtensionTitular},
+    {"acreditation", View::ViewAcreditacion},
+    {"INCLUDEFIELDS", View::viewIncludeFIelds},
+    {"facturacion", View::facturacion},
+    {"perfiles", View::perfiles, "perfil", "valor"},
+    {"subvencion2007", View::Subvencion2007, "idKEY", "VALUE"},
+};
+
+// Types whose common name is the subscriber's full name.
+const QStringList kPersonNameTypes = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC"};
+const QStringList kSampleCodes = {"56631191", "CERTIFICADO"};
+
+const QStringList kHistoryFromMain = {
+    "Nombre", "Apellido1",    "Apellido2", "NIFtitular", "NIFresponsable", "CommonName", "EMail",
+    "Limite", "Telefono1",    "Movil",     "DirFiscal",  "FormaJuridica",  "Poblacion",  "Provincia",
+    "CP",     "Denominacion", "iso"};
+const QStringList kHistoryFromAccreditation = {"documento", "tipo",     "entidad",    "fecha1",
+                                               "fecha2",    "registro", "inscripcion"};
+
+QString text(const TableHandle& view, const QString& field) {
+    return view.value(field).toString();
+}
+
+}  // namespace
+
+DossierLifecycle::DossierLifecycle(DossierViews& views, SqlCipherDatabase& database, const TDMSettings& settings,
+                                   IRegistrationAuthority& authority, const TDossierWindowState& windowState)
+    : m_views(views), m_database(database), m_settings(settings), m_authority(authority), m_windowState(windowState) {}
+
+void DossierLifecycle::beforeSave(TableHandle& main) {
+    m_edit = main.state() == TableHandle::State::Insert ? EditKind::Insert : EditKind::Update;
+    for (View child : {View::viewIncludeFIelds, View::extratitular, View::ExtensionTitular, View::Alumno,
+                       View::facturacion, View::Subvencion2007}) {
+        try {
+            m_views[child].post();
+        } catch (const StoreError& error) {
+            trace(QStringLiteral("before save: %1 not posted: %2").arg(m_views[child].name(), error.message()));
+        }
+    }
+    const QString type = text(main, QStringLiteral("TipoCert"));
+    if (kPersonNameTypes.contains(type))
+        main.setValue(QStringLiteral("CommonName"), text(main, QStringLiteral("Nombre")) + QLatin1Char(' ') +
+                                                        text(main, QStringLiteral("Apellido1")) + QLatin1Char(' ') +
+                                                        text(main, QStringLiteral("Apellido2")));
+    if (type == QLatin1String("SL") || type == QLatin1String("SD")) {
+        TableHandle& extension = m_views[View::ExtensionTitular];
+        if (extension.isOpen() && !extension.isEmpty()) {
+            for (const QString& line : text(extension, QStringLiteral("SSL_Dominio1")).split(QLatin1Char('\n'))) {
+                if (line.trimmed().isEmpty()) continue;
+                main.setValue(QStringLiteral("CommonName"), line.trimmed());
+                break;
+            }
+        }
+    }
+    const bool sample = kSampleCodes.contains(text(main, QStringLiteral("Codigo"))) ||
+                        text(main, QStringLiteral("AR")) == QLatin1String("29614407") ||
+                        text(main, QStringLiteral("Apellido1")) == QLatin1String("EJEMPLO") ||
+                        text(main, QStringLiteral("NIFTitular")) == QLatin1String("DNINUMBER");
+    if (m_authority.authorityNumber() != -1 && !sample) {
+        main.setValue(QStringLiteral("AR"), m_authority.locator());
+        main.setValue(QStringLiteral("Transmitido"), QDateTime::currentDateTime());
+    }
+    if (m_settings.isoCountry == QLatin1String("es")) {
+        const auto choice = [](int position) { return documentTypeTexts().value(position); };
+        const auto writeChild = [this](View view, const char* field, const QString& value) {
+            if (value.isEmpty()) return;
+            TableHandle& child = m_views[view];
+            if (!child.isOpen() || child.isEmpty()) return;
+            child.edit();
+            child.setValue(QString::fromLatin1(field), value);
+            child.post();
+        };
+        const QString representative = choice(m_windowState.representativeDocumentType);
+        if (QStringList{"AB", "RJ", "SK", "AP", "RE", "OA", "RA"}.contains(type)) {
+            writeChild(View::extratitular, "TipoDocumentoRepresentante", representative);
+        } else if (QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC", "SD", "SL"}.contains(type)) {
+            const QString subscriber = choice(m_windowState.subscriberDocumentType);
+            if (!subscriber.isEmpty()) main.setValue(QStringLiteral("C954"), subscriber);
+            writeChild(View::extratitular, "TipoDocumentoRepresentante", representative);
+        } else if (type == QLatin1String("EP")) {
+            writeChild(View::ExtensionTitular, "RESP_TipoDocumento", choice(m_windowState.responsibleDocumentType));
+        }
+    }
+    main.setValue(QStringLiteral("C934"), m_windowState.includeCompanyData ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+
+void DossierLifecycle::afterSave(TableHandle& main) {
+    const qint64 code = main.value(QStringLiteral("Codigo")).toLongLong();
+    if (m_edit == EditKind::Insert || m_edit == EditKind::Update)
+        writeHistory(m_edit == EditKind::Insert ? QStringLiteral("Inserción") : QStringLiteral("Actualización"));
+    if (m_edit == EditKind::Insert) {
+        dossierTable(QStringLiteral("acreditation")).insert(m_database, {{QStringLiteral("Codigo"), code}});
+        dossierTable(QStringLiteral("INCLUDEFIELDS")).insert(m_database, {{QStringLiteral("Codigo"), code}});
+        createChildRows(code);
+    }
+    m_edit = EditKind::None;
+}
+
+void DossierLifecycle::createChildRows(qint64 code) {
+    SqlCipherDatabase& db = m_database;
+    const QString country = m_settings.isoCountry;
+    m_authority.SetLastIdUser(code);
+    dossierTable(QStringLiteral("extratitular"))
+        .insert(db, {{QStringLiteral("id"), code},
+                     {QStringLiteral("fcreacion"), QDateTime::currentDateTime()},
+                     {QStringLiteral("LugarNacimiento"), country},
+                     {QStringLiteral("LugarNacimientoRepresentante"), country},
+                     {QStringLiteral("PaisRepresentante"), country},
+                     {QStringLiteral("lim_uso_moneda"), QStringLiteral("EUR")},
+                     {QStringLiteral("chk_CertReconoc"), true}});
+    QList<QPair<QString, QVariant>> student = {{QStringLiteral("id"), code}};
+    if (m_windowState.Perfil && !m_windowState.FKeyCursoDefault.isEmpty() &&
+        std::any_of(m_windowState.Perfil->cbegin(), m_windowState.Perfil->cend(), [](const auto& entry) {
+            return entry.first == QLatin1String("REAC") || entry.first == QLatin1String("REAPRE");
+        }))
+        student.append({QStringLiteral("keyCurso"), m_windowState.FKeyCursoDefault});
+    dossierTable(QStringLiteral("alumnoscurso")).insert(db, student);
+    dossierTable(QStringLiteral("facturacion"))
+        .insert(db, {{QStringLiteral("id"), code},
+                     {QStringLiteral("pais"), QStringLiteral("es")},
+                     {QStringLiteral("USB"), m_settings.chkusb == QLatin1String("1")},
+                     {QStringLiteral("cobrador"), m_settings.gestcobros2_0.toInt()}});
+    if (m_windowState.Perfil)
+        for (const auto& [name, value] : *m_windowState.Perfil)
+            dossierTable(QStringLiteral("perfiles"))
+                .insert(db, {{QStringLiteral("id"), code}, {QStringLiteral("perfil"), name}});
+    if (m_windowState.FNewExpress != 0 && !m_windowState.FDocExpress.isEmpty())
+        dossierTable(QStringLiteral("ExtensionDoc"))
+            .insert(db, {{QStringLiteral("Codigo"), code},
+                         {QStringLiteral("Documento"), QStringLiteral("DNI")},
+                         {QStringLiteral("Archivo"), m_windowState.FDocExpress}});
+    QList<QPair<QString, QVariant>> extension = {
+        {QStringLiteral("id"), code},
+        {QStringLiteral("RESP_LugarNacimiento"), country},
+        {QStringLiteral("RESP_Pais"), country},
+        {QStringLiteral("NacionalidadResp"), country},
+        {QStringLiteral("NacionalidadTitularSuscriptor"), country},
+        {QStringLiteral("AR_TipoEntidad"), QStringLiteral("Organización privada")},
+        {QStringLiteral("TipoPoder"), QStringLiteral("True")},
+        {QStringLiteral("ACC_TipoAplicacion"), true},
+        {QStringLiteral("ACC_TipoFirmaCodigo"), false},
+        {QStringLiteral("ACC_TipoCifrado"), false},
+        {QStringLiteral("SSL_TipoSSL"), m_windowState.serverCertificateKind},
+        {QStringLiteral("Sede_TipoSede"), m_windowState.serverCertificateKind},
+        {QStringLiteral("KEY_KeyLength"), m_windowState.keyLength}};
+    if (!m_windowState.algorithm.trimmed().isEmpty())
+        extension.append({QStringLiteral("KEY_Algorithm"), m_windowState.algorithm});
+    dossierTable(QStringLiteral("extensiontitular")).insert(db, extension);
+    m_views.refreshChildren();
+}
+
+void DossierLifecycle::writeHistory(const QString& action) {
+    if (!m_views[View::Viewhistoricos].isOpen()) return;
+    const TableDef& logs = dossierTable(QStringLiteral("logs"));
+    TableHandle& main = m_views.main();
+    QList<QPair<QString, QVariant>> values = {{QStringLiteral("IDFecha"), QDateTime::currentDateTime()},
+                                              {QStringLiteral("TipoAccion"), action},
+                                              {QStringLiteral("Codigo"), main.value(QStringLiteral("Codigo"))}};
+    const auto copy = [&](const TableHandle& source, const QString& from, const QString& to) {
+        const FieldDef& field = logs.field(to);
+        QString value = text(source, from);
+        if (field.type == FieldType::Text) value = value.left(field.width);
+        values.append({to, value});
+    };
+    for (const QString& field : kHistoryFromMain) copy(main, field, field);
+    copy(main, QStringLiteral("Fax"), QStringLiteral("FAX"));
+    copy(main, QStringLiteral("LookUpISOCountry"), QStringLiteral("Country"));
+    copy(main, QStringLiteral("LookUpTipoCert"), QStringLiteral("lookupTipoCert"));
+    copy(main, QStringLiteral("LookUpAR"), QStringLiteral("lookupAR"));
+    for (const FieldDef& field : logs.fields)
+        if (field.name.startsWith(QLatin1Char('C')) && field.name.size() <= 4 && field.name[1].isDigit())
+            copy(main, field.name, field.name);
+    copy(main, QStringLiteral("atr0_35"), QStringLiteral("atr0_35"));
+    copy(main, QStringLiteral("Moneda"), QStringLiteral("Moneda"));
+    TableHandle& accreditation = m_views[View::ViewAcreditacion];
+    if (accreditation.isOpen() && !accreditation.isEmpty())
+        for (const QString& field : kHistoryFromAccreditation) copy(accreditation, field, field);
+    logs.insert(m_database, values);
+    m_views[View::Viewhistoricos].refresh();
+}
+
+void DossierLifecycle::deleteChildRows(qint64 code) {
+    SqlCipherDatabase& db = m_database;
+    for (const char* table : {"acreditation", "INCLUDEFIELDS", "ExtensionDoc"})
+        db.prepare(QStringLiteral("DELETE FROM %1 WHERE Codigo = ?").arg(quoteIdentifier(QString::fromLatin1(table))))
+            .bind(1, code)
+            .run();
+    for (const char* table : {"extensiontitular", "extratitular", "facturacion"})
+        db.prepare(
+              QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = 0").arg(quoteIdentifier(QString::fromLatin1(table))))
+            .bind(1, code)
+            .run();
+    db.exec(QStringLiteral("DELETE FROM acreditation WHERE Codigo = 0"));
+}
+
+bool DossierLifecycle::deleteDossier(IOperator* op) {
+    TableHandle& main = m_views.main();
+    if (main.isEmpty()) return false;
+    if (op && op->TFAviso({QStringLiteral("Aviso"), QStringLiteral("¿Desea eliminar el registro?"),
+                           TAvisoButtons::AceptarCancelar})
+                      .answer != TAvisoAnswer::Aceptar)
+        return false;
+    const qint64 code = main.value(QStringLiteral("Codigo")).toLongLong();
+    main.events.BeforeDelete = [this, code](TableHandle&) {
+        m_edit = EditKind::Delete;
+        writeHistory(QStringLiteral("Borrado"));
+        deleteChildRows(code);
+    };
+    try {
+        main.deleteRecord();
+    } catch (...) {
+        main.events.BeforeDelete = nullptr;
+        m_edit = EditKind::None;
+        throw;
+    }
+    main.events.BeforeDelete = nullptr;
+    m_edit = EditKind::None;
+    m_views.refreshChildren();
+    return true;
+}
+
+
+bool DossierLifecycle::deleteDocument(IOperator* op, bool forced) {
+    TableHandle& documents = m_views[View::ViewDocument];
+    if (documents.isEmpty()) return false;
+    if (!forced && op &&
+        op->TFAviso({QStringLiteral("Confirmación."), QStringLiteral("¿Desea eliminar el documento seleccionado?"),
+                     TAvisoButtons::SiNo})
+                .answer != TAvisoAnswer::Si)
+        return false;
+    try {
+        documents.deleteRecord();
+    } catch (const StoreError& error) {
+        trace(QStringLiteral("document not deleted: %1").arg(error.message()));
+    }
+    documents.close();
+    documents.open();
+    return true;
+}
+
+
+void DossierLifecycle::setField(const QString& table, const QString& field, const QVariant& value) {
+    TableHandle& main = m_views.main();
+    if (table.compare(QLatin1String("titular"), Qt::CaseInsensitive) == 0) {
+        if (main.state() == TableHandle::State::Browse) main.edit();
+        main.setValue(field, value);
+        return;
+    }
+    const auto route = std::find_if(
+        std::begin(kChildFieldRoutes), std::end(kChildFieldRoutes),
+        [&table](const auto& r) { return table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0; });
+    if (route == std::end(kChildFieldRoutes))
+        throw StoreError(QStringLiteral("the rows of %1 are not set one field at a time").arg(table));
+    if (main.isEmpty() || main.state() == TableHandle::State::Insert)
+        throw StoreError(QStringLiteral("the dossier must be saved before its %1 row").arg(table));
+
+    TableHandle& view = m_views[route->view];
+    if (*route->keyField) {
+        const QString key = QString::fromLatin1(route->keyField);
+        if (view.locate(key, field, true)) {
+            view.edit();
+        } else {
+            view.append();
+            view.setValue(key, field);
+        }
+        view.setValue(QString::fromLatin1(route->valueField), value);
+    } else {
+        if (view.isEmpty())
+            view.append();
+        else
+            view.edit();
+        view.setValue(field, value);
+    }
+    if (!view.post()) throw StoreError(QStringLiteral("the %1 row of the dossier was not saved").arg(table));
+}
+
+}  // namespace tessaly
