@@ -10,12 +10,13 @@
 #include <QFileInfo>
 
 namespace tessaly {
+namespace {
 
 int runCheckCommand(ToolContext&, const QStringList& args) {
     const QString kind = args.value(0);
     const QStringList values = args.mid(1);
     if (kind == QLatin1String("ccc")) {
-        ToolContext::expectArguments(values, 4, 4, "check ccc BANK BRANCH CONTROL ACCOUNT");
+        ToolContext::expectArguments(values, 4, 4);
         const auto digits = TValidaciones::CalculaDCbanco(values[0] + values[1], values[3]);
         const QString computed = digits ? QStringLiteral("%1").arg(*digits, 2, 10, QLatin1Char('0')) : QString();
         const bool valid = !TValidaciones::ValidaErrorBanco(values[0], values[1], values[2], values[3], true);
@@ -24,7 +25,7 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
         return valid ? 0 : 1;
     }
     if (kind == QLatin1String("letter")) {
-        ToolContext::expectArguments(values, 1, 1, "check letter NUMBER");
+        ToolContext::expectArguments(values, 1, 1);
         ToolContext::print(QString(TValidaciones::LetraNIF(values[0])));
         return 0;
     }
@@ -33,9 +34,7 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
     if (kind == QLatin1String("nie")) check = &TValidaciones::isValidNIE;
     if (kind == QLatin1String("cif")) check = &TValidaciones::isValidCIFNuevo;
     if (kind == QLatin1String("email")) check = &TValidaciones::isValidMail;
-    if (!check || values.isEmpty())
-        throw ToolError(QStringLiteral(
-            "usage: tessaly-tool check nif|nie|cif|email VALUE ... | ccc BANK BRANCH CONTROL ACCOUNT | letter NUMBER"));
+    if (!check || values.isEmpty()) throw UsageError();
     bool all = true;
     for (const QString& value : values) {
         const bool valid = check(value);
@@ -48,7 +47,7 @@ int runCheckCommand(ToolContext&, const QStringList& args) {
 int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
-    ToolContext::expectArguments(args, 1, 1, "validate CODE [--serial S]");
+    ToolContext::expectArguments(args, 1, 1);
     const QString country = context.storedCountry();
     KCFSessionManager* settings = &context.settings();
 
@@ -74,6 +73,17 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     }
     ToolContext::writeRaw(out);
     return ready ? 0 : 1;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& checkCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"check", "check nif|nie|cif|email VALUE ... | check ccc BANK BRANCH CONTROL ACCOUNT | check letter NUMBER",
+         runCheckCommand},
+        {"validate", "validate CODE [--serial S]", runValidateCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

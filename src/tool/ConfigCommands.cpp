@@ -11,11 +11,12 @@
 #include <cstdio>
 
 namespace tessaly {
+namespace {
 
 int runConfigCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     if (verb == QLatin1String("decipher")) {
-        ToolContext::expectArguments(args, 2, 2, "config decipher FILE");
+        ToolContext::expectArguments(args, 2, 2);
         const auto plain = filecipher::decipher(ToolContext::readFile(args[1]), context.passPhrase());
         // The cipher has no integrity check: a wrong pass phrase shows as a document that does not parse.
         QDomDocument document;
@@ -27,23 +28,23 @@ int runConfigCommand(ToolContext& context, const QStringList& args) {
         return 0;
     }
     if (verb == QLatin1String("encipher")) {
-        ToolContext::expectArguments(args, 3, 3, "config encipher IN OUT");
+        ToolContext::expectArguments(args, 3, 3);
         if (!encriptFile2(ToolContext::readFile(args[1]), args[2], context.passPhrase()))
             throw ToolError(QStringLiteral("cannot write %1").arg(args[2]));
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool config decipher FILE | config encipher IN OUT"));
+    throw UsageError();
 }
 
 int runSettingsCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     if (verb == QLatin1String("get")) {
-        ToolContext::expectArguments(args, 3, 4, "settings get SECTION KEY [DEFAULT]");
+        ToolContext::expectArguments(args, 3, 4);
         ToolContext::print(context.settings().GetSessionValue(args[1], args[2], args.value(3)));
         return 0;
     }
     if (verb == QLatin1String("set")) {
-        ToolContext::expectArguments(args, 4, 4, "settings set SECTION KEY VALUE");
+        ToolContext::expectArguments(args, 4, 4);
         // Every exchange with the authority is https; an address that is not would be refused at every use.
         if (args[1].compare(QLatin1String("SITES"), Qt::CaseInsensitive) == 0 &&
             !args[3].trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
@@ -60,12 +61,11 @@ int runSettingsCommand(ToolContext& context, const QStringList& args) {
                          stored.toUtf8().constData());
         return 0;
     }
-    throw ToolError(
-        QStringLiteral("usage: tessaly-tool settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE"));
+    throw UsageError();
 }
 
 int runUrlsCommand(ToolContext& context, const QStringList& args) {
-    ToolContext::expectArguments(args, 0, 0, "urls");
+    ToolContext::expectArguments(args, 0, 0);
     const QString country = context.storedCountry();
     TServiceSettings settings;
     const bool loaded =
@@ -81,6 +81,17 @@ int runUrlsCommand(ToolContext& context, const QStringList& args) {
     for (const auto& [name, value] : settings.ConfigExtendedAndService.fields())
         ToolContext::print(name + QLatin1Char('=') + value);
     return loaded ? 0 : 1;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& configCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"config", "config decipher FILE | config encipher IN OUT", runConfigCommand},
+        {"settings", "settings get SECTION KEY [DEFAULT] | settings set SECTION KEY VALUE", runSettingsCommand},
+        {"urls", "urls", runUrlsCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

@@ -17,12 +17,13 @@
 #include <QFile>
 
 namespace tessaly {
+namespace {
 int runHttpCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     KCFCryptomanager cipher;
     KCFTransceiverManager transceiver(&cipher, &context.settings());
     if (verb == QLatin1String("get")) {
-        ToolContext::expectArguments(args, 3, 3, "http get URL OUTFILE");
+        ToolContext::expectArguments(args, 3, 3);
         QByteArray answer;
         transceiver.GetStream(TURL(args[1]), answer);
         QFile out(args[2]);
@@ -32,20 +33,19 @@ int runHttpCommand(ToolContext& context, const QStringList& args) {
         return transceiver.FResultCode == 200 ? 0 : 1;
     }
     if (verb == QLatin1String("post")) {
-        ToolContext::expectArguments(args, 3, 3, "http post URL BODYFILE");
+        ToolContext::expectArguments(args, 3, 3);
         QDomDocument answer;
         transceiver.PostStreamXML(TURL(args[1]), answer, ToolContext::readFile(args[2]));
         ToolContext::print(QStringLiteral("code=%1").arg(transceiver.FResultCode));
         ToolContext::writeRaw(answer.toByteArray(1));
         return transceiver.FResultCode == 200 && !transceiver.FHasError ? 0 : 1;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool http get URL OUTFILE | http post URL BODYFILE"));
+    throw UsageError();
 }
 
 int runWsCommand(ToolContext& context, const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString verb = args.value(0);
-    args.removeFirst();
+    const QString verb = arguments.value(0);
+    QStringList args = arguments.mid(1);
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     const QString deviceType = ToolContext::takeOption(args, QStringLiteral("--device-type"));
     const QString deviceUid = ToolContext::takeOption(args, QStringLiteral("--device-uid"));
@@ -73,7 +73,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
         report(goOn ? QStringLiteral("ok") : message);
         return goOn ? 0 : 1;
     }
-    ToolContext::expectArguments(args, 1, 1, "ws request|billing CODE [--serial S]");
+    ToolContext::expectArguments(args, 1, 1);
     TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0]))
@@ -86,9 +86,22 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
         ok = EnviarDatosFacturacion(webServices, tdm, certificate, context.op(), {deviceType, deviceUid}, inmediato,
                                     QStringLiteral("Tessaly"));
     else
-        throw ToolError(QStringLiteral("usage: tessaly-tool ws init|request|billing ..."));
+        throw UsageError();
     report(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
     return ok ? 0 : 1;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& httpCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"http", "http get URL OUTFILE | http post URL BODYFILE", runHttpCommand},
+        {"ws",
+         "ws init --serial S | ws request CODE [--serial S]\n  ws billing CODE [--serial S] [--device-type T] "
+         "[--device-uid U]",
+         runWsCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

@@ -75,8 +75,6 @@ void printDossier(TDM& tdm) {
         ToolContext::print(QString::fromLatin1(derived) + QLatin1Char('=') + main.text(QString::fromLatin1(derived)));
 }
 
-}  // namespace
-
 int runStoreCommand(ToolContext& context, const QStringList& args) {
     const QString verb = args.value(0);
     const TDMSettings settings = context.storeSettings();
@@ -118,13 +116,12 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
         compactStore(TDM::storePath(settings.appDir), settings.storePassword, {});
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool store init|info|check|upgrade|compact|repair"));
+    throw UsageError();
 }
 
 int runDossierCommand(ToolContext& context, const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString verb = args.value(0);
-    args.removeFirst();
+    const QString verb = arguments.value(0);
+    QStringList args = arguments.mid(1);
     const QString ar = ToolContext::takeOption(args, QStringLiteral("--ar"));
     FixedRegistrationAuthority authority(ar.isEmpty() ? -1 : ar.toInt(), ar);
     TDM tdm(context.storeSettings(), authority);
@@ -132,8 +129,7 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
 
     if (verb == QLatin1String("new")) {
         const QString type = ToolContext::takeOption(args, QStringLiteral("--type"));
-        if (ar.isEmpty() || type.isEmpty())
-            throw ToolError(QStringLiteral("usage: tessaly-tool dossier new --ar N --type TT [FIELD=VALUE ...]"));
+        if (ar.isEmpty() || type.isEmpty()) throw UsageError();
         tdm.appendDossier();
         QList<QPair<QString, QString>> values = {{QStringLiteral("TipoCert"), type}};
         values += assignments(args);
@@ -143,20 +139,19 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         return 0;
     }
     if (verb == QLatin1String("set")) {
-        if (args.isEmpty() || ar.isEmpty())
-            throw ToolError(QStringLiteral("usage: tessaly-tool dossier set CODE --ar N FIELD=VALUE ..."));
+        if (args.isEmpty() || ar.isEmpty()) throw UsageError();
         openOn(tdm, args.takeFirst());
         applyAndSave(tdm, assignments(args));
         return 0;
     }
     if (verb == QLatin1String("show")) {
-        ToolContext::expectArguments(args, 1, 1, "dossier show CODE");
+        ToolContext::expectArguments(args, 1, 1);
         openOn(tdm, args[0]);
         printDossier(tdm);
         return 0;
     }
     if (verb == QLatin1String("delete")) {
-        ToolContext::expectArguments(args, 1, 1, "dossier delete CODE");
+        ToolContext::expectArguments(args, 1, 1);
         openOn(tdm, args[0]);
         tdm.deleteDossier(nullptr);
         return 0;
@@ -164,7 +159,7 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
     if (verb == QLatin1String("list")) {
         const QString name = ToolContext::takeOption(args, QStringLiteral("--name"));
         const QString state = ToolContext::takeOption(args, QStringLiteral("--state"));
-        ToolContext::expectArguments(args, 0, 0, "dossier list [--name TEXT] [--state STATE]");
+        ToolContext::expectArguments(args, 0, 0);
         QByteArray out;
         tdm.listMain(name, state,
                      {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
@@ -177,7 +172,20 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         ToolContext::writeRaw(out);
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool dossier new|set|show|delete|list ..."));
+    throw UsageError();
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& storeCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"store", "store init|info|check|upgrade|compact|repair", runStoreCommand},
+        {"dossier",
+         "dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n  dossier show "
+         "CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]",
+         runDossierCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

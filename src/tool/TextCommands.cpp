@@ -10,9 +10,10 @@
 #include <QFile>
 
 namespace tessaly {
+namespace {
 
 int runTextCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 3, 3, "text encipher|decipher PASSPHRASE TEXT");
+    ToolContext::expectArguments(args, 3, 3);
     const QString& verb = args[0];
     QString result;
     if (verb == QLatin1String("encipher"))
@@ -20,26 +21,26 @@ int runTextCommand(ToolContext&, const QStringList& args) {
     else if (verb == QLatin1String("decipher"))
         result = decriptText(args[2], args[1]);
     else
-        throw ToolError(QStringLiteral("usage: tessaly-tool text encipher|decipher PASSPHRASE TEXT"));
+        throw UsageError();
     if (result.isEmpty() && !args[2].isEmpty()) throw ToolError(QStringLiteral("the text cipher failed"));
     ToolContext::print(result);
     return 0;
 }
 
 int runScrambleCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 1, 1, "scramble TEXT");
+    ToolContext::expectArguments(args, 1, 1);
     ToolContext::print(KCFCryptomanager().CryptString(args[0]));
     return 0;
 }
 
 int runUnscrambleCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 1, 1, "unscramble TEXT");
+    ToolContext::expectArguments(args, 1, 1);
     ToolContext::print(KCFCryptomanager().DeCryptString(args[0]));
     return 0;
 }
 
 int runHashCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 1, 1, "hash FILE");
+    ToolContext::expectArguments(args, 1, 1);
     QFile file(args[0]);
     if (!file.open(QIODevice::ReadOnly)) throw ToolError(QStringLiteral("cannot read %1").arg(args[0]));
     ToolContext::print(generateHash(file));
@@ -47,17 +48,31 @@ int runHashCommand(ToolContext&, const QStringList& args) {
 }
 
 int runEncodeCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 1, 1, "encode TEXT");
+    ToolContext::expectArguments(args, 1, 1);
     ToolContext::print(HTTP_Encode(args[0]));
     return 0;
 }
 
 int runOidCommand(ToolContext&, const QStringList& args) {
-    ToolContext::expectArguments(args, 1, 2, "oid OID [ESP|CAT]");
+    ToolContext::expectArguments(args, 1, 2);
     const QString description = getDescOID(args[0], args.value(1));
     if (description.isEmpty()) throw ToolError(QStringLiteral("unknown OID %1").arg(args[0]));
     ToolContext::print(description);
     return 0;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& textCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"text", "text encipher|decipher PASSPHRASE TEXT", runTextCommand},
+        {"scramble", "scramble TEXT", runScrambleCommand},
+        {"unscramble", "unscramble TEXT", runUnscrambleCommand},
+        {"hash", "hash FILE", runHashCommand},
+        {"encode", "encode TEXT", runEncodeCommand},
+        {"oid", "oid OID [ESP|CAT]", runOidCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

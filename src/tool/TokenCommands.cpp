@@ -53,8 +53,6 @@ TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) 
     return settings;
 }
 
-}  // namespace
-
 int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString module = args.value(0) == QLatin1String("--module")
@@ -63,7 +61,7 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     Pkcs11TokenBridge bridge(bridgeSettings(context, module));
     if (!bridge.loadError().isEmpty()) throw ToolError(bridge.loadError());
     const QString verb = args.value(0);
-    args.removeFirst();
+    if (!args.isEmpty()) args.removeFirst();
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
 
     if (verb == QLatin1String("list")) {
@@ -80,7 +78,7 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
         }
         return 0;
     }
-    if (serial.isEmpty()) throw ToolError(QStringLiteral("usage: tessaly-tool token %1 --serial S ...").arg(verb));
+    if (serial.isEmpty()) throw UsageError();
     bridge.getTokenCount();
     if (!bridge.isConnectedToken(serial)) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
 
@@ -109,7 +107,7 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     }
     if (verb == QLatin1String("sign")) {
         QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
-        ToolContext::expectArguments(args, 2, 2, "token sign --serial S [--alias A] IN OUT");
+        ToolContext::expectArguments(args, 2, 2);
         // Through the signature manager, as the Generate-ID pipeline signs.
         const TTkCert* signer = token && alias.isEmpty() ? token->mainCertificate() : nullptr;
         if (token && !alias.isEmpty())
@@ -126,7 +124,18 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
         if (result != 0) throw ToolError(ConvertSLCResponse(result));
         return 0;
     }
-    throw ToolError(QStringLiteral("usage: tessaly-tool token [--module PATH] list | ra | check-pin | sign ..."));
+    throw UsageError();
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& tokenCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"token",
+         "token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT",
+         runTokenCommand},
+    };
+    return commands;
 }
 
 }  // namespace tessaly

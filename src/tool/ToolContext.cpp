@@ -91,9 +91,8 @@ QByteArray ToolContext::readFile(const QString& path) {
     return file.readAll();
 }
 
-void ToolContext::expectArguments(const QStringList& args, int count, int max, const char* usage) {
-    if (args.size() < count || args.size() > max)
-        throw ToolError(QStringLiteral("usage: tessaly-tool %1").arg(QLatin1String(usage)));
+void ToolContext::expectArguments(const QStringList& args, int count, int max) {
+    if (args.size() < count || args.size() > max) throw UsageError();
 }
 
 }  // namespace tessaly

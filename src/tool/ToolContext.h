@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace tessaly {
 
@@ -23,6 +24,12 @@ class TTokens;
 class ToolError : public std::runtime_error {
 public:
     explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A command line the command does not take: the tool answers with the command's usage.
+class UsageError : public ToolError {
+public:
+    UsageError() : ToolError(QStringLiteral("usage")) {}
 };
 
 // What every command may use: the workstation, its settings (read once per
@@ -54,8 +61,8 @@ public:
     static QByteArray readFile(const QString& path);
     // Removes "OPTION VALUE" from ARGS and answers VALUE (empty when the option is absent).
     static QString takeOption(QStringList& args, const QString& option);
-    // ARGS must have exactly COUNT entries (or between COUNT and MAX).
-    static void expectArguments(const QStringList& args, int count, int max, const char* usage);
+    // ARGS must have between COUNT and MAX entries; UsageError otherwise.
+    static void expectArguments(const QStringList& args, int count, int max);
 
 private:
     Workstation m_workstation;
@@ -68,22 +75,20 @@ private:
     std::unique_ptr<TCertificateAR> m_certificate;
 };
 
-// Each command group answers its exit status.
-int runConfigCommand(ToolContext& context, const QStringList& args);
-int runSettingsCommand(ToolContext& context, const QStringList& args);
-int runUrlsCommand(ToolContext& context, const QStringList& args);
-int runTextCommand(ToolContext& context, const QStringList& args);
-int runScrambleCommand(ToolContext& context, const QStringList& args);
-int runUnscrambleCommand(ToolContext& context, const QStringList& args);
-int runHashCommand(ToolContext& context, const QStringList& args);
-int runEncodeCommand(ToolContext& context, const QStringList& args);
-int runOidCommand(ToolContext& context, const QStringList& args);
-int runStoreCommand(ToolContext& context, const QStringList& args);
-int runDossierCommand(ToolContext& context, const QStringList& args);
-int runTokenCommand(ToolContext& context, const QStringList& args);
-int runCheckCommand(ToolContext& context, const QStringList& args);
-int runValidateCommand(ToolContext& context, const QStringList& args);
-int runHttpCommand(ToolContext& context, const QStringList& args);
-int runWsCommand(ToolContext& context, const QStringList& args);
+// A command of the tool: its name, the usage lines shown for it, and what
+// runs it (answering the exit status).
+struct ToolCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(ToolContext& context, const QStringList& args);
+};
+
+// Each command group lists its commands beside their code.
+const std::vector<ToolCommand>& configCommands();
+const std::vector<ToolCommand>& textCommands();
+const std::vector<ToolCommand>& storeCommands();
+const std::vector<ToolCommand>& tokenCommands();
+const std::vector<ToolCommand>& checkCommands();
+const std::vector<ToolCommand>& httpCommands();
 
 }  // namespace tessaly

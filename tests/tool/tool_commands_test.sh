@@ -92,6 +92,17 @@ check "oid spanish" "Apellidos" "$(t oid 2.5.4.4)"
 # The dossier store and the dossier lifecycle.
 check "store init" "$home/DB/flashP.tdb" "$(t store init)"
 t store init >/dev/null 2>&1; check "store init refuses an existing store" "1" "$?"
+
+# Every command given nothing, or a verb it does not know, answers with its
+# usage and exit status 1 (never a crash).
+for command in config settings text hash oid store dossier token check validate http ws; do
+  for verb in "" nonsense; do
+    err=$(t $command $verb 2>&1 >/dev/null); status=$?
+    check "$command $verb: exit 1" "1" "$status"
+    case "$err" in usage:*|tessaly-tool:*) ;; *) check "$command $verb: one-line answer" "usage or message" "$err" ;; esac
+  done
+done
+check "usage of the group" "usage: tessaly-tool store init|info|check|upgrade|compact|repair" "$(t store nonsense 2>&1)"
 check "store version" "version=106" "$(t store info | head -n 1)"
 check "no dossiers yet" "titular=0" "$(t store info | grep '^titular=')"
 new=$(t dossier new --ar 7 --type FA Nombre=Ana "Apellido1=Muñoz" "extratitular.NombreRepresentante=Luis")

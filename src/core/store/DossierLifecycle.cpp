@@ -113,7 +113,6 @@ void DossierLifecycle::beforeSave(TableHandle& main) {
     main.setValue(QStringLiteral("C934"), m_windowState.includeCompanyData ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-
 void DossierLifecycle::afterSave(TableHandle& main) {
     const qint64 code = main.value(QStringLiteral("Codigo")).toLongLong();
     if (m_edit == EditKind::Insert || m_edit == EditKind::Update)
@@ -249,7 +248,6 @@ bool DossierLifecycle::deleteDossier(IOperator* op) {
     return true;
 }
 
-
 bool DossierLifecycle::deleteDocument(IOperator* op, bool forced) {
     TableHandle& documents = m_views[View::ViewDocument];
     if (documents.isEmpty()) return false;
@@ -267,7 +265,6 @@ bool DossierLifecycle::deleteDocument(IOperator* op, bool forced) {
     documents.open();
     return true;
 }
-
 
 void DossierLifecycle::setField(const QString& table, const QString& field, const QVariant& value) {
     TableHandle& main = m_views.main();

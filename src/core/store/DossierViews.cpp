@@ -161,8 +161,8 @@ DossierViews::DossierViews(TableStore& store) {
     for (View view : {View::ViewMain, View::ttInformesPendientes, View::ttInformesCompletados, View::ttInformesTodos,
                       View::MainSupport})
         addListFields((*this)[view], store.database());
-    for (View view : {View::estado_pendiente, View::estado_solicitudweb, View::estado_procesado,
-                      View::estado_aceptados, View::estado_alertas})
+    for (View view : {View::estado_pendiente, View::estado_solicitudweb, View::estado_procesado, View::estado_aceptados,
+                      View::estado_alertas})
         (*this)[view].addLookupField(QStringLiteral("Fechacreacion"), QStringLiteral("Codigo"),
                                      QStringLiteral("extratitular"), QStringLiteral("id"), QStringLiteral("fcreacion"));
     const auto completed = [](const TableHandle& h) {
