@@ -131,8 +131,8 @@ void compareWithPlainQuery(benchmark::State& state, const QString& name, const Q
     for (auto _ : state) {
         const auto start = Clock::now();
         qint64 programRows = 0;
-        tdm->listMain(name, status, fields, [&programRows](const QVariantList& row) {
-            benchmark::DoNotOptimize(row);
+        tdm->listMain(name, status, fields, [&programRows, &fields](const ListedRow& row) {
+            for (const QString& field : fields) benchmark::DoNotOptimize(row.value(field));
             ++programRows;
             return true;
         });

@@ -163,9 +163,10 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         QByteArray out;
         tdm.listMain(name, state,
                      {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
-                     [&out](const QVariantList& row) {
-                         out += row[0].toString().toUtf8() + '\t' + row[1].toString().toUtf8() + '\t' +
-                                row[2].toString().toUtf8() + '\n';
+                     [&out](const ListedRow& row) {
+                         out += row.text(QStringLiteral("Codigo")).toUtf8() + '\t' +
+                                row.text(QStringLiteral("CommonName")).toUtf8() + '\t' +
+                                row.text(QStringLiteral("EstadoCalc")).toUtf8() + '\n';
                          if (out.size() > 64 * 1024) ToolContext::writeRaw(std::exchange(out, QByteArray()));
                          return true;
                      });

@@ -295,6 +295,12 @@ QVariant TableHandle::value(const QString& field) const {
     return source.index < row.size() ? row[source.index] : definition().fields[source.index].fromStorage({});
 }
 
+const QVariant& ListedRow::value(const QString& field) const {
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) return m_values[i];
+    throw StoreError(QStringLiteral("the walk did not read %1").arg(field));
+}
+
 void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
     if (m_state == State::Edit || m_state == State::Insert)
         throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
@@ -364,7 +370,7 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
             m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
         if (m_rowFilter && !m_rowFilter(*this)) continue;
         for (int i = 0; i < readers.size(); ++i) values[i] = readers[i]();
-        if (!visit(values)) break;
+        if (!visit(ListedRow(fields, values))) break;
     }
 }
 

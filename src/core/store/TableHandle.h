@@ -22,14 +22,28 @@ struct OperationAborted {};
 // filter, in its order, with a current row that can be browsed, edited,
 // inserted and deleted. Several handles may stand on the same table, each
 // with its own cursor. Field names resolve without regard to case.
+// One row of a walk over a handle's rows: the values of the fields asked
+// for, read by field name (in any case).
+class ListedRow {
+public:
+    ListedRow(const QStringList& fields, const QVariantList& values) : m_fields(fields), m_values(values) {}
+    // StoreError for a field the walk was not asked for.
+    const QVariant& value(const QString& field) const;
+    QString text(const QString& field) const { return value(field).toString(); }
+
+private:
+    const QStringList& m_fields;
+    const QVariantList& m_values;
+};
+
 class TableHandle {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
     using Event = std::function<void(TableHandle&)>;
     using RowFilter = std::function<bool(const TableHandle&)>;
     using Calculation = std::function<QVariant(const TableHandle&)>;
-    // Receives the values of one row; answers false to stop the walk.
-    using RowVisitor = std::function<bool(const QVariantList& values)>;
+    // Receives one row; answers false to stop the walk.
+    using RowVisitor = std::function<bool(const ListedRow& row)>;
 
     // Events of the handle. A "Before" event that throws cancels the operation.
     struct Events {

@@ -267,10 +267,13 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
         QSet<QString> walked;
         tdm->listMain(QString(), state,
                       {QStringLiteral("Codigo"), QStringLiteral("EstadoCalc"), QStringLiteral("CarpetaCalc")},
-                      [&](const QVariantList& row) {
-                          walked.insert(row[0].toString());
-                          EXPECT_EQ(row[1].toString(), state);
-                          EXPECT_EQ(row[2].toString(), row[0].toString() + QStringLiteral("-7"));
+                      [&](const ListedRow& row) {
+                          const QString code = row.text(QStringLiteral("Codigo"));
+                          walked.insert(code);
+                          EXPECT_EQ(row.text(QStringLiteral("EstadoCalc")), state);
+                          EXPECT_EQ(row.text(QStringLiteral("carpetacalc")), code + QStringLiteral("-7"))
+                              << "field names in any case";
+                          EXPECT_THROW(row.value(QStringLiteral("CommonName")), StoreError) << "not read";
                           return true;
                       });
         EXPECT_EQ(walked, expected) << state.toStdString();
