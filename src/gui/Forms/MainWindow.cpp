@@ -20,8 +20,12 @@ MainWindow::MainWindow(ApplicationContext& context, QWidget* parent)
     QString country;
     for (const TCountryEntry& entry : countryEntries())
         if (entry.code == m_context.environment().si_ISOCountry) country = entry.name;
-    statusBar()->addWidget(new QLabel(country, this));
-    statusBar()->addPermanentWidget(new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this));
+    auto* countryLabel = new QLabel(country, this);
+    countryLabel->setObjectName(QStringLiteral("lblCountry"));
+    statusBar()->addWidget(countryLabel);
+    auto* folderLabel = new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this);
+    folderLabel->setObjectName(QStringLiteral("lblWorkstation"));
+    statusBar()->addPermanentWidget(folderLabel);
 }
 
 }  // namespace tessaly

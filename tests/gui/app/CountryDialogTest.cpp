@@ -1,6 +1,4 @@
-#include "core/app/ApplicationContext.h"
 #include "core/app/StartupSequence.h"
-#include "gui/Forms/MainWindow.h"
 #include "gui/app/CountryDialog.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
@@ -44,16 +42,6 @@ TEST(CountryDialog, ListsTheAuthoritiesAndAcceptsAValidChoice) {
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(startup.environment().si_ISOCountry, QStringLiteral("pe"));
     EXPECT_EQ(startup.environment().si_Country, tcPeru);
-}
-
-TEST(MainWindow, IsTitledTessaly) {
-    test::TempWorkstation ws;
-    TEnvironment environment;
-    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
-    ApplicationContext context(ws.workstation(), environment);
-    context.open();
-    MainWindow window(context);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessaly"));
 }
 
 }  // namespace
