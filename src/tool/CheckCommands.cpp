@@ -55,8 +55,7 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     FixedRegistrationAuthority nobody(-1, QString());
     TDM tdm(context.storeSettings(), nobody);
     tdm.initDataBase();
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0]))
-        throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+    ToolContext::locateDossier(tdm, args[0]);
 
     const TDossierRecord record = readDossierRecord(tdm, country, operatorEmail);
     const bool testCertificates =

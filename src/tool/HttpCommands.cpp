@@ -76,8 +76,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     ToolContext::expectArguments(args, 1, 1);
     TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), args[0]))
-        throw ToolError(QStringLiteral("no dossier %1").arg(args[0]));
+    ToolContext::locateDossier(tdm, args[0]);
     const bool inmediato = DossierProfiles(tdm, context.op()).isCertificadoInmediato();
     bool ok = false;
     if (verb == QLatin1String("request"))

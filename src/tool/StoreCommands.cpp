@@ -25,11 +25,6 @@ QList<QPair<QString, QString>> assignments(const QStringList& args) {
     return out;
 }
 
-void openOn(TDM& tdm, const QString& code) {
-    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code))
-        throw ToolError(QStringLiteral("no dossier %1").arg(code));
-}
-
 // Saves the dossier's own fields, then those of its child rows (table.field),
 // as one save of the dossier (one history row) when only child rows change.
 void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
@@ -140,19 +135,19 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
     }
     if (verb == QLatin1String("set")) {
         if (args.isEmpty() || ar.isEmpty()) throw UsageError();
-        openOn(tdm, args.takeFirst());
+        ToolContext::locateDossier(tdm, args.takeFirst());
         applyAndSave(tdm, assignments(args));
         return 0;
     }
     if (verb == QLatin1String("show")) {
         ToolContext::expectArguments(args, 1, 1);
-        openOn(tdm, args[0]);
+        ToolContext::locateDossier(tdm, args[0]);
         printDossier(tdm);
         return 0;
     }
     if (verb == QLatin1String("delete")) {
         ToolContext::expectArguments(args, 1, 1);
-        openOn(tdm, args[0]);
+        ToolContext::locateDossier(tdm, args[0]);
         tdm.deleteDossier(nullptr);
         return 0;
     }

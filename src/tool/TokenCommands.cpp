@@ -45,20 +45,12 @@ QString readPin() {
     return pin;
 }
 
-TokenBridgeSettings bridgeSettings(ToolContext& context, const QString& module) {
-    TokenBridgeSettings settings;
-    if (QFileInfo::exists(context.workstation().configuracionXml()))
-        settings = TokenBridgeSettings::read(&context.settings());
-    if (!module.isEmpty()) settings.module = module;
-    return settings;
-}
-
 int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
     const QString module = args.value(0) == QLatin1String("--module")
                                ? ToolContext::takeOption(args, QStringLiteral("--module"))
                                : QString();
-    Pkcs11TokenBridge bridge(bridgeSettings(context, module));
+    Pkcs11TokenBridge bridge(context.tokenBridgeSettings(module));
     if (!bridge.loadError().isEmpty()) throw ToolError(bridge.loadError());
     const QString verb = args.value(0);
     if (!args.isEmpty()) args.removeFirst();

@@ -10,6 +10,7 @@
 #include "core/encriptacio/ExtendedProperties.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -55,7 +56,8 @@ TDMSettings ToolContext::storeSettings() {
 
 TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {
     if (!m_certificate) {
-        m_bridge = std::make_unique<Pkcs11TokenBridge>(TokenBridgeSettings::read(&settings()));
+        m_bridge = std::make_unique<Pkcs11TokenBridge>(tokenBridgeSettings(m_tokenModule));
+        if (!m_bridge->loadError().isEmpty()) throw ToolError(m_bridge->loadError());
         m_tokens = std::make_unique<TTokens>(*m_bridge);
         m_certificate = std::make_unique<TCertificateAR>(*m_bridge);
         if (!serial.isEmpty()) {
@@ -65,6 +67,18 @@ TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {
         }
     }
     return *m_certificate;
+}
+
+TokenBridgeSettings ToolContext::tokenBridgeSettings(const QString& module) {
+    TokenBridgeSettings bridge;
+    if (QFileInfo::exists(m_workstation.configuracionXml())) bridge = TokenBridgeSettings::read(&settings());
+    if (!module.isEmpty()) bridge.module = module;
+    return bridge;
+}
+
+void ToolContext::locateDossier(TDM& tdm, const QString& code) {
+    if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code))
+        throw ToolError(QStringLiteral("no dossier %1").arg(code));
 }
 
 QString ToolContext::takeOption(QStringList& args, const QString& option) {

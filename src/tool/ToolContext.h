@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/Workstation.h"
+#include "core/certificados/TokenBridgeSettings.h"
 #include "core/store/TDM.h"
 #include "tool/ConsoleOperator.h"
 
@@ -55,6 +56,11 @@ public:
     // module of the settings (made on first use). An empty SERIAL gives a
     // certificate with none chosen; an unknown one is an error.
     TCertificateAR& operatorCertificate(const QString& serial);
+    // The token module of the settings (none when there is no settings
+    // file), or MODULE when one is given ("--module PATH").
+    TokenBridgeSettings tokenBridgeSettings(const QString& module = QString());
+    // Makes operatorCertificate use MODULE instead of the settings' module.
+    void setTokenModule(const QString& module) { m_tokenModule = module; }
 
     static void print(const QString& line);
     static void writeRaw(const QByteArray& bytes);
@@ -63,12 +69,15 @@ public:
     static QString takeOption(QStringList& args, const QString& option);
     // ARGS must have between COUNT and MAX entries; UsageError otherwise.
     static void expectArguments(const QStringList& args, int count, int max);
+    // Moves TDM to dossier CODE; ToolError when there is none.
+    static void locateDossier(TDM& tdm, const QString& code);
 
 private:
     Workstation m_workstation;
     ConsoleOperator m_operator;
     std::optional<QString> m_passPhrase;
     std::optional<QString> m_storedCountry;
+    QString m_tokenModule;
     std::unique_ptr<KCFSessionManager> m_settings;
     std::unique_ptr<Pkcs11TokenBridge> m_bridge;
     std::unique_ptr<TTokens> m_tokens;
@@ -89,6 +98,7 @@ const std::vector<ToolCommand>& textCommands();
 const std::vector<ToolCommand>& storeCommands();
 const std::vector<ToolCommand>& tokenCommands();
 const std::vector<ToolCommand>& checkCommands();
+const std::vector<ToolCommand>& requestCommands();
 const std::vector<ToolCommand>& httpCommands();
 
 }  // namespace tessaly

@@ -16,8 +16,8 @@ using tessaly::ToolCommand;
 std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
-    for (const auto* group :
-         {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &httpCommands()})
+    for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
+                              &requestCommands(), &httpCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

@@ -1,0 +1,29 @@
+#include "core/request/RequestEnvironment.h"
+
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/configs/AppInfo.h"
+#include "core/configs/WorkstationSettings.h"
+
+
+namespace tessaly {
+
+TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSessionManager& settings, const TCertificateAR& certificate,
+                                       const QString& isoCountry, const QString& programFile) {
+    TRequestEnvironment environment;
+    environment.isoCountry = isoCountry.toLower();
+    environment.programVersion = GetAppInfo(QStringLiteral("FileVersion"), programFile);
+    environment.applicationFolder = workstationFolder;
+    environment.authorityWebAddress = WorkstationSettings(&settings).sites().main;
+    environment.raExtension19_1 = certificate.getExtensionOID(QStringLiteral("2.999.1.19.1"));
+    environment.raExtension42_1 = certificate.getExtensionOID(QStringLiteral("2.999.1.42.1"));
+    environment.raNif = certificate.getNIF();
+    environment.partner = settings.GetSessionValue(QStringLiteral("SUSCRIPCION"),
+                                                   QStringLiteral("PARTNER._") + environment.raNif, QString());
+    environment.testCertificates = settings.GetSessionValue(QStringLiteral("CertificadosPrueba"),
+                                                            QStringLiteral("Estado"), QStringLiteral("Off")) ==
+                                   QLatin1String("On");
+    return environment;
+}
+
+}  // namespace tessaly
