@@ -28,18 +28,19 @@ int runRequestCommand(ToolContext& context, const QStringList& arguments) {
     tdm.initDataBase();
     ToolContext::locateDossier(tdm, code);
     const QString type = tdm.ViewMain().text(QStringLiteral("TipoCert"));
-    if (TipoCertificadoI(type) == 0) throw ToolError(QStringLiteral("dossier %1 has no known certificate type (%2)").arg(code, type));
+    if (TipoCertificadoI(type) == 0)
+        throw ToolError(QStringLiteral("dossier %1 has no known certificate type (%2)").arg(code, type));
 
     const TCertificateAR& certificate = context.operatorCertificate(serial);
     const TRequestEnvironment environment =
         requestEnvironment(context.workstation().folder(), context.settings(), certificate, context.storedCountry(),
                            QCoreApplication::applicationFilePath());
-    const TRequestDocuments documents =
-        buildRequestDocuments(readRequestDossier(tdm), environment, tdm.policies());
+    const TRequestDocuments documents = buildRequestDocuments(readRequestDossier(tdm), environment, tdm.policies());
 
-    QList<QPair<QString, const RequestDocument*>> files = {{QStringLiteral("pkcs.xml"), &documents.ApplicationForm},
-                                                           {QStringLiteral("pkcs_admin.xml"), &documents.ApplicationExtraForm},
-                                                           {QStringLiteral("pkcs_leyends.xml"), &documents.ApplicationLeyendsForm}};
+    QList<QPair<QString, const RequestDocument*>> files = {
+        {QStringLiteral("pkcs.xml"), &documents.ApplicationForm},
+        {QStringLiteral("pkcs_admin.xml"), &documents.ApplicationExtraForm},
+        {QStringLiteral("pkcs_leyends.xml"), &documents.ApplicationLeyendsForm}};
     if (documents.course) files.append({QStringLiteral("pkcs_curso.xml"), &*documents.course});
     if (!QDir().mkpath(out.path())) throw ToolError(QStringLiteral("cannot create %1").arg(out.path()));
     for (const auto& [name, document] : files) {
@@ -48,7 +49,9 @@ int runRequestCommand(ToolContext& context, const QStringList& arguments) {
         ToolContext::print(QStringLiteral("written=") + path);
     }
     for (const QString& warning : documents.warnings)
-        ToolContext::print(QStringLiteral("warning=") + QString(warning).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+        ToolContext::print(
+            QStringLiteral("warning=") +
+            QString(warning).replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' ')));
     return 0;
 }
 

@@ -139,6 +139,16 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         applyAndSave(tdm, assignments(args));
         return 0;
     }
+    if (verb == QLatin1String("add")) {
+        // A row of a child table the operator fills row by row (attached documents, course students).
+        if (args.size() < 3 || ar.isEmpty()) throw UsageError();
+        ToolContext::locateDossier(tdm, args.takeFirst());
+        const QString table = args.takeFirst();
+        QList<QPair<QString, QVariant>> values;
+        for (const auto& [field, value] : assignments(args)) values.append({field, value});
+        tdm.addRow(table, values);
+        return 0;
+    }
     if (verb == QLatin1String("show")) {
         ToolContext::expectArguments(args, 1, 1);
         ToolContext::locateDossier(tdm, args[0]);
@@ -177,7 +187,8 @@ const std::vector<ToolCommand>& storeCommands() {
     static const std::vector<ToolCommand> commands = {
         {"store", "store init|info|check|upgrade|compact|repair", runStoreCommand},
         {"dossier",
-         "dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n  dossier show "
+         "dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n  dossier add CODE "
+         "--ar N ExtensionDoc|alumnoscurso FIELD=VALUE ...\n  dossier show "
          "CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]",
          runDossierCommand},
     };

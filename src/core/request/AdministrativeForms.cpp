@@ -51,8 +51,9 @@ RequestDocument GenerarXMLExtra(const TRequestDossier& dossier, const TRequestEn
     const QString day = QStringLiteral("yyyy-MM-dd");
 
     items.administrative(QStringLiteral("TIPOTARJETA"), T("tipotarjeta"));
-    items.administrative(QStringLiteral("FECHA_CREACIONREGISTRO"),
-                         dateText(x, QStringLiteral("extratitular"), "fcreacion", QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    items.administrative(
+        QStringLiteral("FECHA_CREACIONREGISTRO"),
+        dateText(x, QStringLiteral("extratitular"), "fcreacion", QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     items.administrative(QStringLiteral("CARGOREPRESENTANTE"), T("CargoRepresentante"));
     items.administrative(QStringLiteral("EMAILREPRESENTANTE"), T("emailRepresentante"));
     items.administrative(QStringLiteral("MOVIL"), T("movil"));
@@ -62,7 +63,8 @@ RequestDocument GenerarXMLExtra(const TRequestDossier& dossier, const TRequestEn
     items.accreditation(QStringLiteral("FECHA_EXPEDICION"), dateText(a, QStringLiteral("acreditation"), "fecha1", day));
     items.accreditation(QStringLiteral("REGISTRO"), A("registro"));
     items.accreditation(QStringLiteral("INSCRIPCION"), A("inscripcion"));
-    items.accreditation(QStringLiteral("FECHA_INSCRIPCION"), dateText(a, QStringLiteral("acreditation"), "fecha2", day));
+    items.accreditation(QStringLiteral("FECHA_INSCRIPCION"),
+                        dateText(a, QStringLiteral("acreditation"), "fecha2", day));
     items.administrative(QStringLiteral("COBRO_SOLICITUD_CERTIFICADO"), T("chk_cbr_scert"));
     items.administrative(QStringLiteral("COBRO_SOLICITUD_CERTIFICADO_ADV"), F("cobrador"));
     items.administrative(QStringLiteral("ENTREGA_USB"), F("USB"));
@@ -74,8 +76,9 @@ RequestDocument GenerarXMLExtra(const TRequestDossier& dossier, const TRequestEn
         items.administrative(QStringLiteral("PERFIL_ACTIVACION"), QStringLiteral("REAPRE"));
     if (environment.partner) items.administrative(QStringLiteral("PARTNER_SUSCRIPTOR"), *environment.partner);
     const std::pair<const char*, const char*> billing[] = {
-        {"FACTURACION_NOMBRE", "Nombre"},       {"FACTURACION_NIF", "nif"},   {"FACTURACION_DIRECCION", "direccion"},
-        {"FACTURACION_POBLACION", "poblacion"}, {"FACTURACION_PROVINCIA", "provincia"}, {"FACTURACION_CP", "CP"},
+        {"FACTURACION_NOMBRE", "Nombre"},       {"FACTURACION_NIF", "nif"},
+        {"FACTURACION_DIRECCION", "direccion"}, {"FACTURACION_POBLACION", "poblacion"},
+        {"FACTURACION_PROVINCIA", "provincia"}, {"FACTURACION_CP", "CP"},
         {"FACTURACION_PAIS", "pais"},           {"FACTURACION_FPAGO", "fpago"}};
     for (const auto& [key, field] : billing) items.administrative(QLatin1String(key), F(field));
     items.administrative(QStringLiteral("COBRO_SOLICITUD_ATRIBUTOS"), T("chk_cbr_satr"));
@@ -111,31 +114,34 @@ std::optional<RequestDocument> GenerarCurso(const TRequestDossier& dossier) {
 RequestDocument GenerarXMLLeyendas() {
     RequestDocument document = RequestDocument::NewApplicationLeyends();
     document.setEncoding(QStringLiteral("UTF-8"));
-    XmlNode leyend =
-        document.root().child(QStringLiteral("Applicant")).child(QStringLiteral("Leyends")).add(QStringLiteral("Leyend"));
+    XmlNode leyend = document.root()
+                         .child(QStringLiteral("Applicant"))
+                         .child(QStringLiteral("Leyends"))
+                         .add(QStringLiteral("Leyend"));
     leyend.set(QStringLiteral("LeyendTitle"), QStringLiteral("DICTAMEN DE LA AUTORIDAD DE REGISTRO"));
-    leyend.set(QStringLiteral("LeyendValue"),
-               QStringLiteral(
-                   "Esta acta de identificación ha sido realizada contando con la presencia "
-                   "física del solicitante, el cuál ha acreditado su identidad y demás información personal mediante"
-                   " los documentos que se relacionan en el formulario de solicitud. Las copias que acompañan al "
-                   "formulario de"
-                   " solicitud han sido obtenidas directamente por esta Autoridad de Registro, habiendo firmado y "
-                   "numerado cada una de ellas.<br/>"
-                   "Durante la personación del solicitante se le han formulado diversas preguntas, todas ellas "
-                   "respondidas personamente, sin intermediación ni coacción de terceros.  De forma expresa y concreta "
-                   "ha sido consultado:<br/>"
-                   "-¿Realiza esta solicitud sin estar sometido a coacción alguna?:   Responde que lo hace libremente y "
-                   "por voluntad propia.<br/>"
-                   "¿Tiene conocimientos sobre los Sistemas de Certificación Electrónica de Velor AC?  Responde que si, "
-                   "sin plantear duda alguna.<br/>"
-                   "¿Conoce las Obligaciones y Derechos de los titulares de certificados de Velor AC?     Responde que "
-                   "si, sin plantear duda alguna.¿Conoce el Sistema de Micropagos de Velor AC?  Responde que si, sin "
-                   "plantear duda alguna.<br/>"
-                   "Esta Autoridad de Registro hace constar que no conoce impedimento alguno para la emisión del "
-                   "certificado solicitado, ni alberga duda alguna sobre la capacidad de obrar del solicitante y sobre "
-                   "la libre voluntad con la que ejercita esta solicitud.<br/>"
-                   "Y para que conste firma el presente documento,"));
+    leyend.set(
+        QStringLiteral("LeyendValue"),
+        QStringLiteral(
+            "Esta acta de identificación ha sido realizada contando con la presencia "
+            "física del solicitante, el cuál ha acreditado su identidad y demás información personal mediante"
+            " los documentos que se relacionan en el formulario de solicitud. Las copias que acompañan al "
+            "formulario de"
+            " solicitud han sido obtenidas directamente por esta Autoridad de Registro, habiendo firmado y "
+            "numerado cada una de ellas.<br/>"
+            "Durante la personación del solicitante se le han formulado diversas preguntas, todas ellas "
+            "respondidas personamente, sin intermediación ni coacción de terceros.  De forma expresa y concreta "
+            "ha sido consultado:<br/>"
+            "-¿Realiza esta solicitud sin estar sometido a coacción alguna?:   Responde que lo hace libremente y "
+            "por voluntad propia.<br/>"
+            "¿Tiene conocimientos sobre los Sistemas de Certificación Electrónica de Velor AC?  Responde que si, "
+            "sin plantear duda alguna.<br/>"
+            "¿Conoce las Obligaciones y Derechos de los titulares de certificados de Velor AC?     Responde que "
+            "si, sin plantear duda alguna.¿Conoce el Sistema de Micropagos de Velor AC?  Responde que si, sin "
+            "plantear duda alguna.<br/>"
+            "Esta Autoridad de Registro hace constar que no conoce impedimento alguno para la emisión del "
+            "certificado solicitado, ni alberga duda alguna sobre la capacidad de obrar del solicitante y sobre "
+            "la libre voluntad con la que ejercita esta solicitud.<br/>"
+            "Y para que conste firma el presente documento,"));
     return document;
 }
 

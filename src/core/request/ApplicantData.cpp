@@ -16,10 +16,16 @@ QString upper(const QString& text) {
 }
 
 QString countryName(const QString& code) {
-    static const QHash<QString, QString> names = {
-        {"ec", "Ecuador"}, {"es", "España"},         {"pe", "Perú"},      {"mx", "México"},
-        {"do", "Republica Dominicana"},               {"ma", "Malta"},     {"us", "Estados Unidos"},
-        {"uk", "Reino Unido"}, {"ar", "Argentina"}, {"pa", "Panamá"}};
+    static const QHash<QString, QString> names = {{"ec", "Ecuador"},
+                                                  {"es", "España"},
+                                                  {"pe", "Perú"},
+                                                  {"mx", "México"},
+                                                  {"do", "Republica Dominicana"},
+                                                  {"ma", "Malta"},
+                                                  {"us", "Estados Unidos"},
+                                                  {"uk", "Reino Unido"},
+                                                  {"ar", "Argentina"},
+                                                  {"pa", "Panamá"}};
     return names.value(code);
 }
 
@@ -42,7 +48,11 @@ class ApplicantAssembly {
 public:
     ApplicantAssembly(ApplicantWriter& writer, const TRequestDossier& dossier, const TRequestEnvironment& environment,
                       const TRequestOptions& options)
-        : w(writer), d(dossier), env(environment), opt(options), type(dossier.type()),
+        : w(writer),
+          d(dossier),
+          env(environment),
+          opt(options),
+          type(dossier.type()),
           country(environment.isoCountry.toLower()) {}
 
     void run();
@@ -101,9 +111,8 @@ void ApplicantAssembly::contactBlock() {
 }
 
 void ApplicantAssembly::representativeBlock() {
-    w.directory("2.5.4.3",
-                upper(X("NombreRepresentante") + QLatin1Char(' ') + X("Apellido1Representante") + QLatin1Char(' ') +
-                      X("Apellido2Representante")));
+    w.directory("2.5.4.3", upper(X("NombreRepresentante") + QLatin1Char(' ') + X("Apellido1Representante") +
+                                 QLatin1Char(' ') + X("Apellido2Representante")));
     w.directory("2.5.4.4", representativeSurnames());
     w.directory("2.5.4.42", upper(X("NombreRepresentante")));
     w.directory("2.5.4.5", upper(X("DocumentoRepresentante")));
@@ -112,17 +121,18 @@ void ApplicantAssembly::representativeBlock() {
 }
 
 void ApplicantAssembly::responsibleExtensions() {
-    const char* fields[] = {"RESP_Nombre", "RESP_Apellido1",           "RESP_Apellido2",    "RESP_Documento",
-                            "RESP_Email",  "RESP_TituloRepresentacion", "RESP_Departamento", "RESP_TipoDocumento"};
+    const char* fields[] = {"RESP_Nombre",       "RESP_Apellido1",    "RESP_Apellido2",
+                            "RESP_Documento",    "RESP_Email",        "RESP_TituloRepresentacion",
+                            "RESP_Departamento", "RESP_TipoDocumento"};
     for (int i = 0; i < 8; ++i) w.extension(QStringLiteral("2.999.1.29.%1").arg(i + 1), E(fields[i]));
 }
 
 void ApplicantAssembly::legalPerson() {
-    const QString name = leftCharacters(X("DocumentoRepresentante") + QLatin1Char(' '), 10) +
-                         leftCharacters(X("NombreRepresentante") + QLatin1Char(' ') + X("Apellido1Representante") +
-                                            QLatin1Char(' '),
-                                        31) +
-                         QStringLiteral("(R: ") + leftCharacters(T("NIFtitular"), 9) + QStringLiteral(") ");
+    const QString name =
+        leftCharacters(X("DocumentoRepresentante") + QLatin1Char(' '), 10) +
+        leftCharacters(X("NombreRepresentante") + QLatin1Char(' ') + X("Apellido1Representante") + QLatin1Char(' '),
+                       31) +
+        QStringLiteral("(R: ") + leftCharacters(T("NIFtitular"), 9) + QStringLiteral(") ");
     w.attribute("2.5.4.3", name);
     w.attribute("2.5.4.10", upper(T("denominacion")));
     w.attribute("2.5.4.4", representativeSurnames());
@@ -377,13 +387,12 @@ void ApplicantAssembly::run() {
     // 5: registry data of legal representatives.
     if (is({"RE", "RJ", "RA"})) {
         const QDateTime granted = d.extratitular.dateTime(QStringLiteral("FechaPoderes"));
-        w.directory("2.5.4.13", QStringLiteral("Reg. Pub.:") + E("RegPublicoConstaInscritoPJ") +
-                                    QStringLiteral("  Inscripción:") + E("DatosInscripcionPJ") +
-                                    QStringLiteral("  Cargo:") + X("CargoRepresentante") +
-                                    QStringLiteral("  Notario:") + X("NotarioPoderes") +
-                                    QStringLiteral("  Núm. Protocolo:") + X("NumeroProtocolo") +
-                                    QStringLiteral("  Fecha de Otorgamiento:") +
-                                    (granted.isValid() ? granted.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
+        w.directory("2.5.4.13",
+                    QStringLiteral("Reg. Pub.:") + E("RegPublicoConstaInscritoPJ") + QStringLiteral("  Inscripción:") +
+                        E("DatosInscripcionPJ") + QStringLiteral("  Cargo:") + X("CargoRepresentante") +
+                        QStringLiteral("  Notario:") + X("NotarioPoderes") + QStringLiteral("  Núm. Protocolo:") +
+                        X("NumeroProtocolo") + QStringLiteral("  Fecha de Otorgamiento:") +
+                        (granted.isValid() ? granted.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
     }
     // 6: natural person's nationality, title, names and power of attorney.
     if (is({"AA"})) {
@@ -427,8 +436,7 @@ void ApplicantAssembly::run() {
             w.altname(QStringLiteral("2.16.724.1.3.5.6.1.%1").arg(k), value);
             w.altname(QStringLiteral("2.16.724.1.3.5.6.2.%1").arg(k), value);
         }
-        const char* responsible[] = {"RESP_Nombre", "RESP_Apellido1", "RESP_Apellido2", "RESP_Documento",
-                                     "RESP_Email"};
+        const char* responsible[] = {"RESP_Nombre", "RESP_Apellido1", "RESP_Apellido2", "RESP_Documento", "RESP_Email"};
         for (int i = 0; i < 5; ++i) w.altname(QStringLiteral("2.999.1.29.%1").arg(i + 1), E(responsible[i]));
     }
     if (is({"EP", "A1", "F2", "RD", "PK"})) {
@@ -549,8 +557,8 @@ void ApplicantAssembly::run() {
 
 }  // namespace
 
-void prepareXMLAppicant(ApplicantWriter& writer, const TRequestDossier& dossier,
-                        const TRequestEnvironment& environment, const TRequestOptions& options) {
+void prepareXMLAppicant(ApplicantWriter& writer, const TRequestDossier& dossier, const TRequestEnvironment& environment,
+                        const TRequestOptions& options) {
     ApplicantAssembly(writer, dossier, environment, options).run();
 }
 

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace tessaly {
 
 QString leftCharacters(const QString& text, qsizetype count) {
@@ -21,7 +23,8 @@ ApplicantWriter::ApplicantWriter(XmlNode applicant, const QString& type, const Q
     if (file.open(QIODevice::ReadOnly)) {
         QStringList lines = cp1252::toUnicode(file.readAll()).split(QLatin1Char('\n'));
         for (QString& line : lines) line = line.trimmed();
-        while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        lines.removeAll(QString());
+        m_entries = lines;
         m_list = lines.join(QLatin1Char(','));
     }
 }
@@ -31,11 +34,16 @@ void ApplicantWriter::warn(const QString& text) {
 }
 
 bool ApplicantWriter::suppressed(const QString& oid) {
+    if (oid.isEmpty()) return false;
     if (!m_list) {
         warn(QStringLiteral("Archivo no hallado:") + QDir::toNativeSeparators(m_listPath));
         return false;
     }
-    return m_list->contains(oid);
+    // The identifier within the list's text, or a listed entry within the
+    // identifier: a line "2.5.4.1" takes 2.5.4.10 to 2.5.4.12 with it.
+    if (m_list->contains(oid)) return true;
+    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+                       [&oid](const QString& entry) { return oid.contains(entry); });
 }
 
 bool ApplicantWriter::accepted(const QString& oid, const QString& value) {

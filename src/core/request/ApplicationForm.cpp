@@ -8,20 +8,58 @@ namespace tessaly {
 namespace {
 
 // The product flags written "0" first, in this order (the serialised order of the attributes).
-const char* const kProductFlags[] = {
-    "qualified",           "exportable",            "catcertn4",           "pfisfirma",
-    "pfiscifrado",         "pfisaut",               "pjuridicafirma",      "pjuridicacifrado",
-    "pjuridicaaut",        "entaut",                "entfirma",            "entcifrado",
-    "colaut",              "colfirma",              "colcifrado",          "aplication",
-    "firmacodigo",         "cifrado",               "organo",              "sellomedio",
-    "selloalto",           "sslev",                 "ssldv",               "sslov",
-    "ar",                  "rde",                   "operador",            "publicofirmaalto",
-    "publicofirmamedio",   "publicoautalto",        "publicoautmedio",     "publicocifradoalto",
-    "publicocifradomedio", "ssl",                   "sedemedio",           "sedealto",
-    "sedemedioev",         "sedealtoev",            "replegalpjfirma",     "replegalpjcifrado",
-    "replegalpjaut",       "replegalentsinpjfirma", "replegalentsinpjcifrado", "replegalentsinpjaut",
-    "selloelecaappnivalto", "selloelecaappnivmedio", "replegaladminfirma", "replegaladmincifrado",
-    "replegaladminaut",    "operadorfirma",         "operadoraut",         "operadorcifrado"};
+const char* const kProductFlags[] = {"qualified",
+                                     "exportable",
+                                     "catcertn4",
+                                     "pfisfirma",
+                                     "pfiscifrado",
+                                     "pfisaut",
+                                     "pjuridicafirma",
+                                     "pjuridicacifrado",
+                                     "pjuridicaaut",
+                                     "entaut",
+                                     "entfirma",
+                                     "entcifrado",
+                                     "colaut",
+                                     "colfirma",
+                                     "colcifrado",
+                                     "aplication",
+                                     "firmacodigo",
+                                     "cifrado",
+                                     "organo",
+                                     "sellomedio",
+                                     "selloalto",
+                                     "sslev",
+                                     "ssldv",
+                                     "sslov",
+                                     "ar",
+                                     "rde",
+                                     "operador",
+                                     "publicofirmaalto",
+                                     "publicofirmamedio",
+                                     "publicoautalto",
+                                     "publicoautmedio",
+                                     "publicocifradoalto",
+                                     "publicocifradomedio",
+                                     "ssl",
+                                     "sedemedio",
+                                     "sedealto",
+                                     "sedemedioev",
+                                     "sedealtoev",
+                                     "replegalpjfirma",
+                                     "replegalpjcifrado",
+                                     "replegalpjaut",
+                                     "replegalentsinpjfirma",
+                                     "replegalentsinpjcifrado",
+                                     "replegalentsinpjaut",
+                                     "selloelecaappnivalto",
+                                     "selloelecaappnivmedio",
+                                     "replegaladminfirma",
+                                     "replegaladmincifrado",
+                                     "replegaladminaut",
+                                     "operadorfirma",
+                                     "operadoraut",
+                                     "operadorcifrado"};
 static_assert(std::size(kProductFlags) == 52);
 
 const QString kPhysicalPersonPolicy = QStringLiteral("2.23.140.1.2.3");
@@ -32,7 +70,12 @@ public:
     DefinitionAssembly(const TRequestDossier& dossier, const TRequestEnvironment& environment,
                        const CertificatePolicies& policies, const TRequestOptions& options,
                        TApplicationFormBuild& build)
-        : d(dossier), env(environment), m_policies(policies), opt(options), m_build(build), type(dossier.type()),
+        : d(dossier),
+          env(environment),
+          m_policies(policies),
+          opt(options),
+          m_build(build),
+          type(dossier.type()),
           form(build.ApplicationForm.root()) {}
 
     void run();
@@ -42,8 +85,8 @@ private:
     QString E(const char* field) const { return d.extensiontitular.text(QString::fromLatin1(field)); }
     void flag(const char* name, bool value = true) { form.setFlag(QLatin1String(name), value); }
 
-    QString policy(TTipoUsoCertificado usage, TTipoEp level = tepAlto, TTipoSSLoSede kind = tsslBasico) const {
-        return m_policies.GetPoliticaTipoCertificado(type, usage, level, kind, false, E("KEY_Algorithm"),
+    QString policy(TTipoUsoCertificado usage, TTipoEp level = tepAlto) const {
+        return m_policies.GetPoliticaTipoCertificado(type, usage, level, tsslBasico, false, E("KEY_Algorithm"),
                                                      E("KEY_KeyLength"));
     }
     QString url(TTipoUsoCertificado usage, TTipoEp level = tepAlto) const {
@@ -87,10 +130,11 @@ private:
     void bareEntry(const char* typecert, const char* oid) {
         newPolicy(QLatin1String(typecert)).set(QStringLiteral("oid"), QLatin1String(oid));
     }
-    // A server or seat entry: several policy identifiers, the physical-person one last when it applies.
+    // A server or seat entry: several policy identifiers (the product's own
+    // first, fixed per subtype), the physical-person one last when it applies.
     void serverEntry(const QString& typecert, TTipoSSLoSede kind, QStringList oids, bool withUsages) {
         const QString subscriber = E("SSLTipoSuscriptor");
-        if (subscriber == QLatin1String("PF") || subscriber == QLatin1String("Persona Física"))
+        if (subscriber == QLatin1String("PF") || subscriber == QStringLiteral("Persona Física"))
             oids.append(kPhysicalPersonPolicy);
         XmlNode info = newPolicy(typecert);
         for (const QString& oid : oids) info.addText(QStringLiteral("oid"), oid);
@@ -244,21 +288,21 @@ void DefinitionAssembly::seat() {
         flag("sedemedio");
         flag("sedealto");
         serverEntry(QStringLiteral("sedemedio"), tsedeMedio,
-                    {policy(tuAutentificacion, tepAlto, tsedeMedio), QStringLiteral("2.16.724.1.3.5.5.2")}, false);
+                    {QStringLiteral("2.999.1.55.1.1.3.22"), QStringLiteral("2.16.724.1.3.5.5.2")}, false);
         serverEntry(QStringLiteral("sedealto"), tsedeAlto,
-                    {policy(tuAutentificacion, tepAlto, tsedeAlto), QStringLiteral("2.16.724.1.3.5.5.1"),
+                    {QStringLiteral("2.999.1.55.1.1.4.22"), QStringLiteral("2.16.724.1.3.5.5.1"),
                      QStringLiteral("0.4.0.1456.1.1")},
                     false);
     } else if (kind == 1) {
         flag("sedemedioev");
         flag("sedealto");
         serverEntry(QStringLiteral("sedemedioev"), tsedeMedioEV,
-                    {policy(tuAutentificacion, tepAlto, tsedeMedioEV), QStringLiteral("0.4.0.2042.1.4"),
+                    {QStringLiteral("2.999.1.55.1.1.5.22"), QStringLiteral("0.4.0.2042.1.4"),
                      QStringLiteral("0.4.0.1456.1.1"), QStringLiteral("0.4.0.194112.1.4")},
                     false);
         // The high EV seat carries no physical-person policy.
         XmlNode info = newPolicy(QStringLiteral("sedealtoev"));
-        for (const QString& oid : {policy(tuAutentificacion, tepAlto, tsedeAltoEV), QStringLiteral("0.4.0.2042.1.4"),
+        for (const QString& oid : {QStringLiteral("2.999.1.55.1.1.6.22"), QStringLiteral("0.4.0.2042.1.4"),
                                    QStringLiteral("0.4.0.194112.1.4")})
             info.addText(QStringLiteral("oid"), oid);
         info.set(QStringLiteral("url"), url(tuAutentificacion));
@@ -272,22 +316,22 @@ void DefinitionAssembly::secureServer() {
     const int kind = d.extensiontitular.value(QStringLiteral("SSL_TipoSSL")).toInt();
     if (kind == 0) {
         flag("ssldv");
-        serverEntry(QStringLiteral("ssldv"), tsslDV,
-                    {policy(tuAutentificacion, tepAlto, tsslDV), QStringLiteral("2.23.140.1.2.1"),
-                     QStringLiteral("0.4.0.2042.1.6")},
-                    true);
+        serverEntry(
+            QStringLiteral("ssldv"), tsslDV,
+            {QStringLiteral("2.999.1.55.1.1.1.22"), QStringLiteral("2.23.140.1.2.1"), QStringLiteral("0.4.0.2042.1.6")},
+            true);
     } else if (kind == 1) {
         flag("sslev");
         serverEntry(QStringLiteral("sslev"), tsslEV,
-                    {policy(tuAutentificacion, tepAlto, tsslEV), QStringLiteral("2.23.140.1.1"),
+                    {QStringLiteral("2.999.1.55.1.1.2.22"), QStringLiteral("2.23.140.1.1"),
                      QStringLiteral("0.4.0.2042.1.4"), QStringLiteral("0.4.0.194112.1.4")},
                     true);
     } else if (kind == 2) {
         flag("sslov");
-        serverEntry(QStringLiteral("sslov"), tsslOV,
-                    {policy(tuAutentificacion, tepAlto, tsslOV), QStringLiteral("2.23.140.1.2.2"),
-                     QStringLiteral("0.4.0.2042.1.7")},
-                    true);
+        serverEntry(
+            QStringLiteral("sslov"), tsslOV,
+            {QStringLiteral("2.999.1.55.1.1.7.22"), QStringLiteral("2.23.140.1.2.2"), QStringLiteral("0.4.0.2042.1.7")},
+            true);
     } else {
         m_build.warnings.append(QStringLiteral("Error en tipo de SSL con subtipo: ") + QString::number(kind));
     }
@@ -308,8 +352,7 @@ void DefinitionAssembly::qualifiedStatements() {
     XmlNode statements = applicant().child(QStringLiteral("QcStatements"));
     statements.set(QStringLiteral("QcRetentionPeriod"), column("QcRetentionPeriod_"));
     statements.set(QStringLiteral("QcCompliance"), column("QcCompliance_"));
-    statements.child(QStringLiteral("QcSSCD"))
-        .setTrueFalse(!d.extratitular.text(QStringLiteral("uid_hsm")).isEmpty());
+    statements.child(QStringLiteral("QcSSCD")).setTrueFalse(!d.extratitular.text(QStringLiteral("uid_hsm")).isEmpty());
     XmlNode limit = statements.child(QStringLiteral("QcLimitValue"));
     limit.set(QStringLiteral("money"), column("QcLimitValue_money_"));
     limit.set(QStringLiteral("qcBase"), QString::number(column("QcLimitValue_base_").toInt()));
@@ -326,9 +369,11 @@ void DefinitionAssembly::run() {
     // prepareXMLDefinitionCertificate: the profile extensions.
     for (const auto& [profile, value] : d.profiles) {
         if (profile == QLatin1String("AR1"))
-            writer.extension(QStringLiteral("2.999.1.42.2"), QStringLiteral("Autoridad de Registro Reconocida Nivel 1"));
+            writer.extension(QStringLiteral("2.999.1.42.2"),
+                             QStringLiteral("Autoridad de Registro Reconocida Nivel 1"));
         else if (profile == QLatin1String("AR2"))
-            writer.extension(QStringLiteral("2.999.1.42.4"), QStringLiteral("Autoridad de Registro Reconocida Nivel 2"));
+            writer.extension(QStringLiteral("2.999.1.42.4"),
+                             QStringLiteral("Autoridad de Registro Reconocida Nivel 2"));
         else if (profile == QLatin1String("RDE"))
             writer.extension(QStringLiteral("2.999.1.42.3"), QStringLiteral("Responsable Dictamen de emisión"));
         else
@@ -361,8 +406,9 @@ TRequestDocuments buildRequestDocuments(const TRequestDossier& dossier, const TR
 
 QList<TTypeCertificatesAdd> SelectExtraTypeCertificate(bool raLevel1, const TTiposCertificados& switches,
                                                        bool complete) {
-    QList<TTypeCertificatesAdd> offered = {{QStringLiteral("Certificado de Usuario"), QString()},
-                                           {QStringLiteral("Certificado de Catcert Nivel 4"), QStringLiteral("CATCERTN4")}};
+    QList<TTypeCertificatesAdd> offered = {
+        {QStringLiteral("Certificado de Usuario"), QString()},
+        {QStringLiteral("Certificado de Catcert Nivel 4"), QStringLiteral("CATCERTN4")}};
     if (raLevel1) offered.append({QStringLiteral("Certificado de AR Nivel 2"), QStringLiteral("AR2")});
     if (switches.CertificadoREA) offered.append({QStringLiteral("R.E.A."), QStringLiteral("REA")});
     if (switches.CertificadoInmediato)

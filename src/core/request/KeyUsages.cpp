@@ -73,7 +73,8 @@ void InsertarExtendedKeyUsages(const RequestRow& tipocert, TTipoUsoCertificado u
     const QString text = tipocert.text(usageColumn("ExtendedKeyUsages_", usage, isoCountry));
     XmlNode item = applicant.child(QStringLiteral("ExtendedKeyUsagesnode")).add(QStringLiteral("ExtendedKeyUsages"));
     item.set(QStringLiteral("ExtendedKeyUsageTypeCert"), typecert);
-    for (const QString& keyUsage : usageList(text)) item.addText(QStringLiteral("ExtendedKeyUsage"), keyUsage.trimmed());
+    for (const QString& keyUsage : usageList(text))
+        item.addText(QStringLiteral("ExtendedKeyUsage"), keyUsage.trimmed());
 }
 
 }  // namespace tessaly

@@ -28,9 +28,9 @@ struct TRequestOptions {
 // What the documents take from outside the dossier.
 struct TRequestEnvironment {
     QString isoCountry = QStringLiteral("es");  // chosen at start-up, lower case
-    QString programVersion;                      // file version of the program
-    QString applicationFolder;                   // where OidsLess_<type>.cfg are read
-    QString authorityWebAddress;                 // the authority's public site ("https://host")
+    QString programVersion;                     // file version of the program
+    QString applicationFolder;                  // where OidsLess_<type>.cfg are read
+    QString authorityWebAddress;                // the authority's public site ("https://host")
     // From the operator's RA certificate.
     QString raExtension19_1;  // its extension 2.999.1.19.1
     QString raExtension42_1;  // its extension 2.999.1.42.1

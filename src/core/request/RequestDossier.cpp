@@ -10,7 +10,7 @@ namespace {
 QHash<QString, QVariant> currentRow(const TableHandle& view) {
     QHash<QString, QVariant> values;
     if (!view.isOpen() || view.isEmpty()) return values;
-    for (const FieldDef& field : view.definition().fields) values.insert(field.name.toLower(), view.value(field.name));
+    for (const FieldDef& field : view.definition().fields) values.insert(field.name, view.value(field.name));
     return values;
 }
 
@@ -24,8 +24,13 @@ QList<RequestRow> allRows(TableHandle& view, const QString& table, const Uncarri
 
 }  // namespace
 
-RequestRow::RequestRow(QString table, QHash<QString, QVariant> values, UncarriedFields uncarried)
-    : m_table(std::move(table)), m_values(std::move(values)), m_uncarried(std::move(uncarried)) {}
+RequestRow::RequestRow(QString table, const QHash<QString, QVariant>& values, UncarriedFields uncarried)
+    : m_table(std::move(table)), m_uncarried(std::move(uncarried)) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        m_values.insert(it.key().toLower(), it.value());
+        m_names.insert(it.key().toLower(), it.key());
+    }
+}
 
 QString RequestRow::text(const QString& field) const {
     const QVariant stored = value(field);
@@ -33,7 +38,7 @@ QString RequestRow::text(const QString& field) const {
     if (stored.typeId() == QMetaType::Bool) return stored.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     const QString text = stored.toString();
     if (m_uncarried && !(cp1252::canEncode(text) && isXmlText(text))) {
-        const QString label = m_table + QLatin1Char('.') + field;
+        const QString label = m_table + QLatin1Char('.') + m_names.value(field.toLower(), field);
         if (!m_uncarried->contains(label)) m_uncarried->append(label);
     }
     return text;
@@ -73,11 +78,12 @@ TRequestDossier readRequestDossier(TDM& tdm) {
     dossier.facturacion = row(tdm.view(View::facturacion), "facturacion");
     dossier.acreditation = row(tdm.view(View::ViewAcreditacion), "acreditation");
 
-    SqlStatement type = tdm.store().database().prepare(QStringLiteral("SELECT * FROM tipocert WHERE codigo = ? LIMIT 1"));
+    SqlStatement type =
+        tdm.store().database().prepare(QStringLiteral("SELECT * FROM tipocert WHERE codigo = ? LIMIT 1"));
     type.bind(1, dossier.titular.value(QStringLiteral("TipoCert")));
     if (type.next()) {
         QHash<QString, QVariant> values;
-        for (int i = 0; i < type.columnCount(); ++i) values.insert(type.columnName(i).toLower(), type.value(i));
+        for (int i = 0; i < type.columnCount(); ++i) values.insert(type.columnName(i), type.value(i));
         dossier.tipocert = RequestRow(QStringLiteral("tipocert"), values, nullptr);
     }
     TableHandle& profiles = tdm.view(View::perfiles);

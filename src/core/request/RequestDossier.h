@@ -24,7 +24,8 @@ using UncarriedFields = std::shared_ptr<QStringList>;
 class RequestRow {
 public:
     RequestRow() = default;
-    RequestRow(QString table, QHash<QString, QVariant> values, UncarriedFields uncarried);
+    // VALUES by field name as stored.
+    RequestRow(QString table, const QHash<QString, QVariant>& values, UncarriedFields uncarried);
 
     bool exists() const { return !m_values.isEmpty(); }
     QVariant value(const QString& field) const { return m_values.value(field.toLower()); }
@@ -36,7 +37,8 @@ public:
 
 private:
     QString m_table;
-    QHash<QString, QVariant> m_values;
+    QHash<QString, QVariant> m_values;  // by lower-cased name
+    QHash<QString, QString> m_names;    // the stored name of each
     UncarriedFields m_uncarried;
 };
 
@@ -45,10 +47,10 @@ private:
 struct TRequestDossier {
     UncarriedFields uncarried = std::make_shared<QStringList>();
     RequestRow titular, extratitular, extensiontitular, facturacion, acreditation;
-    RequestRow tipocert;                        // the row of the dossier's certificate type
-    QList<QPair<QString, QString>> profiles;    // perfiles: (perfil, valor) in stored order
-    QList<RequestRow> students;                 // alumnoscurso
-    QList<RequestRow> documents;                // ExtensionDoc
+    RequestRow tipocert;                      // the row of the dossier's certificate type
+    QList<QPair<QString, QString>> profiles;  // perfiles: (perfil, valor) in stored order
+    QList<RequestRow> students;               // alumnoscurso
+    QList<RequestRow> documents;              // ExtensionDoc
 
     QString type() const { return titular.text(QStringLiteral("TipoCert")); }
     bool hasProfile(const QString& key) const;

@@ -5,11 +5,11 @@
 #include "core/configs/AppInfo.h"
 #include "core/configs/WorkstationSettings.h"
 
-
 namespace tessaly {
 
-TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSessionManager& settings, const TCertificateAR& certificate,
-                                       const QString& isoCountry, const QString& programFile) {
+TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSessionManager& settings,
+                                       const TCertificateAR& certificate, const QString& isoCountry,
+                                       const QString& programFile) {
     TRequestEnvironment environment;
     environment.isoCountry = isoCountry.toLower();
     environment.programVersion = GetAppInfo(QStringLiteral("FileVersion"), programFile);
@@ -20,9 +20,9 @@ TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSess
     environment.raNif = certificate.getNIF();
     environment.partner = settings.GetSessionValue(QStringLiteral("SUSCRIPCION"),
                                                    QStringLiteral("PARTNER._") + environment.raNif, QString());
-    environment.testCertificates = settings.GetSessionValue(QStringLiteral("CertificadosPrueba"),
-                                                            QStringLiteral("Estado"), QStringLiteral("Off")) ==
-                                   QLatin1String("On");
+    environment.testCertificates =
+        settings.GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
+                                 QStringLiteral("Off")) == QLatin1String("On");
     return environment;
 }
 

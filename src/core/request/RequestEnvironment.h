@@ -11,7 +11,8 @@ class TCertificateAR;
 // country switches and sites, the operator's RA certificate, the program's
 // version. The suppression lists are read from the workstation folder (the
 // program's own folder unless pointed elsewhere).
-TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSessionManager& settings, const TCertificateAR& certificate,
-                                       const QString& isoCountry, const QString& programFile);
+TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSessionManager& settings,
+                                       const TCertificateAR& certificate, const QString& isoCountry,
+                                       const QString& programFile);
 
 }  // namespace tessaly

@@ -24,6 +24,7 @@ XmlNode XmlNode::find(const QString& name) const {
 
 QList<XmlNode> XmlNode::children() const {
     QList<XmlNode> nodes;
+    if (!m_element) return nodes;
     for (const auto& c : m_element->children) nodes.append(XmlNode(c.get()));
     return nodes;
 }
@@ -33,12 +34,14 @@ void XmlNode::setFlag(const QString& attribute, bool value) {
 }
 
 bool XmlNode::hasAttribute(const QString& attribute) const {
+    if (!m_element) return false;
     for (const auto& [name, value] : m_element->attributes)
         if (name == attribute) return true;
     return false;
 }
 
 QString XmlNode::attribute(const QString& attribute) const {
+    if (!m_element) return {};
     for (const auto& [name, value] : m_element->attributes)
         if (name == attribute) return value;
     return {};
@@ -55,11 +58,13 @@ void XmlNode::setAttribute(const QString& attribute, const QString& value) {
 
 int XmlNode::count(const QString& item) const {
     int count = 0;
+    if (!m_element) return count;
     for (const auto& c : m_element->children) count += c->name == item;
     return count;
 }
 
 XmlNode XmlNode::item(const QString& item, int index) const {
+    if (!m_element) return {};
     for (const auto& c : m_element->children)
         if (c->name == item && index-- == 0) return XmlNode(c.get());
     return {};
@@ -89,6 +94,7 @@ XmlNode XmlNode::addText(const QString& item, const QString& text) {
 
 QStringList XmlNode::texts(const QString& item) const {
     QStringList texts;
+    if (!m_element) return texts;
     for (const auto& c : m_element->children)
         if (c->name == item) texts.append(c->text);
     return texts;

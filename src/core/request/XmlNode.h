@@ -24,14 +24,15 @@ struct XmlElement {
 // A handle on one element of a request document. Children are reached by
 // name and made on first touch, so siblings stand in the order a builder
 // first reaches them and an element only read is present and empty. Repeated
-// children (list items, repeated texts) are added explicitly.
+// children (list items, repeated texts) are added explicitly. The readers take
+// a null handle (what find() answers for a missing child) as an empty element.
 class XmlNode {
 public:
     XmlNode() = default;
     explicit XmlNode(XmlElement* element) : m_element(element) {}
 
     bool isNull() const { return m_element == nullptr; }
-    QString name() const { return m_element->name; }
+    QString name() const { return m_element ? m_element->name : QString(); }
 
     // The first child named NAME, appended empty when there is none.
     XmlNode child(const QString& name);
@@ -40,7 +41,7 @@ public:
     // Every child element, in order.
     QList<XmlNode> children() const;
 
-    QString text() const { return m_element->text; }
+    QString text() const { return m_element ? m_element->text : QString(); }
     void setText(const QString& text) { m_element->text = text; }
     // Sets the text of the child NAME (made on first touch).
     void set(const QString& name, const QString& text) { child(name).setText(text); }
@@ -51,10 +52,12 @@ public:
     bool hasAttribute(const QString& attribute) const;
     QString attribute(const QString& attribute) const;
     void setAttribute(const QString& attribute, const QString& value);
-    const QList<QPair<QString, QString>>& attributes() const { return m_element->attributes; }
+    QList<QPair<QString, QString>> attributes() const {
+        return m_element ? m_element->attributes : QList<QPair<QString, QString>>();
+    }
     // truefalse texts: written "true" or "false"; true when the lower-cased text is "true".
     void setTrueFalse(bool value) { setText(value ? QStringLiteral("true") : QStringLiteral("false")); }
-    bool trueFalse() const { return m_element->text.toLower() == QLatin1String("true"); }
+    bool trueFalse() const { return text().toLower() == QLatin1String("true"); }
 
     // --- lists of children named ITEM
     int count(const QString& item) const;

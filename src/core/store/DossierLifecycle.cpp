@@ -31,9 +31,14 @@ const ChildFieldRoute kChildFieldRoutes[] = {
     {"acreditation", View::ViewAcreditacion},
     {"INCLUDEFIELDS", View::viewIncludeFIelds},
     {"facturacion", View::facturacion},
+    {"alumnoscurso", View::Alumno},
     {"perfiles", View::perfiles, "perfil", "valor"},
     {"subvencion2007", View::Subvencion2007, "idKEY", "VALUE"},
 };
+
+// Child tables whose rows are added one by one, and the view that adds them.
+const std::pair<const char*, View> kFreeRowRoutes[] = {{"ExtensionDoc", View::ViewDocument},
+                                                       {"alumnoscurso", View::Alumno}};
 
 // Types whose common name is the subscriber's full name.
 const QStringList kPersonNameTypes = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC"};
@@ -299,6 +304,26 @@ void DossierLifecycle::setField(const QString& table, const QString& field, cons
         view.setValue(field, value);
     }
     if (!view.post()) throw StoreError(QStringLiteral("the %1 row of the dossier was not saved").arg(table));
+}
+
+void DossierLifecycle::addRow(const QString& table, const QList<QPair<QString, QVariant>>& values) {
+    const auto route = std::find_if(std::begin(kFreeRowRoutes), std::end(kFreeRowRoutes), [&table](const auto& r) {
+        return table.compare(QLatin1String(r.first), Qt::CaseInsensitive) == 0;
+    });
+    if (route == std::end(kFreeRowRoutes))
+        throw StoreError(QStringLiteral("rows of %1 are not added one at a time").arg(table));
+    TableHandle& main = m_views.main();
+    if (main.isEmpty() || main.state() == TableHandle::State::Insert)
+        throw StoreError(QStringLiteral("the dossier must be saved before its %1 rows").arg(table));
+    TableHandle& view = m_views[route->second];
+    view.append();
+    try {
+        for (const auto& [field, value] : values) view.setValue(field, value);
+        if (!view.post()) throw StoreError(QStringLiteral("the %1 row of the dossier was not saved").arg(table));
+    } catch (...) {
+        view.cancel();
+        throw;
+    }
 }
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -35,6 +37,8 @@ public:
 
     // See TDM::setField.
     void setField(const QString& table, const QString& field, const QVariant& value);
+    // See TDM::addRow.
+    void addRow(const QString& table, const QList<QPair<QString, QVariant>>& values);
 
 private:
     enum class EditKind { None, Insert, Update, Delete };

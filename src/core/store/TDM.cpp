@@ -182,6 +182,10 @@ void TDM::setField(const QString& table, const QString& field, const QVariant& v
     m_lifecycle->setField(table, field, value);
 }
 
+void TDM::addRow(const QString& table, const QList<QPair<QString, QVariant>>& values) {
+    m_lifecycle->addRow(table, values);
+}
+
 bool TDM::deleteDossier(IOperator* op) {
     return m_lifecycle->deleteDossier(op);
 }

@@ -103,6 +103,9 @@ public:
     // row's key as FIELD: "perfiles", "2.999.1.3" sets that profile's value.
     // StoreError when the value cannot be set or its row is not written.
     void setField(const QString& table, const QString& field, const QVariant& value);
+    // Adds a row with VALUES to a child table whose rows the operator adds
+    // one by one (ExtensionDoc, alumnoscurso) for the current, saved dossier.
+    void addRow(const QString& table, const QList<QPair<QString, QVariant>>& values);
 
     // Filters the main list by a part of the common name and by state
     // ("Pendiente", "Completado", or empty for all).
