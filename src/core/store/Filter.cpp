@@ -26,6 +26,8 @@ QString columnExpression(const FieldDef& field) {
 // A small tokenizer over the constant filter texts.
 class FilterParser {
 public:
+    static constexpr int kMaxNesting = 64;
+
     explicit FilterParser(const QString& text) : m_text(text) {}
 
     Filter parse() {
@@ -49,8 +51,11 @@ private:
     Filter parsePrimary() {
         skipBlanks();
         if (take(QLatin1Char('('))) {
+            // Each level takes stack in the parser and in the SQL writer.
+            if (++m_depth > kMaxNesting) fail();
             Filter inner = parseOr();
             if (!take(QLatin1Char(')'))) fail();
+            --m_depth;
             return inner;
         }
         const QString field = identifier();
@@ -135,6 +140,7 @@ private:
 
     QString m_text;
     qsizetype m_pos = 0;
+    int m_depth = 0;
 };
 
 }  // namespace

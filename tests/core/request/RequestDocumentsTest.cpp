@@ -24,7 +24,8 @@ QString firstDifference(const XmlNode& expected, const XmlNode& actual, const QS
         const QString difference = firstDifference(want[i], got[i], here + QStringLiteral("[%1]").arg(i));
         if (!difference.isEmpty()) return difference;
     }
-    if (want.size() != got.size()) return here + QStringLiteral(": %1 children, not %2").arg(got.size()).arg(want.size());
+    if (want.size() != got.size())
+        return here + QStringLiteral(": %1 children, not %2").arg(got.size()).arg(want.size());
     return {};
 }
 
@@ -161,28 +162,44 @@ TEST_F(RequestDocumentsTest, CertificateDefinitionOfEachFamilyMatchesItsGoldenDo
     } cases[] = {
         {"AA", "AA", kPerson, {}, "es"},
         {"AA_immediate", "AA", kPerson + Values{{"perfiles.CERTINMEDIATO", ""}}, {}, "es"},
-        {"AA_pseudonym", "AA", kPerson + Values{{"extratitular.seudonimo", "Lunera"}}, {.includePseudonym = true}, "es"},
+        {"AA_pseudonym",
+         "AA",
+         kPerson + Values{{"extratitular.seudonimo", "Lunera"}},
+         {.includePseudonym = true},
+         "es"},
         {"AA_ecuador", "AA", kPerson, {}, "ec"},
         {"AB", "AB", kCompany, {}, "es"},
         {"RJ_power", "RJ", kCompany + Values{{"extensiontitular.TipoPoder", "True"}}, {}, "es"},
         {"RJ_lowercase_power", "RJ", kCompany + Values{{"extensiontitular.TipoPoder", "true"}}, {}, "es"},
-        {"EP", "EP", kCompany + Values{{"extensiontitular.RESP_Nombre", "Íñigo"},
-                                       {"extensiontitular.RESP_Apellido1", "Sáez"},
-                                       {"extensiontitular.RESP_Documento", "00000023T"},
-                                       {"extensiontitular.EP_Departamento", "Hacienda"}},
-         {}, "es"},
-        {"SL_ev_physical_person", "SL", kCompany + Values{{"extensiontitular.SSL_TipoSSL", 1},
-                                                         {"extensiontitular.SSLTipoSuscriptor", "Persona Física"},
-                                                         {"extensiontitular.SSL_Dominio1", " \nwww.nandu.es\nnandu.es"}},
-         {}, "es"},
-        {"SD_0", "SD", kCompany + Values{{"extensiontitular.Sede_TipoSede", 0},
-                                         {"extensiontitular.SSL_NombreEntidad", "Ayuntamiento"},
-                                         {"extensiontitular.SSL_Dominio1", "sede.ayto.es"}},
-         {}, "es"},
-        {"FC", "FC", kPerson + Values{{"extensiontitular.ACC_TipoAplicacion", false},
-                                      {"extensiontitular.ACC_TipoFirmaCodigo", true},
-                                      {"extensiontitular.ACC_TipoCifrado", true}},
-         {}, "es"},
+        {"EP",
+         "EP",
+         kCompany + Values{{"extensiontitular.RESP_Nombre", "Íñigo"},
+                           {"extensiontitular.RESP_Apellido1", "Sáez"},
+                           {"extensiontitular.RESP_Documento", "00000023T"},
+                           {"extensiontitular.EP_Departamento", "Hacienda"}},
+         {},
+         "es"},
+        {"SL_ev_physical_person",
+         "SL",
+         kCompany + Values{{"extensiontitular.SSL_TipoSSL", 1},
+                           {"extensiontitular.SSLTipoSuscriptor", "Persona Física"},
+                           {"extensiontitular.SSL_Dominio1", " \nwww.nandu.es\nnandu.es"}},
+         {},
+         "es"},
+        {"SD_0",
+         "SD",
+         kCompany + Values{{"extensiontitular.Sede_TipoSede", 0},
+                           {"extensiontitular.SSL_NombreEntidad", "Ayuntamiento"},
+                           {"extensiontitular.SSL_Dominio1", "sede.ayto.es"}},
+         {},
+         "es"},
+        {"FC",
+         "FC",
+         kPerson + Values{{"extensiontitular.ACC_TipoAplicacion", false},
+                          {"extensiontitular.ACC_TipoFirmaCodigo", true},
+                          {"extensiontitular.ACC_TipoCifrado", true}},
+         {},
+         "es"},
         {"PK", "PK", kPerson + Values{{"extensiontitular.C42_1", "PKI-7"}}, {}, "es"},
         {"AP", "AP", kCompany + Values{{"extensiontitular.DIR3", "E00001"}}, {}, "es"},
         {"unknown_type", "ZZ", kPerson, {}, "es"},
@@ -221,8 +238,8 @@ TEST_F(RequestDocumentsTest, ProductFlagsAndPolicyEntriesFollowTheDossier) {
               std::make_pair(QStringLiteral("firmacodigo cifrado"), QStringLiteral("cifrado")));
     EXPECT_EQ(flagsAndEntries("ZZ", {}), std::make_pair(QString(), QString())) << "an unknown type requests nothing";
 
-    newDossier(QStringLiteral("SL"), {{"extensiontitular.SSL_TipoSSL", 1},
-                                      {"extensiontitular.SSLTipoSuscriptor", "Persona Física"}});
+    newDossier(QStringLiteral("SL"),
+               {{"extensiontitular.SSL_TipoSSL", 1}, {"extensiontitular.SSLTipoSuscriptor", "Persona Física"}});
     const RequestDocument server = build().ApplicationForm;
     const QStringList oids = policies(server).value(0).texts(QStringLiteral("oid"));
     EXPECT_EQ(oids.size(), 5);
@@ -259,7 +276,8 @@ TEST_F(RequestDocumentsTest, LegalPersonCommonNameIsCutByCharactersNotBytes) {
     } cases[] = {
         {"12345678Z", "José", "Álvarez", "12345678Z José Álvarez (R: B12345674)"},
         {"X1234567890L", "José", "Álvarez", "X123456789José Álvarez (R: B12345674)"},
-        {"12345678Z", "María Ángeles Begoña", "Fernández-Ñúñez", "12345678Z María Ángeles Begoña Fernández-(R: B12345674)"},
+        {"12345678Z", "María Ángeles Begoña", "Fernández-Ñúñez",
+         "12345678Z María Ángeles Begoña Fernández-(R: B12345674)"},
     };
     for (const auto& c : cases) {
         newDossier(QStringLiteral("AB"), kCompany + Values{{"extratitular.DocumentoRepresentante", c.document},
@@ -311,8 +329,10 @@ TEST_F(RequestDocumentsTest, MandataryAttachmentsAndOptionsReachTheDefinition) {
     newDossier(QStringLiteral("AA"), kPerson + Values{{"extratitular.NIFMandatario", "x1234567l"},
                                                       {"extratitular.chkNotMandatario", true},
                                                       {"extratitular.nombre_marca", "Marca Uno\nMarca Dos"}});
-    tdm->addRow(QStringLiteral("ExtensionDoc"), {{"TipoDoc", "DNI"}, {"Archivo", scan.fileName()},
-                                                 {"Documento", "Documento de identidad"}, {"OID", "2.999.1.20.9"},
+    tdm->addRow(QStringLiteral("ExtensionDoc"), {{"TipoDoc", "DNI"},
+                                                 {"Archivo", scan.fileName()},
+                                                 {"Documento", "Documento de identidad"},
+                                                 {"OID", "2.999.1.20.9"},
                                                  {"Entidad", "Policía"}});
     tdm->addRow(QStringLiteral("ExtensionDoc"),
                 {{"TipoDoc", "CIF"}, {"Archivo", QStringLiteral("/nonexistent/cif.jpg")}, {"Documento", "CIF"}});
@@ -324,8 +344,10 @@ TEST_F(RequestDocumentsTest, MandataryAttachmentsAndOptionsReachTheDefinition) {
     EXPECT_EQ(itemValues(form, "SubjectDirectoryAtributes", "DirectoryOID", "DirectoryValue", "2.999.1.92"),
               (QStringList{"C92", "MARCA DOS"}));
 
-    const XmlNode documentation = form.root().find(QStringLiteral("Applicant")).find(QStringLiteral("Attributes")).find(
-        QStringLiteral("Documentation"));
+    const XmlNode documentation = form.root()
+                                      .find(QStringLiteral("Applicant"))
+                                      .find(QStringLiteral("Attributes"))
+                                      .find(QStringLiteral("Documentation"));
     ASSERT_EQ(documentation.count(QStringLiteral("Document")), 2);
     EXPECT_EQ(documentation.item(QStringLiteral("Document"), 0).find(QStringLiteral("DocumentoRef")).text(),
               QStringLiteral("DNI.pdf"));
@@ -334,24 +356,25 @@ TEST_F(RequestDocumentsTest, MandataryAttachmentsAndOptionsReachTheDefinition) {
     EXPECT_EQ(documents.staging[1].packageName, QStringLiteral("CIF.jpg"));
     EXPECT_FALSE(documents.staging[1].exists);
     EXPECT_EQ(documents.warnings.size(), 1);
-    EXPECT_TRUE(documents.warnings.value(0).startsWith(
-        QStringLiteral("No se ha podido encontrar el archivo: /nonexistent/cif.jpg. El procesamiento no continuará.\n\r")));
+    EXPECT_TRUE(documents.warnings.value(0).startsWith(QStringLiteral(
+        "No se ha podido encontrar el archivo: /nonexistent/cif.jpg. El procesamiento no continuará.\n\r")));
 
     newDossier(QStringLiteral("AA"), kPerson + Values{{"extratitular.chkNotMandatario", false}});
     EXPECT_EQ(extensionValues(build().ApplicationForm, QStringLiteral("2.999.1.45.5")), QStringList());
 }
 
 TEST_F(RequestDocumentsTest, AdministrativeCourseAndLegendDocuments) {
-    newDossier(QStringLiteral("AB"), kCompany + Values{{"chk_cbr_scert", true},
-                                                       {"extratitular.fcreacion", QDateTime(QDate(2026, 12, 1), QTime(9, 30))},
-                                                       {"acreditation.documento", "Escritura"},
-                                                       {"acreditation.fecha1", QDate(2020, 2, 29)},
-                                                       {"facturacion.Nombre", "Ñandú SL"},
-                                                       {"facturacion.CODPREPAGO", "PRE-1"},
-                                                       {"perfiles.REAC", ""},
-                                                       {"alumnoscurso.keyCurso", "C-101"},
-                                                       {"alumnoscurso.Nombre", "Eva"},
-                                                       {"alumnoscurso.NIF", "00000000T"}});
+    newDossier(QStringLiteral("AB"),
+               kCompany + Values{{"chk_cbr_scert", true},
+                                 {"extratitular.fcreacion", QDateTime(QDate(2026, 12, 1), QTime(9, 30))},
+                                 {"acreditation.documento", "Escritura"},
+                                 {"acreditation.fecha1", QDate(2020, 2, 29)},
+                                 {"facturacion.Nombre", "Ñandú SL"},
+                                 {"facturacion.CODPREPAGO", "PRE-1"},
+                                 {"perfiles.REAC", ""},
+                                 {"alumnoscurso.keyCurso", "C-101"},
+                                 {"alumnoscurso.Nombre", "Eva"},
+                                 {"alumnoscurso.NIF", "00000000T"}});
     tdm->addRow(QStringLiteral("alumnoscurso"), {{"keyCurso", "C-101"}, {"Nombre", "Iñaki"}, {"Ap1", "Goñi"}});
     environment.partner = QStringLiteral("SOCIO-9");
     const TRequestDocuments documents = build();

@@ -19,8 +19,8 @@ TEST(XmlNode, ChildrenStandInFirstTouchOrderAndReadersFollowTheirValueForms) {
     XmlNode critical = applicant.child(QStringLiteral("Critical"));
     critical.setText(QStringLiteral("TRUE"));
 
-    EXPECT_EQ(form.attributes(), (QList<QPair<QString, QString>>{
-                                     {"qualified", "1"}, {"exportable", "1"}, {"odd", "true"}}));
+    EXPECT_EQ(form.attributes(),
+              (QList<QPair<QString, QString>>{{"qualified", "1"}, {"exportable", "1"}, {"odd", "true"}}));
     EXPECT_TRUE(form.flag(QStringLiteral("qualified")));
     EXPECT_FALSE(form.flag(QStringLiteral("odd"))) << "flag01 is true only for \"1\"";
     EXPECT_FALSE(form.flag(QStringLiteral("absent")));
@@ -37,7 +37,8 @@ TEST(XmlNode, ListsAddInsertRemoveAndRepeatTexts) {
     XmlNode names = document.root().child(QStringLiteral("SubjectAlternateNames"));
     XmlNode first = names.add(QStringLiteral("SubjectAlternateName"));
     first.set(QStringLiteral("rfc822Name"), QStringLiteral("a@b.es"));
-    for (const char* host : {"uno.es", "dos.es", "tres.es"}) first.addText(QStringLiteral("dNSName"), QLatin1String(host));
+    for (const char* host : {"uno.es", "dos.es", "tres.es"})
+        first.addText(QStringLiteral("dNSName"), QLatin1String(host));
     names.add(QStringLiteral("SubjectAlternateName")).set(QStringLiteral("rfc822Name"), QStringLiteral("last"));
     names.insert(QStringLiteral("SubjectAlternateName"), 1).set(QStringLiteral("rfc822Name"), QStringLiteral("middle"));
 
@@ -60,17 +61,26 @@ TEST(XmlNode, DocumentsSerialiseWithTheirDeclarationAndReadBack) {
     RequestDocument document = RequestDocument::NewApplicationLeyends();
     EXPECT_TRUE(document.toBytes().startsWith("<?xml version=\"1.0\"?>"));
     document.setEncoding(QStringLiteral("UTF-8"));
-    XmlNode leyend = document.root().child(QStringLiteral("Applicant")).child(QStringLiteral("Leyends")).add(
-        QStringLiteral("Leyend"));
+    XmlNode leyend = document.root()
+                         .child(QStringLiteral("Applicant"))
+                         .child(QStringLiteral("Leyends"))
+                         .add(QStringLiteral("Leyend"));
     leyend.set(QStringLiteral("LeyendValue"), QStringLiteral("Peña <br/> & \"año\""));
     const QByteArray bytes = document.toBytes();
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ApplicationLeyendsForm>"));
-    EXPECT_TRUE(bytes.contains("Pe\xc3\xb1" "a &lt;br/&gt; &amp;")) << bytes.constData();
+    EXPECT_TRUE(
+        bytes.contains("Pe\xc3\xb1"
+                       "a &lt;br/&gt; &amp;"))
+        << bytes.constData();
 
     const RequestDocument read = RequestDocument::fromBytes(bytes);
     EXPECT_EQ(read.encoding(), QStringLiteral("UTF-8"));
-    EXPECT_EQ(read.root().find(QStringLiteral("Applicant")).find(QStringLiteral("Leyends")).item(QStringLiteral("Leyend"), 0)
-                  .find(QStringLiteral("LeyendValue")).text(),
+    EXPECT_EQ(read.root()
+                  .find(QStringLiteral("Applicant"))
+                  .find(QStringLiteral("Leyends"))
+                  .item(QStringLiteral("Leyend"), 0)
+                  .find(QStringLiteral("LeyendValue"))
+                  .text(),
               QStringLiteral("Peña <br/> & \"año\""));
     EXPECT_EQ(read.toBytes(), bytes);
     EXPECT_THROW(RequestDocument::fromBytes("<a><b></a>"), std::runtime_error);

@@ -48,6 +48,14 @@ TEST(Filter, ParsesTheProgramsFilterTexts) {
     QVariantList parameters;
     EXPECT_THROW(Filter::parse(QStringLiteral("Nada = 1")).toSql(kTable, false, parameters), StoreError);
     EXPECT_THROW(Filter::parse(QStringLiteral("Codigo = 'x'")).toSql(kTable, false, parameters), StoreError);
+
+    // Nesting is bounded: deep parentheses are an error, not a stack overflow.
+    const auto nested = [](int depth) {
+        return QString(depth, QLatin1Char('(')) + QStringLiteral("Codigo = 1") + QString(depth, QLatin1Char(')'));
+    };
+    EXPECT_NO_THROW(Filter::parse(nested(64)));
+    EXPECT_THROW(Filter::parse(nested(65)), StoreError);
+    EXPECT_THROW(Filter::parse(nested(100000)), StoreError);
 }
 
 TEST(Filter, CaseInsensitiveTextComparisonsFold) {
