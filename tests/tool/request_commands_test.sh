@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# request xml as outside checks call it: a dossier prepared with the tool,
+# the operator's certificate on a SoftHSM2 test token.
+# usage: request_commands_test.sh TOOL PEERS_DIR
+set -u
+tool=$1
+peers=$2
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+bash "$peers/make_test_tokens.sh" "$home" || exit 1
+export SOFTHSM2_CONF=$home/softhsm2.conf
+module=/usr/lib/softhsm/libsofthsm2.so
+printf 'extended=request-test\n' > "$home/extended.properties"
+
+source "$(dirname "$0")/check.sh"
+t() { "$tool" --home "$home" "$@"; }
+serial=$(t token --module "$module" list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
+# The value of the first item of LIST in FILE whose identifier is OID.
+item() {
+  python3 - "$@" <<'PY'
+import sys, xml.etree.ElementTree as ET
+path, items, oid = sys.argv[1:4]
+for item in ET.parse(path).getroot().iter(items):
+    children = list(item)
+    if children and children[0].text == oid:
+        print(children[1].text)
+        break
+PY
+}
+
+t store init >/dev/null
+code=$(t dossier new --ar 7 --type AB "Denominacion=Construcciones Ñandú SL" NIFtitular=B12345674 iso=es \
+  EMail=Info@Nandu.es Poblacion=Cádiz extratitular.DocumentoRepresentante=12345678Z \
+  extratitular.NombreRepresentante=José extratitular.Apellido1Representante=Álvarez \
+  alumnoscurso.keyCurso=C-101 alumnoscurso.Nombre=Eva | sed -n 's/^Codigo=//p')
+printf '%%PDF-1.4\n' > "$home/scan.pdf"
+t dossier add "$code" --ar 7 ExtensionDoc TipoDoc=DNI "Archivo=$home/scan.pdf" "Documento=Documento de identidad" \
+  OID=2.999.1.20.9
+t dossier add "$code" --ar 7 alumnoscurso keyCurso=C-101 Nombre=Iñaki
+: > "$home/OidsLess_AB.cfg"
+
+out=$(t request xml "$code" --serial "$serial" --module "$module" "$home/out")
+check "request xml: one line per document" "written=$home/out/pkcs.xml
+written=$home/out/pkcs_admin.xml
+written=$home/out/pkcs_leyends.xml
+written=$home/out/pkcs_curso.xml" "$out"
+for file in pkcs pkcs_admin pkcs_leyends pkcs_curso; do
+  check "$file.xml declaration" '<?xml version="1.0" encoding="UTF-8"?>' "$(head -n 1 "$home/out/$file.xml")"
+  python3 -c "import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])" "$home/out/$file.xml"
+  check "$file.xml is well-formed" "0" "$?"
+done
+check "owner-only documents" "600" "$(stat -c %a "$home/out/pkcs.xml")"
+check "RA extension from the token" "007" "$(item "$home/out/pkcs.xml" Extension 2.999.1.19.1)"
+check "locator" "$code-7" "$(item "$home/out/pkcs.xml" Extension 2.999.1.19)"
+check "common name" "12345678Z José Álvarez (R: B12345674)" "$(item "$home/out/pkcs.xml" Attribute 2.5.4.3)"
+check "subject upper-cased" "CONSTRUCCIONES ÑANDÚ SL" "$(item "$home/out/pkcs.xml" Attribute 2.5.4.10)"
+check "attached document" "DNI.pdf" "$(python3 -c "import sys, xml.etree.ElementTree as E; print(E.parse(sys.argv[1]).find('.//Document/DocumentoRef').text)" "$home/out/pkcs.xml")"
+check "two students" "2" "$(item "$home/out/pkcs_curso.xml" Attribute ALUMNOS)"
+
+rm "$home/OidsLess_AB.cfg"
+check "missing suppression list" "warning=Archivo no hallado:$home/OidsLess_AB.cfg" \
+  "$(t request xml "$code" --serial "$serial" --module "$module" "$home/again" | grep '^warning=')"
+
+err=$(t request xml 4711 --serial "$serial" --module "$module" "$home/none" 2>&1); status=$?
+check "unknown dossier" "1 tessaly-tool: no dossier 4711" "$status $err"
+t request xml "$code" --serial FFFF --module "$module" "$home/none" >/dev/null 2>&1
+check "unknown token" "1" "$?"
+check "nothing written on failure" "no" "$([ -e "$home/none" ] && echo yes || echo no)"
+summary
