@@ -54,8 +54,10 @@ private:
             main.setValue(QStringLiteral("Denominacion"), QStringLiteral("Construcciones Ñandú SL"));
             main.setValue(QStringLiteral("EMail"), QStringLiteral("info@nandu.es"));
             main.post();
-            m_tdm->setField(QStringLiteral("extratitular"), QStringLiteral("NombreRepresentante"), QStringLiteral("José"));
-            m_tdm->setField(QStringLiteral("extensiontitular"), QStringLiteral("SSL_Dominio1"), QStringLiteral("www.a.es"));
+            m_tdm->setField(QStringLiteral("extratitular"), QStringLiteral("NombreRepresentante"),
+                            QStringLiteral("José"));
+            m_tdm->setField(QStringLiteral("extensiontitular"), QStringLiteral("SSL_Dominio1"),
+                            QStringLiteral("www.a.es"));
             codes.append(main.value(QStringLiteral("Codigo")).toLongLong());
         }
     }

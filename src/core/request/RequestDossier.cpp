@@ -56,8 +56,11 @@ QDateTime RequestRow::dateTime(const QString& field) const {
     if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
     if (stored.typeId() == QMetaType::QDate) return QDateTime(stored.toDate(), QTime(0, 0));
     const QString text = stored.toString().trimmed();
+    // Stored texts: ISO dates, or the program's short date format of older stores.
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
-    if (!parsed.isValid()) parsed = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+    if (!parsed.isValid()) parsed = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")})
+        if (!parsed.isValid()) parsed = QDateTime(QDate::fromString(text, format), QTime(0, 0));
     return parsed;
 }
 

@@ -32,7 +32,7 @@ public:
     // Booleans as "1"/"0", nulls as "", everything else as its text.
     QString text(const QString& field) const;
     bool boolean(const QString& field) const;
-    // A stored date (or date and time); an invalid date when empty or unreadable.
+    // A stored date (or date and time, ISO or dd/MM/yyyy); invalid when empty or unreadable.
     QDateTime dateTime(const QString& field) const;
 
 private:

@@ -1,3 +1,4 @@
+#include "core/configs/ServiceSettings.h"
 #include "core/request/RequestDocuments.h"
 #include "core/store/StoreError.h"
 #include "support/QtPrinters.h"
@@ -391,6 +392,39 @@ TEST_F(RequestDocumentsTest, AdministrativeCourseAndLegendDocuments) {
     EXPECT_TRUE(administrative.contains("CHECK_CODIGO_PREPAGO"));
     EXPECT_FALSE(administrative.contains("FACTURACION_NOMBRE"));
     EXPECT_FALSE(administrative.contains("PARTNER_SUSCRIPTOR")) << "no session store, no partner";
+}
+
+TEST(RequestDates, AStoredDateThatDoesNotReadEndsTheBuild) {
+    TRequestDossier dossier;
+    dossier.acreditation =
+        RequestRow(QStringLiteral("acreditation"), {{"fecha1", "31/02/2020"}, {"documento", "Escritura"}}, nullptr);
+    try {
+        GenerarXMLExtra(dossier, {});
+        FAIL() << "a date that does not exist was sent";
+    } catch (const RequestError& error) {
+        EXPECT_STREQ(error.what(), "acreditation.fecha1 no es una fecha válida: 31/02/2020");
+    }
+    for (const char* stored : {"2020-02-29", "29/02/2020"}) {
+        dossier.acreditation = RequestRow(QStringLiteral("acreditation"), {{"fecha1", stored}}, nullptr);
+        EXPECT_TRUE(GenerarXMLExtra(dossier, {}).toBytes().contains("<AttributeValue>2020-02-29</AttributeValue>"))
+            << stored;
+    }
+}
+
+TEST(SelectExtraTypeCertificate, OffersWhatTheCertificateAndSwitchesAllow) {
+    const auto offered = [](bool level1, bool rea, bool immediate, bool complete) {
+        TTiposCertificados switches;
+        switches.CertificadoREA = rea;
+        switches.CertificadoInmediato = immediate;
+        QStringList keys;
+        for (const TTypeCertificatesAdd& profile : SelectExtraTypeCertificate(level1, switches, complete))
+            keys.append(profile.Key.isEmpty() ? profile.caption : profile.Key);
+        return keys.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(offered(false, false, false, false), QStringLiteral("Certificado de Usuario CATCERTN4"));
+    EXPECT_EQ(offered(true, true, true, true),
+              QStringLiteral("Certificado de Usuario CATCERTN4 AR2 REA CERTINMEDIATO REAC REAPRE"));
+    EXPECT_EQ(offered(false, false, true, false), QStringLiteral("Certificado de Usuario CATCERTN4 CERTINMEDIATO"));
 }
 
 }  // namespace
