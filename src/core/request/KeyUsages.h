@@ -10,10 +10,6 @@ namespace tessaly {
 class RequestRow;
 class XmlNode;
 
-// The items of a comma text: separated by commas (or blanks outside quotes);
-// an item in double quotes may hold both, with inner quotes doubled.
-QStringList commaTextItems(const QString& text);
-
 // InsertarKeyUsages: a keyusages item tagged TYPECERT with the key usages the
 // type's row (TIPOCERT) lists for USAGE (and, for EP, LEVEL), even when none.
 void InsertarKeyUsages(const RequestRow& tipocert, const QString& code, TTipoUsoCertificado usage,

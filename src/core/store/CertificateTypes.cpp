@@ -156,34 +156,48 @@ QString commaText(const QList<QPair<QString, QString>>& entries) {
     return quoted.join(QLatin1Char(','));
 }
 
-QString commaTextValue(const QString& cell, const QString& key) {
-    // Entries: "..." with doubled inner quotes, or bare up to the next comma.
+QStringList commaTextItems(const QString& text, CommaTextBlanks blanks) {
+    QStringList items;
+    const bool blanksSeparate = blanks == CommaTextBlanks::Separate;
+    const auto blank = [&](qsizetype i) { return blanksSeparate && i < text.size() && text[i] <= QLatin1Char(' '); };
     qsizetype pos = 0;
-    while (pos < cell.size()) {
-        QString entry;
-        if (cell[pos] == QLatin1Char('"')) {
+    while (blank(pos)) ++pos;
+    while (pos < text.size()) {
+        QString item;
+        if (text[pos] == QLatin1Char('"')) {
             ++pos;
-            while (pos < cell.size()) {
-                if (cell[pos] == QLatin1Char('"')) {
-                    if (pos + 1 < cell.size() && cell[pos + 1] == QLatin1Char('"')) {
-                        entry.append(QLatin1Char('"'));
+            while (pos < text.size()) {
+                if (text[pos] == QLatin1Char('"')) {
+                    if (pos + 1 < text.size() && text[pos + 1] == QLatin1Char('"')) {
+                        item.append(QLatin1Char('"'));
                         pos += 2;
                         continue;
                     }
                     ++pos;
                     break;
                 }
-                entry.append(cell[pos++]);
+                item.append(text[pos++]);
             }
+            // Whatever follows a closing quote up to the separator is not part of the item.
+            while (pos < text.size() && text[pos] != QLatin1Char(',') && !blank(pos)) ++pos;
         } else {
-            const qsizetype comma = cell.indexOf(QLatin1Char(','), pos);
-            entry = cell.mid(pos, comma < 0 ? -1 : comma - pos);
-            pos = comma < 0 ? cell.size() : comma;
+            while (pos < text.size() && text[pos] != QLatin1Char(',') && !blank(pos)) item.append(text[pos++]);
         }
+        items.append(item);
+        while (blank(pos)) ++pos;
+        if (pos < text.size() && text[pos] == QLatin1Char(',')) {
+            ++pos;
+            while (blank(pos)) ++pos;
+            if (pos == text.size()) items.append(QString());
+        }
+    }
+    return items;
+}
+
+QString commaTextValue(const QString& cell, const QString& key) {
+    for (const QString& entry : commaTextItems(cell, CommaTextBlanks::Keep)) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
         if (equals >= 0 && entry.left(equals).compare(key, Qt::CaseInsensitive) == 0) return entry.mid(equals + 1);
-        while (pos < cell.size() && cell[pos] != QLatin1Char(',')) ++pos;
-        ++pos;
     }
     return {};
 }

@@ -28,7 +28,13 @@ const QList<QPair<QString, QString>>& arrTipoCert();
 // The comma-text form of a list of key=value entries: each entry in double
 // quotes (inner quotes doubled), entries separated by commas.
 QString commaText(const QList<QPair<QString, QString>>& entries);
-// The value of KEY (without regard to case) in a comma-text cell; empty when absent.
+// The items of a comma text: separated by commas (and, with Separate, by
+// blanks outside quotes); an item in double quotes may hold both, with inner
+// quotes doubled.
+enum class CommaTextBlanks { Separate, Keep };
+QStringList commaTextItems(const QString& text, CommaTextBlanks blanks);
+// The value of KEY (without regard to case) in a comma-text cell of key=value
+// entries (blanks kept); empty when absent.
 QString commaTextValue(const QString& cell, const QString& key);
 
 // The policy columns of tipocert that the program writes for a type (both

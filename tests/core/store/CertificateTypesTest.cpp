@@ -23,6 +23,22 @@ TEST(CommaText, QuotesEntriesAndReadsThemBack) {
     EXPECT_EQ(commaTextValue(QStringLiteral("a=1,b=2"), QStringLiteral("b")), QStringLiteral("2"));
 }
 
+TEST(CommaText, SplitsItemsWithOrWithoutBlanksAsSeparators) {
+    const struct {
+        const char* text;
+        CommaTextBlanks blanks;
+        QStringList items;
+    } cases[] = {
+        {"", CommaTextBlanks::Separate, {}},
+        {"firma_digital,no_repudio", CommaTextBlanks::Separate, {"firma_digital", "no_repudio"}},
+        {"a b,\"c, d\"", CommaTextBlanks::Separate, {"a", "b", "c, d"}},
+        {"a b,\"c, d\"", CommaTextBlanks::Keep, {"a b", "c, d"}},
+        {"\"say \"\"hi\"\"\",,x,", CommaTextBlanks::Separate, {"say \"hi\"", "", "x", ""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(commaTextItems(QString::fromUtf8(c.text), c.blanks), c.items) << c.text;
+}
+
 TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {
     const auto columns = policyColumns(QStringLiteral("FC"), QStringLiteral("https://d.test/documentos"));
     ASSERT_EQ(columns.size(), 2 * 23);
