@@ -90,6 +90,7 @@ struct ToolCommand {
     const char* name;
     const char* usage;
     int (*run)(ToolContext& context, const QStringList& args);
+    bool needsGui = false;  // lays out pages (PDF): the tool starts Qt's GUI side, off screen
 };
 
 // Each command group lists its commands beside their code.
@@ -99,6 +100,7 @@ const std::vector<ToolCommand>& storeCommands();
 const std::vector<ToolCommand>& tokenCommands();
 const std::vector<ToolCommand>& checkCommands();
 const std::vector<ToolCommand>& requestCommands();
+const std::vector<ToolCommand>& documentCommands();
 const std::vector<ToolCommand>& httpCommands();
 
 }  // namespace tessaly

@@ -5,9 +5,11 @@
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -17,7 +19,7 @@ std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
     for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
-                              &requestCommands(), &httpCommands()})
+                              &requestCommands(), &documentCommands(), &httpCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }
@@ -35,7 +37,21 @@ void printUsage(const std::vector<ToolCommand>& commands) {
 
 int main(int argc, char* argv[]) {
     using namespace tessaly;
-    QCoreApplication application(argc, argv);
+    const std::vector<ToolCommand> commands = allCommands();
+    // Only commands that lay out pages pay for Qt's GUI side; they never need a display.
+    const auto needsGui = [&] {
+        for (int i = 1; i < argc; ++i)
+            for (const ToolCommand& command : commands)
+                if (command.needsGui && qstrcmp(argv[i], command.name) == 0) return true;
+        return false;
+    };
+    std::unique_ptr<QCoreApplication> application;
+    if (needsGui()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList args = QCoreApplication::arguments().mid(1);
     const Workstation workstation = Workstation::fromArguments(args, QCoreApplication::applicationFilePath());
     const qsizetype home = args.indexOf(QStringLiteral("--home"));
@@ -44,7 +60,6 @@ int main(int argc, char* argv[]) {
     // The trace switches may stand anywhere; the command reads the rest.
     for (const char* traceSwitch : {"/console", "/alert", "/log"}) args.removeAll(QLatin1String(traceSwitch));
 
-    const std::vector<ToolCommand> commands = allCommands();
     const auto command = std::find_if(commands.begin(), commands.end(), [&args](const ToolCommand& candidate) {
         return args.value(0) == QLatin1String(candidate.name);
     });

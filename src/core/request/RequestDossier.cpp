@@ -80,6 +80,11 @@ TRequestDossier readRequestDossier(TDM& tdm) {
     dossier.extensiontitular = row(tdm.view(View::ExtensionTitular), "extensiontitular");
     dossier.facturacion = row(tdm.view(View::facturacion), "facturacion");
     dossier.acreditation = row(tdm.view(View::ViewAcreditacion), "acreditation");
+    dossier.includeFields = row(tdm.view(View::viewIncludeFIelds), "INCLUDEFIELDS");
+    dossier.typeLabel = tdm.ViewMain().isEmpty() ? QString() : tdm.ViewMain().text(QStringLiteral("LookUpTipoCert"));
+    SqlStatement countries = tdm.store().database().prepare(QStringLiteral("SELECT iso, Country FROM isocountry"));
+    while (countries.next())
+        dossier.countries.insert(countries.value(0).toString().trimmed().toLower(), countries.value(1).toString());
 
     SqlStatement type =
         tdm.store().database().prepare(QStringLiteral("SELECT * FROM tipocert WHERE codigo = ? LIMIT 1"));

@@ -48,6 +48,9 @@ struct TRequestDossier {
     UncarriedFields uncarried = std::make_shared<QStringList>();
     RequestRow titular, extratitular, extensiontitular, facturacion, acreditation;
     RequestRow tipocert;                      // the row of the dossier's certificate type
+    RequestRow includeFields;                 // INCLUDEFIELDS: what the certificate shows
+    QString typeLabel;                        // LookUpTipoCert, as the dossier list shows it
+    QHash<QString, QString> countries;        // isocountry: name by lower-case code
     QList<QPair<QString, QString>> profiles;  // perfiles: (perfil, valor) in stored order
     QList<RequestRow> students;               // alumnoscurso
     QList<RequestRow> documents;              // ExtensionDoc
@@ -56,6 +59,10 @@ struct TRequestDossier {
     bool hasProfile(const QString& key) const;
     // "CERTINMEDIATO" among the profiles.
     bool isImmediate() const { return hasProfile(QStringLiteral("CERTINMEDIATO")); }
+    // The name of the country whose code ROW's FIELD holds.
+    QString countryOf(const RequestRow& row, const QString& field) const {
+        return countries.value(row.text(field).trimmed().toLower());
+    }
 };
 
 // Reads the current dossier of TDM (its views as they stand).

@@ -35,8 +35,7 @@ TEST(CommaText, SplitsItemsWithOrWithoutBlanksAsSeparators) {
         {"a b,\"c, d\"", CommaTextBlanks::Keep, {"a b", "c, d"}},
         {"\"say \"\"hi\"\"\",,x,", CommaTextBlanks::Separate, {"say \"hi\"", "", "x", ""}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(commaTextItems(QString::fromUtf8(c.text), c.blanks), c.items) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(commaTextItems(QString::fromUtf8(c.text), c.blanks), c.items) << c.text;
 }
 
 TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/documents/DocumentFiller.h"
+#include "core/documents/DocumentTemplates.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+class IOperator;
+
+// A filled document on its way to the operator.
+struct TViewedDocument {
+    QString html;
+    int copies = 1;
+    QString title = QStringLiteral("Visualizar");
+    bool maximised = false;
+    QString folder;      // default folder of "Guardar Como .."
+    QString saveAsName;  // default file name of "Guardar Como .."
+};
+
+// Shows a filled document: the viewer window of the desktop program.
+class IDocumentViewer {
+public:
+    virtual ~IDocumentViewer() = default;
+    virtual void show(const TViewedDocument& document) = 0;
+};
+
+// The paper side of a request: fills the templates of a dossier and shows
+// them, collects them for one batch print, or hands the text back.
+class TImprimirFormularios {
+public:
+    TImprimirFormularios(const TRequestDossier& dossier, TDocumentContext context, IOperator& op,
+                         IDocumentViewer* viewer = nullptr);
+
+    // Batch mode: documents are collected (once per copy, each followed by a
+    // page break) instead of shown.
+    void setBatch(bool batch) { m_batch = batch; }
+    const QStringList& batch() const { return m_collected; }
+    void setSaveAs(const QString& folder, const QString& name);
+    // The device type chosen at Generate ID ("HSM" prints the high-level seal forms).
+    void setDeviceType(const QString& device) { m_device = device; }
+
+    // The template name of a form or contract for the dossier's type, or empty
+    // after telling the operator "TIPO NO CONTROLADO".
+    QString familyTemplate(DocumentKind kind, const QString& language);
+
+    void executeFormulario(const QString& language) { show(fillFamily(DocumentKind::Formulario, language)); }
+    void executeContrato(const QString& language) { show(fillFamily(DocumentKind::Contrato, language)); }
+    void executeCartaMandatario(const QString& language) { show(fill(DocumentKind::CartaMandatario, language)); }
+    QString prepareContrato(const QString& language) { return fillFamily(DocumentKind::Contrato, language); }
+    QString prepareActaIden(const QString& language) { return fill(DocumentKind::ActaIdent, language); }
+    QString prepareActaTest(const QString& language) { return fill(DocumentKind::ActaTestim, language); }
+    QString prepareActa(const QString& arText, const QString& language);
+    QString prepareActaBatch(const QString& arText, const QString& language);
+    QString prepareCorreo(const QString& isoCountry, const QString& language);
+    // The subscriber's letter: at Generate ID with the request's extensions
+    // (REQUEST set in the context), or on a reprint with the dossier's names.
+    QString fillCarta(const QString& user, const QString& password, const QString& language, bool reprint);
+    void executeCarta(const QString& user, const QString& password, const QString& language, bool reprint) {
+        show(fillCarta(user, password, language, reprint));
+    }
+    QString fillFacturaProformaREA(int scannedDocuments, bool paid);
+    void executeFacturaProformaREA(int scannedDocuments, bool paid) {
+        show(fillFacturaProformaREA(scannedDocuments, paid), 2);
+    }
+
+    // ImprimirTextoWEB: shows HTML (or collects it in batch mode).
+    void ImprimirTextoWEB(const QString& html, int copies = 1, bool maximised = false);
+
+private:
+    QString fillFamily(DocumentKind kind, const QString& language);
+    QString fill(DocumentKind kind, const QString& language);
+    QString withLanguage(const QString& language) const;
+    void show(const QString& html, int copies = 1);
+
+    const TRequestDossier& m_dossier;
+    TDocumentContext m_context;
+    IOperator& m_operator;
+    IDocumentViewer* m_viewer;
+    bool m_batch = false;
+    QStringList m_collected;
+    QString m_folder, m_saveAsName, m_device;
+};
+
+}  // namespace tessaly
