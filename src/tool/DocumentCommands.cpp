@@ -66,26 +66,27 @@ int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
     TImprimirFormularios printing(dossier, documentContext, context.op());
     QString html;
     if (kind == QLatin1String("formulario") || kind == QLatin1String("contrato")) {
-        const DocumentKind family = kind == QLatin1String("formulario") ? DocumentKind::Formulario : DocumentKind::Contrato;
+        const DocumentKind family =
+            kind == QLatin1String("formulario") ? DocumentKind::Formulario : DocumentKind::Contrato;
         if (!certificateFamily(dossier.type(), dossier.extensiontitular.value(QStringLiteral("SSL_TipoSSL")).toInt(),
                                dossier.extensiontitular.value(QStringLiteral("Sede_TipoSede")).toInt(), QString())) {
             std::fputs("TIPO NO CONTROLADO\n", stderr);
             return 1;
         }
-        html = family == DocumentKind::Formulario ? (printing.setBatch(true), printing.executeFormulario(language),
-                                                     printing.batch().join(QString()))
-                                                  : printing.prepareContrato(language);
+        html = family == DocumentKind::Formulario
+                   ? (printing.setBatch(true), printing.executeFormulario(language), printing.batch().join(QString()))
+                   : printing.prepareContrato(language);
     } else if (kind == QLatin1String("actaident")) {
         html = printing.prepareActaIden(language);
     } else if (kind == QLatin1String("actatestim")) {
         html = printing.prepareActaTest(language);
     } else if (kind == QLatin1String("acta")) {
-        html = printing.prepareActa(QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(),
-                                    language);
+        html = printing.prepareActa(
+            QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(), language);
     } else if (kind == QLatin1String("carta")) {
         // The letter shows the first half of the client password only.
-        html = printing.fillCarta(dossier.titular.text(QStringLiteral("NIFtitular")), password.left(4) + QStringLiteral("****"),
-                                  language, false);
+        html = printing.fillCarta(dossier.titular.text(QStringLiteral("NIFtitular")),
+                                  password.left(4) + QStringLiteral("****"), language, false);
     } else if (kind == QLatin1String("cartamandatario")) {
         printing.setBatch(true);
         printing.executeCartaMandatario(language);

@@ -24,6 +24,13 @@ std::vector<ToolCommand> allCommands() {
     return all;
 }
 
+QtMessageHandler qtMessageHandler = nullptr;
+
+void quietRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (!message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        qtMessageHandler(type, context, message);
+}
+
 void printUsage(const ToolCommand& command) {
     std::fprintf(stderr, "usage: tessaly-tool %s\n", command.usage);
 }
@@ -48,6 +55,8 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<QCoreApplication> application;
     if (needsGui()) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Off screen there is no desktop session; Qt's note about its missing runtime folder is noise here.
+        qtMessageHandler = qInstallMessageHandler(quietRuntimeFolderNote);
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         application = std::make_unique<QCoreApplication>(argc, argv);

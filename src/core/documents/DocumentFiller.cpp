@@ -45,7 +45,9 @@ private:
     QString X(const char* field) const { return d.extratitular.text(QLatin1String(field)); }
     QString E(const char* field) const { return d.extensiontitular.text(QLatin1String(field)); }
     // A dossier value, escaped.
-    void value(const char* placeholder, const QString& text) { m_pairs.append({QLatin1String(placeholder), escapeHtml(text)}); }
+    void value(const char* placeholder, const QString& text) {
+        m_pairs.append({QLatin1String(placeholder), escapeHtml(text)});
+    }
     // Markup the documents define themselves.
     void markup(const char* placeholder, const QString& html) { m_pairs.append({QLatin1String(placeholder), html}); }
 
@@ -74,15 +76,18 @@ QString Filling::apply(QString text) {
         applicant = QStringLiteral("{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFTIT}");
     else if (c.isoCountry == QLatin1String("ec"))
         applicant = QStringLiteral(
-            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFREP}&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;{"
+            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFREP}&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&"
+            "nbsp;{"
             "RAZONSOCIAL}");
     else if (catalan)
         applicant = QStringLiteral(
-            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFTIT}&nbsp;en&nbsp;representaci&oacute;&nbsp;de&nbsp;{"
+            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFTIT}&nbsp;en&nbsp;representaci&oacute;&nbsp;de&"
+            "nbsp;{"
             "RAZONSOCIAL}");
     else
         applicant = QStringLiteral(
-            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFTIT}&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;{"
+            "{NOMBRE}&nbsp;{APELLIDOS}&nbsp;con&nbsp;NIF&nbsp;{DNINIFTIT}&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&"
+            "nbsp;{"
             "RAZONSOCIAL}");
     text.replace(QStringLiteral("{SOLICITANTE}"), applicant);
     text.replace(QStringLiteral("{MANDATARIO}"),
@@ -177,8 +182,9 @@ void Filling::applicantValues() {
            d.extratitular.boolean(QStringLiteral("IncluirNombreMarcaDistribuidor")) ? QStringLiteral("x") : kNbsp);
     markup("{MarkNombreComercial}", kNbsp);
     markup("{MarkMarcaRegistrada}", kNbsp);
-    value("{SEUDONIMO}", d.extratitular.boolean(QStringLiteral("IncluirSeudonimo")) ? X("seudonimo")
-                                                                                     : QStringLiteral("No Especificado"));
+    value("{SEUDONIMO}", d.extratitular.boolean(QStringLiteral("IncluirSeudonimo"))
+                             ? X("seudonimo")
+                             : QStringLiteral("No Especificado"));
     value("{DNINIFTIT}", T("C954"));
     value("{CEDULAIDENTIFICACION}", T("NIFtitular"));
     value("{TIPOCERT}", d.typeLabel);
@@ -320,26 +326,30 @@ QString Filling::additionalAttributes() const {
             const QString item = d.titular.text(QLatin1String(base) + QLatin1String(suffix)).trimmed();
             if (!item.isEmpty()) items += QStringLiteral("&nbsp;&nbsp;") + escapeHtml(item) + QStringLiteral("<BR>");
         }
-        if (!items.isEmpty()) list += escapeHtml(QString::fromUtf8(caption)) + QStringLiteral("<BR>") + items + QStringLiteral("<BR>");
+        if (!items.isEmpty())
+            list += escapeHtml(QString::fromUtf8(caption)) + QStringLiteral("<BR>") + items + QStringLiteral("<BR>");
     }
     return list;
 }
 
 QString Filling::usageLimits() const {
     if (!d.extratitular.boolean(QStringLiteral("IncluirLimiteUso"))) return {};
-    return QStringLiteral("<p class=style14><b>Limitaciones de uso</b></p>") + QStringLiteral("Importe limite de firma:") +
-           escapeHtml(X("lim_uso_importe")) + QStringLiteral("<br>") +
-           escapeHtml(QStringLiteral("Moneda base para el importe límite de firma:")) + escapeHtml(X("lim_uso_moneda")) +
-           QStringLiteral("<br>") + escapeHtml(QStringLiteral("Límite de uso del certificado *1:")) +
-           escapeHtml(X("lim_uso_texto")) + QStringLiteral("<br>") + QStringLiteral("Otros:") +
-           escapeHtml(X("lim_uso_otros")) + QStringLiteral("<br><br>") +
-           escapeHtml(QStringLiteral("*1.-El concepto reseñado supone que el certificado sólo se podrá destinar a ese uso."));
+    return QStringLiteral("<p class=style14><b>Limitaciones de uso</b></p>") +
+           QStringLiteral("Importe limite de firma:") + escapeHtml(X("lim_uso_importe")) + QStringLiteral("<br>") +
+           escapeHtml(QStringLiteral("Moneda base para el importe límite de firma:")) +
+           escapeHtml(X("lim_uso_moneda")) + QStringLiteral("<br>") +
+           escapeHtml(QStringLiteral("Límite de uso del certificado *1:")) + escapeHtml(X("lim_uso_texto")) +
+           QStringLiteral("<br>") + QStringLiteral("Otros:") + escapeHtml(X("lim_uso_otros")) +
+           QStringLiteral("<br><br>") +
+           escapeHtml(
+               QStringLiteral("*1.-El concepto reseñado supone que el certificado sólo se podrá destinar a ese uso."));
 }
 
 QString Filling::documentList() const {
     QString table = QStringLiteral("<Table>");
     for (const RequestRow& row : d.documents)
-        table += QStringLiteral("<tr><td>") + escapeHtml(row.text(QStringLiteral("Documento"))) + QStringLiteral("</td></tr>");
+        table += QStringLiteral("<tr><td>") + escapeHtml(row.text(QStringLiteral("Documento"))) +
+                 QStringLiteral("</td></tr>");
     return table + QStringLiteral("</Table>");
 }
 
@@ -348,7 +358,8 @@ QString Filling::labelledTable(const QList<QPair<QString, QString>>& rows, const
     for (const auto& [label, text] : rows)
         if (!text.isEmpty())
             table += QStringLiteral("<tr><td>") + labelPrefix + QStringLiteral("<span class=\"style14\">") +
-                     escapeHtml(label) + QStringLiteral("</span></td><td>") + escapeHtml(text) + QStringLiteral("</td></tr>");
+                     escapeHtml(label) + QStringLiteral("</span></td><td>") + escapeHtml(text) +
+                     QStringLiteral("</td></tr>");
     return table + QStringLiteral("</Table>");
 }
 
@@ -426,10 +437,10 @@ QString Filling::operatorHeader() const {
     } else {
         const QString title = op.level1.isEmpty() ? QStringLiteral("Autoritat de Registre Reconeguda Nivell 2 ")
                                                   : QStringLiteral("Autoritat de Registre Reconeguda Nivell 1 ");
-        header = !op.nifPersona.isEmpty() ? QStringLiteral("Actuant ") + op.companyName + QStringLiteral(" com ") + title +
-                                                QStringLiteral(" i en el seu nom i representació ")
-                                          : QStringLiteral("Actuant  com ") + title +
-                                                QStringLiteral(" en el seu nom i representació");
+        header = !op.nifPersona.isEmpty()
+                     ? QStringLiteral("Actuant ") + op.companyName + QStringLiteral(" com ") + title +
+                           QStringLiteral(" i en el seu nom i representació ")
+                     : QStringLiteral("Actuant  com ") + title + QStringLiteral(" en el seu nom i representació");
         if (!op.professionalTitle.isEmpty())
             header += (header.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ")) +
                       QStringLiteral("en qualitat de ") + op.professionalTitle;
@@ -468,10 +479,12 @@ QString documentDate(const QDateTime& when, const QString& language, bool withTi
     const QString start = letter ? QStringLiteral("el ") : QStringLiteral("a ");
     QString text;
     if (language == QLatin1String("CAT")) {
-        static const char* months[] = {"de gener", "de febrer", "de març",    "d'abril",   "de maig",    "de juny",
-                                       "de juliol", "d'agost", "de setembre", "d'octubre", "de novembre", "de desembre"};
+        static const char* months[] = {"de gener",    "de febrer", "de març",     "d'abril",
+                                       "de maig",     "de juny",   "de juliol",   "d'agost",
+                                       "de setembre", "d'octubre", "de novembre", "de desembre"};
         text = start + when.toString(QStringLiteral("dd")) + QLatin1Char(' ') +
-               QString::fromUtf8(months[when.date().month() - 1]) + QStringLiteral(" de ") + when.toString(QStringLiteral("yyyy"));
+               QString::fromUtf8(months[when.date().month() - 1]) + QStringLiteral(" de ") +
+               when.toString(QStringLiteral("yyyy"));
         if (withTime) text += QStringLiteral(", a les ") + when.toString(QStringLiteral("HH:mm:ss"));
     } else {
         text = start + when.toString(QStringLiteral("dd")) + QStringLiteral(" de ") +
@@ -488,14 +501,27 @@ QString escapeHtml(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
         switch (ch.unicode()) {
-            case '&': escaped += QStringLiteral("&amp;"); continue;
-            case '<': escaped += QStringLiteral("&lt;"); continue;
-            case '>': escaped += QStringLiteral("&gt;"); continue;
-            case '"': escaped += QStringLiteral("&quot;"); continue;
+            case '&':
+                escaped += QStringLiteral("&amp;");
+                continue;
+            case '<':
+                escaped += QStringLiteral("&lt;");
+                continue;
+            case '>':
+                escaped += QStringLiteral("&gt;");
+                continue;
+            case '"':
+                escaped += QStringLiteral("&quot;");
+                continue;
             // Braces as references: a value never becomes a placeholder for a later step.
-            case '{': escaped += QStringLiteral("&#123;"); continue;
-            case '}': escaped += QStringLiteral("&#125;"); continue;
-            default: break;
+            case '{':
+                escaped += QStringLiteral("&#123;");
+                continue;
+            case '}':
+                escaped += QStringLiteral("&#125;");
+                continue;
+            default:
+                break;
         }
         if (ch.isHighSurrogate() && i + 1 < text.size()) {
             escaped += QStringLiteral("&#%1;").arg(QChar::surrogateToUcs4(ch, text[i + 1]));

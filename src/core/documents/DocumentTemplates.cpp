@@ -20,13 +20,16 @@ void ensureDocumentResources() {
 
 std::optional<QString> certificateFamily(const QString& type, int ssl, int seat, const QString& device) {
     static const QHash<QString, QString> families = {
-        {"A1", "PFIS"}, {"F2", "PFIS"},   {"Fi", "PFIS"},   {"PK", "PFIS"},   {"AA", "PFIS"}, {"JC", "ACC"},
-        {"FC", "ACC"},  {"Ji", "PJUR"},   {"J2", "PJUR"},   {"AB", "PJUR"},   {"OA", "PJUR"}, {"RD", "RDE"},
-        {"CO", "COL"},  {"EP", "EP"},     {"ES", "ENT"},    {"AD", "SOR"},    {"JA", "AR"},   {"FA", "AR"},
-        {"EE", "EE"},   {"RJ", "PJURRJ"}, {"SE", "SE"},     {"RE", "PJURRE"}, {"SK", "SEC"},  {"RA", "PJURRA"}};
-    if (type == QLatin1String("SL")) return ssl >= 0 && ssl <= 2 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
-    if (type == QLatin1String("SD")) return seat == 0 || seat == 1 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
-    if (type == QLatin1String("AP")) return device == QLatin1String("HSM") ? QStringLiteral("SAPA") : QStringLiteral("SAPM");
+        {"A1", "PFIS"}, {"F2", "PFIS"},   {"Fi", "PFIS"}, {"PK", "PFIS"},   {"AA", "PFIS"}, {"JC", "ACC"},
+        {"FC", "ACC"},  {"Ji", "PJUR"},   {"J2", "PJUR"}, {"AB", "PJUR"},   {"OA", "PJUR"}, {"RD", "RDE"},
+        {"CO", "COL"},  {"EP", "EP"},     {"ES", "ENT"},  {"AD", "SOR"},    {"JA", "AR"},   {"FA", "AR"},
+        {"EE", "EE"},   {"RJ", "PJURRJ"}, {"SE", "SE"},   {"RE", "PJURRE"}, {"SK", "SEC"},  {"RA", "PJURRA"}};
+    if (type == QLatin1String("SL"))
+        return ssl >= 0 && ssl <= 2 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
+    if (type == QLatin1String("SD"))
+        return seat == 0 || seat == 1 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
+    if (type == QLatin1String("AP"))
+        return device == QLatin1String("HSM") ? QStringLiteral("SAPA") : QStringLiteral("SAPM");
     const auto family = families.constFind(type);
     if (family == families.constEnd()) return std::nullopt;
     return *family;
@@ -41,15 +44,24 @@ QString documentLanguage(const QString& isoCountry, const QString& c334) {
 QString templateName(DocumentKind kind, const QString& family, const QString& isoCountry, const QString& language) {
     const QString suffix = QLatin1Char('_') + isoCountry.toUpper() + QLatin1Char('_') + language.toUpper();
     switch (kind) {
-        case DocumentKind::Formulario: return QStringLiteral("FORM") + family + suffix;
-        case DocumentKind::Contrato: return QStringLiteral("CONTRATO") + family + suffix;
-        case DocumentKind::ActaIdent: return QStringLiteral("ACTAIDENT") + suffix;
-        case DocumentKind::ActaTestim: return QStringLiteral("ACTATESTIM") + suffix;
-        case DocumentKind::Acta: return QStringLiteral("PLANTILLAACTA") + suffix;
-        case DocumentKind::ActaBatch: return QStringLiteral("PLANTILLAACTABATCH") + suffix;
-        case DocumentKind::Carta: return QStringLiteral("CARTAUSUARIO") + suffix;
-        case DocumentKind::CartaMandatario: return QStringLiteral("CARTAMANDATARIO") + suffix;
-        case DocumentKind::Correo: return QStringLiteral("CORREO") + suffix;
+        case DocumentKind::Formulario:
+            return QStringLiteral("FORM") + family + suffix;
+        case DocumentKind::Contrato:
+            return QStringLiteral("CONTRATO") + family + suffix;
+        case DocumentKind::ActaIdent:
+            return QStringLiteral("ACTAIDENT") + suffix;
+        case DocumentKind::ActaTestim:
+            return QStringLiteral("ACTATESTIM") + suffix;
+        case DocumentKind::Acta:
+            return QStringLiteral("PLANTILLAACTA") + suffix;
+        case DocumentKind::ActaBatch:
+            return QStringLiteral("PLANTILLAACTABATCH") + suffix;
+        case DocumentKind::Carta:
+            return QStringLiteral("CARTAUSUARIO") + suffix;
+        case DocumentKind::CartaMandatario:
+            return QStringLiteral("CARTAMANDATARIO") + suffix;
+        case DocumentKind::Correo:
+            return QStringLiteral("CORREO") + suffix;
     }
     return {};
 }
@@ -73,7 +85,8 @@ std::optional<QString> templateText(const QString& name) {
     int parts = 0;
     for (QRegularExpressionMatch match = include.match(text); match.hasMatch() && parts++ < 32;
          match = include.match(text)) {
-        const QString part = resourceText(QStringLiteral(":/documents/parts/") + match.captured(1) + QStringLiteral(".html"));
+        const QString part =
+            resourceText(QStringLiteral(":/documents/parts/") + match.captured(1) + QStringLiteral(".html"));
         text.replace(match.capturedStart(), match.capturedLength(), part);
     }
     return text;

@@ -67,7 +67,8 @@ QString TImprimirFormularios::prepareCorreo(const QString& isoCountry, const QSt
 QString TImprimirFormularios::fillCarta(const QString& user, const QString& password, const QString& language,
                                         bool reprint) {
     const QString lang = withLanguage(language);
-    QString text = templateText(templateName(DocumentKind::Carta, QString(), m_context.isoCountry, lang)).value_or(QString());
+    QString text =
+        templateText(templateName(DocumentKind::Carta, QString(), m_context.isoCountry, lang)).value_or(QString());
     const RequestRow& t = m_dossier.titular;
     const RequestRow& x = m_dossier.extratitular;
     const auto f = [](const RequestRow& row, const char* field) { return row.text(QLatin1String(field)); };
@@ -90,26 +91,31 @@ QString TImprimirFormularios::fillCarta(const QString& user, const QString& pass
         return m_context.connected ? escapeHtml(m_context.imagesAddress) + connectedFile
                                    : QStringLiteral("qrc") + templateImage(builtIn);
     };
-    text.replace(QStringLiteral("{IMGFORMULARIO}"), image(QStringLiteral("logo_velor.jpg"), QStringLiteral("img1.png")));
-    text.replace(QStringLiteral("{IMGFORMULARIOBARRA}"), image(QStringLiteral("mainbarra.jpg"), QStringLiteral("barra.png")));
+    text.replace(QStringLiteral("{IMGFORMULARIO}"),
+                 image(QStringLiteral("logo_velor.jpg"), QStringLiteral("img1.png")));
+    text.replace(QStringLiteral("{IMGFORMULARIOBARRA}"),
+                 image(QStringLiteral("mainbarra.jpg"), QStringLiteral("barra.png")));
     text.replace(QStringLiteral("{IMGFIRMA}"), QStringLiteral("qrc") + templateImage(QStringLiteral("firma.png")));
-    text.replace(QStringLiteral("{IMGINSTRUCCIONESCARTA}"),
-                 image(catalan ? QStringLiteral("imgcartaactivacion_CAT.jpg") : QStringLiteral("imgcartaactivacion_ESP.jpg"),
-                       catalan ? QStringLiteral("imgcartaactivacion_cat.png") : QStringLiteral("imgcartaactivacion_esp.png")));
+    text.replace(
+        QStringLiteral("{IMGINSTRUCCIONESCARTA}"),
+        image(catalan ? QStringLiteral("imgcartaactivacion_CAT.jpg") : QStringLiteral("imgcartaactivacion_ESP.jpg"),
+              catalan ? QStringLiteral("imgcartaactivacion_cat.png") : QStringLiteral("imgcartaactivacion_esp.png")));
     if (!reprint) {
         // Two extensions a row, the token serial left out.
         QString table = QStringLiteral("<Table style=\"width:100%\">");
         const XmlNode extensions =
-            m_context.request ? m_context.request->root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions"))
-                              : XmlNode();
+            m_context.request
+                ? m_context.request->root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions"))
+                : XmlNode();
         int column = 0;
         for (const XmlNode& extension : extensions.children()) {
             const QString oid = extension.find(QStringLiteral("ExtensionOID")).text().trimmed();
             if (oid == QLatin1String("2.999.1.47.1")) continue;
             const QString cell = escapeHtml(getDescOID(oid, lang) + QStringLiteral(": ") +
                                             extension.find(QStringLiteral("ExtensionValue")).text().trimmed());
-            table += column++ % 2 == 0 ? QStringLiteral("<tr><td>") + cell + QStringLiteral("</td>")
-                                       : QStringLiteral("<td style=\"width:50%\">") + cell + QStringLiteral("</td></tr>");
+            table += column++ % 2 == 0
+                         ? QStringLiteral("<tr><td>") + cell + QStringLiteral("</td>")
+                         : QStringLiteral("<td style=\"width:50%\">") + cell + QStringLiteral("</td></tr>");
         }
         if (column % 2 == 1) table += QStringLiteral("<td></td></tr>");
         text.replace(QStringLiteral("{EXTENSIONES}"), table + QStringLiteral("</Table>"));

@@ -86,9 +86,8 @@ void DocumentViewer::print() {
 }
 
 bool DocumentViewer::saveAs(const QString& html, const QString& path) {
-    const QByteArray bytes = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                                 ? DocumentPages(html).toPdf()
-                                 : cp1252::fromUnicode(html);
+    const QByteArray bytes = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? DocumentPages(html).toPdf()
+                                                                                       : cp1252::fromUnicode(html);
     return writePrivateFile(path, bytes);
 }
 
@@ -96,8 +95,8 @@ void DocumentViewer::save() {
     const QString pdf = tr("PDF File (*.pdf)");
     QString filter = pdf;
     const QString start = QDir(m_document.folder).filePath(m_document.saveAsName);
-    QString path = QFileDialog::getSaveFileName(this, tr("Guardar Como .."), start,
-                                                pdf + QStringLiteral(";;") + tr("HTM-HTML files (*.htm *.html)"), &filter);
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Guardar Como .."), start, pdf + QStringLiteral(";;") + tr("HTM-HTML files (*.htm *.html)"), &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += filter == pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
     if (!saveAs(m_document.html, path))

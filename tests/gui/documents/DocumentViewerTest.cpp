@@ -1,0 +1,59 @@
+#include "core/shared/Cp1252.h"
+#include "gui/documents/DocumentPages.h"
+#include "gui/documents/DocumentViewer.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+const QString kHtml = QStringLiteral(
+    "<html><body><img src=\"qrc:/documents/images/img1.png\"><img src=\"https://img.example/x.jpg\">"
+    "<p>Peña &amp; Hijos</p><br style=\"page-break-after: always;\" /><p>segunda</p></body></html>");
+
+TEST(DocumentViewer, ShowsTheDocumentWithItsControls) {
+    TViewedDocument document;
+    document.html = kHtml;
+    document.copies = 2;
+    DocumentViewer viewer(document);
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Visualizar"));
+    EXPECT_EQ(viewer.findChild<QLineEdit*>(QStringLiteral("edCopias"))->text(), QStringLiteral("2"));
+    const auto* defaultPrinter = viewer.findChild<QCheckBox*>(QStringLiteral("chkImpresoraDefecto"));
+    ASSERT_NE(defaultPrinter, nullptr);
+    EXPECT_FALSE(defaultPrinter->isChecked()) << "the print dialog is asked for unless the operator ticks the box";
+    EXPECT_EQ(defaultPrinter->text(), QStringLiteral("Imprimir con Impresora por defecto del sistema"));
+    EXPECT_NE(viewer.findChild<QPushButton*>(QStringLiteral("btGuardarComo")), nullptr);
+    const auto* browser = viewer.findChild<QTextBrowser*>(QStringLiteral("WebBrowser"));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Peña & Hijos")));
+}
+
+TEST(DocumentPages, ImagesComeFromTheResourcesOnly) {
+    EXPECT_FALSE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/documents/images/img1.png"))).isNull());
+    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg"))).isNull());
+    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))).isNull());
+}
+
+TEST(DocumentViewer, SavesPdfAndWindows1252Html) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf")), html = dir.filePath(QStringLiteral("doc.html"));
+    ASSERT_TRUE(DocumentViewer::saveAs(kHtml, pdf));
+    ASSERT_TRUE(DocumentViewer::saveAs(kHtml, html));
+    QFile pdfFile(pdf), htmlFile(html);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly) && htmlFile.open(QIODevice::ReadOnly));
+    const QByteArray pdfBytes = pdfFile.readAll();
+    EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
+    EXPECT_GE(pdfBytes.count("/Type /Page\n") + pdfBytes.count("/Type /Page\r") + pdfBytes.count("/Type /Page "), 1);
+    EXPECT_EQ(htmlFile.readAll(), cp1252::fromUnicode(kHtml));
+    EXPECT_EQ(QFile::permissions(pdf) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+}
+
+}  // namespace
+}  // namespace tessaly
