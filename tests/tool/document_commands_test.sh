@@ -40,6 +40,13 @@ for kind in actaident actatestim acta cartamandatario proforma; do
   check "$kind" "%PDF" "$(head -c 4 "$home/$kind.pdf")"
 done
 
+# A form of every family, as PDF.
+for type in AA AB CO EP ES FA RJ RE RA FC RD SL SD AD EE SE SK AP; do
+  each=$(t dossier new --ar 7 --type $type "Nombre=Eva $type" | sed -n 's/^Codigo=//p')
+  t document "$each" formulario --serial "$serial" --pdf "$home/$type.pdf" >/dev/null
+  check "form of $type" "Eva $type" "$(pdftotext "$home/$type.pdf" - | grep -o "Eva $type" | head -1)"
+done
+
 other=$(t dossier new --ar 7 --type SL extensiontitular.SSL_TipoSSL=9 | sed -n 's/^Codigo=//p')
 err=$(t document "$other" formulario --serial "$serial" --html "$home/none.html" 2>&1 >/dev/null); status=$?
 check "type outside the families" "1 TIPO NO CONTROLADO" "$status $(grep -v QStandardPaths <<<"$err")"

@@ -180,6 +180,14 @@ void TImprimirFormularios::ImprimirTextoWEB(const QString& html, int copies, boo
     m_viewer->show(document);
 }
 
+void TImprimirFormularios::showBatch() {
+    const QString joined = m_collected.join(QString());
+    m_collected.clear();
+    const bool batch = std::exchange(m_batch, false);
+    if (!joined.isEmpty()) ImprimirTextoWEB(joined);
+    m_batch = batch;
+}
+
 void TImprimirFormularios::show(const QString& html, int copies) {
     if (!html.isEmpty()) ImprimirTextoWEB(html, copies);
 }

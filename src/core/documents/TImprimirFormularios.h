@@ -38,6 +38,8 @@ public:
     // page break) instead of shown.
     void setBatch(bool batch) { m_batch = batch; }
     const QStringList& batch() const { return m_collected; }
+    // Shows what the batch collected as one document (one print job), and empties it.
+    void showBatch();
     void setSaveAs(const QString& folder, const QString& name);
     // The device type chosen at Generate ID ("HSM" prints the high-level seal forms).
     void setDeviceType(const QString& device) { m_device = device; }

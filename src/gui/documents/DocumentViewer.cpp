@@ -81,6 +81,10 @@ void DocumentViewer::print() {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;
     }
+    printOn(printer);
+}
+
+void DocumentViewer::printOn(QPrinter& printer) {
     printer.setCopyCount(copies());
     DocumentPages(m_document.html).printOn(printer);
 }

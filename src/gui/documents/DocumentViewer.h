@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QPrinter;
 class QLineEdit;
 class QTextBrowser;
 
@@ -20,6 +21,8 @@ public:
 
     // Writes the document to PATH: PDF when it ends in ".pdf", else the HTML as Windows-1252 bytes.
     static bool saveAs(const QString& html, const QString& path);
+    // Prints the document on PRINTER as many times as the copies box says.
+    void printOn(QPrinter& printer);
 
 private:
     void print();

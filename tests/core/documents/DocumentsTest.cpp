@@ -20,12 +20,30 @@ TEST(CertificateFamily, FollowsTheTypeSubtypeAndDevice) {
         const char* device;
         const char* family;  // "" for none
     } cases[] = {
-        {"AA", 0, 0, "", "PFIS"},   {"PK", 0, 0, "", "PFIS"},  {"AB", 0, 0, "", "PJUR"},   {"OA", 0, 0, "", "PJUR"},
-        {"CO", 0, 0, "", "COL"},    {"EP", 0, 0, "", "EP"},    {"ES", 0, 0, "", "ENT"},    {"FA", 0, 0, "", "AR"},
-        {"RJ", 0, 0, "", "PJURRJ"}, {"RE", 0, 0, "", "PJURRE"}, {"RA", 0, 0, "", "PJURRA"}, {"FC", 0, 0, "", "ACC"},
-        {"RD", 0, 0, "", "RDE"},    {"SL", 2, 0, "", "SSL"},   {"SL", 3, 0, "", ""},       {"SD", 0, 1, "", "SSL"},
-        {"SD", 0, 2, "", ""},       {"AD", 0, 0, "", "SOR"},   {"EE", 0, 0, "", "EE"},     {"SE", 0, 0, "", "SE"},
-        {"SK", 0, 0, "", "SEC"},    {"AP", 0, 0, "HSM", "SAPA"}, {"AP", 0, 0, "Varek HSM", "SAPM"}, {"ZZ", 0, 0, "", ""},
+        {"AA", 0, 0, "", "PFIS"},
+        {"PK", 0, 0, "", "PFIS"},
+        {"AB", 0, 0, "", "PJUR"},
+        {"OA", 0, 0, "", "PJUR"},
+        {"CO", 0, 0, "", "COL"},
+        {"EP", 0, 0, "", "EP"},
+        {"ES", 0, 0, "", "ENT"},
+        {"FA", 0, 0, "", "AR"},
+        {"RJ", 0, 0, "", "PJURRJ"},
+        {"RE", 0, 0, "", "PJURRE"},
+        {"RA", 0, 0, "", "PJURRA"},
+        {"FC", 0, 0, "", "ACC"},
+        {"RD", 0, 0, "", "RDE"},
+        {"SL", 2, 0, "", "SSL"},
+        {"SL", 3, 0, "", ""},
+        {"SD", 0, 1, "", "SSL"},
+        {"SD", 0, 2, "", ""},
+        {"AD", 0, 0, "", "SOR"},
+        {"EE", 0, 0, "", "EE"},
+        {"SE", 0, 0, "", "SE"},
+        {"SK", 0, 0, "", "SEC"},
+        {"AP", 0, 0, "HSM", "SAPA"},
+        {"AP", 0, 0, "Varek HSM", "SAPM"},
+        {"ZZ", 0, 0, "", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(certificateFamily(QLatin1String(c.type), c.ssl, c.seat, QLatin1String(c.device)).value_or(QString()),
@@ -34,8 +52,9 @@ TEST(CertificateFamily, FollowsTheTypeSubtypeAndDevice) {
     EXPECT_EQ(documentLanguage(QStringLiteral("es"), QStringLiteral("cat")), QStringLiteral("CAT"));
     EXPECT_EQ(documentLanguage(QStringLiteral("es"), QString()), QStringLiteral("ESP"));
     EXPECT_EQ(documentLanguage(QStringLiteral("ec"), QStringLiteral("CAT")), QStringLiteral("ESP"));
-    EXPECT_EQ(templateName(DocumentKind::Contrato, QStringLiteral("PJURRJ"), QStringLiteral("es"), QStringLiteral("CAT")),
-              QStringLiteral("CONTRATOPJURRJ_ES_CAT"));
+    EXPECT_EQ(
+        templateName(DocumentKind::Contrato, QStringLiteral("PJURRJ"), QStringLiteral("es"), QStringLiteral("CAT")),
+        QStringLiteral("CONTRATOPJURRJ_ES_CAT"));
 }
 
 TEST(DocumentDate, WritesSpanishAndCatalanDates) {
@@ -43,7 +62,8 @@ TEST(DocumentDate, WritesSpanishAndCatalanDates) {
     EXPECT_EQ(documentDate(when, QStringLiteral("CAT"), false, false), QStringLiteral("a 07 d'abril de 2024"));
     EXPECT_EQ(documentDate(QDateTime(QDate(2025, 3, 1), QTime()), QStringLiteral("CAT"), false, false),
               QStringLiteral("a 01 de març de 2025"));
-    EXPECT_EQ(documentDate(when, QStringLiteral("ESP"), true, false), QStringLiteral("a 07 de abril de 2024, a las 09:05:03"));
+    EXPECT_EQ(documentDate(when, QStringLiteral("ESP"), true, false),
+              QStringLiteral("a 07 de abril de 2024, a las 09:05:03"));
     EXPECT_EQ(documentDate(when, QStringLiteral("ESP"), false, true), QStringLiteral("el 07 de abril de 2024"));
     EXPECT_EQ(escapeHtml(QStringLiteral("<script>Pérez & \"Hijos\" {NOMBRE} \u2603")),
               QStringLiteral("&lt;script&gt;Pérez &amp; &quot;Hijos&quot; &#123;NOMBRE&#125; &#9731;"));
@@ -51,19 +71,41 @@ TEST(DocumentDate, WritesSpanishAndCatalanDates) {
 
 // A dossier with every field the templates show filled.
 const Values kComplete = {
-    {"Nombre", "Ana"}, {"Apellido1", "Muñoz"}, {"Apellido2", "Peña"}, {"NIFtitular", "12345678Z"},
-    {"CommonName", "Ana Muñoz Peña"}, {"EMail", "ana@ejemplo.es"}, {"iso", "es"}, {"Poblacion", "Logroño"},
-    {"Provincia", "La Rioja"}, {"CP", "26001"}, {"Telefono1", "+34  941000000"}, {"Movil", "+34  600000000"},
-    {"Fax", "+34  941000001"}, {"DirFiscal", "Calle Mayor 1"}, {"Denominacion", "Construcciones Ñandú SL"},
-    {"FormaJuridica", "Sociedad Limitada"}, {"url", "www.nandu.es"}, {"C954", "DNI"}, {"NIFresponsable", "12345678Z"},
-    {"C90", "Construcción"}, {"mpNumCuenta", "ES00 0000"},
-    {"extratitular.NombreRepresentante", "José"}, {"extratitular.Apellido1Representante", "Álvarez"},
-    {"extratitular.DocumentoRepresentante", "00000000T"}, {"extratitular.TipoDocumentoRepresentante", "DNI"},
-    {"extratitular.CargoRepresentante", "Administrador"}, {"extratitular.NombreMandatario", "Luis"},
-    {"extratitular.NIFMandatario", "00000001R"}, {"extratitular.Tratamiento", "Sra."},
-    {"extratitular.TratamientoRepresentante", "Sr."}, {"extratitular.IncluirLimiteUso", true},
-    {"extratitular.lim_uso_importe", "1000"}, {"extensiontitular.RESP_Nombre", "Íñigo"},
-    {"extensiontitular.SSL_Dominio1", "www.nandu.es\nnandu.es\nsede.nandu.es"}, {"acreditation.documento", "Escritura"},
+    {"Nombre", "Ana"},
+    {"Apellido1", "Muñoz"},
+    {"Apellido2", "Peña"},
+    {"NIFtitular", "12345678Z"},
+    {"CommonName", "Ana Muñoz Peña"},
+    {"EMail", "ana@ejemplo.es"},
+    {"iso", "es"},
+    {"Poblacion", "Logroño"},
+    {"Provincia", "La Rioja"},
+    {"CP", "26001"},
+    {"Telefono1", "+34  941000000"},
+    {"Movil", "+34  600000000"},
+    {"Fax", "+34  941000001"},
+    {"DirFiscal", "Calle Mayor 1"},
+    {"Denominacion", "Construcciones Ñandú SL"},
+    {"FormaJuridica", "Sociedad Limitada"},
+    {"url", "www.nandu.es"},
+    {"C954", "DNI"},
+    {"NIFresponsable", "12345678Z"},
+    {"C90", "Construcción"},
+    {"mpNumCuenta", "ES00 0000"},
+    {"extratitular.NombreRepresentante", "José"},
+    {"extratitular.Apellido1Representante", "Álvarez"},
+    {"extratitular.DocumentoRepresentante", "00000000T"},
+    {"extratitular.TipoDocumentoRepresentante", "DNI"},
+    {"extratitular.CargoRepresentante", "Administrador"},
+    {"extratitular.NombreMandatario", "Luis"},
+    {"extratitular.NIFMandatario", "00000001R"},
+    {"extratitular.Tratamiento", "Sra."},
+    {"extratitular.TratamientoRepresentante", "Sr."},
+    {"extratitular.IncluirLimiteUso", true},
+    {"extratitular.lim_uso_importe", "1000"},
+    {"extensiontitular.RESP_Nombre", "Íñigo"},
+    {"extensiontitular.SSL_Dominio1", "www.nandu.es\nnandu.es\nsede.nandu.es"},
+    {"acreditation.documento", "Escritura"},
 };
 
 class DocumentsTest : public ::testing::Test, protected test::TempStore {
@@ -116,9 +158,10 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
     const struct {
         const char* type;
         Values extra;
-    } families[] = {{"AA", {}},  {"AB", {}}, {"CO", {}}, {"EP", {}}, {"ES", {}}, {"FA", {}},  {"RJ", {}},
-                    {"RE", {}},  {"RA", {}}, {"FC", {}}, {"RD", {}}, {"SL", {}}, {"AD", {}},  {"EE", {}},
-                    {"SE", {}},  {"SK", {}}, {"AP", {}}, {"SD", {{"extensiontitular.Sede_TipoSede", 1}}}};
+    } families[] = {
+        {"AA", {}}, {"AB", {}}, {"CO", {}}, {"EP", {}}, {"ES", {}}, {"FA", {}},
+        {"RJ", {}}, {"RE", {}}, {"RA", {}}, {"FC", {}}, {"RD", {}}, {"SL", {}},
+        {"AD", {}}, {"EE", {}}, {"SE", {}}, {"SK", {}}, {"AP", {}}, {"SD", {{"extensiontitular.Sede_TipoSede", 1}}}};
     const std::pair<const char*, const char*> variants[] = {{"es", "ESP"}, {"es", "CAT"}, {"ec", "ESP"}};
     int checked = 0;
     for (const auto& family : families) {
@@ -130,9 +173,10 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
                 SCOPED_TRACE(name.toStdString());
                 ASSERT_TRUE(templateText(name).has_value());
                 printing.setBatch(true);
-                const QString html = kind == DocumentKind::Formulario
-                                         ? (printing.executeFormulario(QLatin1String(language)), printing.batch().last())
-                                         : printing.prepareContrato(QLatin1String(language));
+                const QString html =
+                    kind == DocumentKind::Formulario
+                        ? (printing.executeFormulario(QLatin1String(language)), printing.batch().last())
+                        : printing.prepareContrato(QLatin1String(language));
                 EXPECT_TRUE(html.startsWith(QLatin1String("<html>")));
                 EXPECT_TRUE(html.contains(QLatin1String("</body></html>")));
                 EXPECT_FALSE(html.contains(QLatin1String("<!--#include")));
@@ -147,27 +191,30 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
     for (const auto& [country, language] : variants) {
         TImprimirFormularios printing(dossier, context(QLatin1String(country)), op);
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(country), QLatin1String(language)).toStdString());
-        for (const QString& html : {printing.prepareActaIden(QLatin1String(language)),
-                                    printing.prepareActaTest(QLatin1String(language)),
-                                    printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), false),
-                                    printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), true)
-                                        .replace(QStringLiteral("{EXTENSIONES}"), QString())
-                                        .replace(QStringLiteral("{EMAIL}"), QString()),
-                                    printing.prepareActa(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
-                                    printing.prepareActaBatch(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
-                                    printing.fillFacturaProformaREA(2, true)}) {
+        for (const QString& html :
+             {printing.prepareActaIden(QLatin1String(language)), printing.prepareActaTest(QLatin1String(language)),
+              printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), false),
+              printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), true)
+                  .replace(QStringLiteral("{EXTENSIONES}"), QString())
+                  .replace(QStringLiteral("{EMAIL}"), QString()),
+              printing.prepareActa(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
+              printing.prepareActaBatch(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
+              printing.fillFacturaProformaREA(2, true)}) {
             EXPECT_FALSE(html.isEmpty());
             EXPECT_EQ(unfilled(html), QStringList());
         }
-        EXPECT_TRUE(printing.prepareCorreo(QLatin1String(country), QLatin1String(language)).contains(QLatin1String("{PSWUSUARIO}")))
+        EXPECT_TRUE(printing.prepareCorreo(QLatin1String(country), QLatin1String(language))
+                        .contains(QLatin1String("{PSWUSUARIO}")))
             << "the mail body is filled when it is sent";
     }
     EXPECT_TRUE(op.said().isEmpty());
 }
 
 TEST_F(DocumentsTest, FillingFollowsTheDossier) {
-    newDossier(QStringLiteral("AA"), kComplete + Values{{"Nombre", "<script>"}, {"Apellido1", "Pérez & Hijos"},
-                                                        {"Telefono1", "+34"}, {"INCLUDEFIELDS.dirfiscal", false},
+    newDossier(QStringLiteral("AA"), kComplete + Values{{"Nombre", "<script>"},
+                                                        {"Apellido1", "Pérez & Hijos"},
+                                                        {"Telefono1", "+34"},
+                                                        {"INCLUDEFIELDS.dirfiscal", false},
                                                         {"INCLUDEFIELDS.poblacion", true}});
     const TDocumentContext catalan = [&] {
         TDocumentContext c = context();
@@ -175,21 +222,25 @@ TEST_F(DocumentsTest, FillingFollowsTheDossier) {
         return c;
     }();
     const QString filled = replaceValues(
-        QStringLiteral("{SOLICITANTE}|{HOY}|{PREFIJOTELEFONOMOVIL}/{TELEFONOMOVIL}|{PREFIJOTELEFONOFIJO}/{TELEFONOFIJO}|"
-                       "{DIRECCIONCERTIFICADO}|{POBLACIONCERTIFICADO}|{DOMINIO1},{DOMINIO3},{DOMINIO4}|{UNKNOWN}"),
+        QStringLiteral(
+            "{SOLICITANTE}|{HOY}|{PREFIJOTELEFONOMOVIL}/{TELEFONOMOVIL}|{PREFIJOTELEFONOFIJO}/{TELEFONOFIJO}|"
+            "{DIRECCIONCERTIFICADO}|{POBLACIONCERTIFICADO}|{DOMINIO1},{DOMINIO3},{DOMINIO4}|{UNKNOWN}"),
         dossier, catalan);
-    EXPECT_EQ(filled.split(QLatin1Char('|')),
-              (QStringList{"&lt;script&gt;&nbsp;Pérez &amp; Hijos Peña&nbsp;con&nbsp;NIF&nbsp;DNI", "a 01 de març de 2025",
-                           "+34  /600000000", "+34/", "", "Logroño", "www.nandu.es,sede.nandu.es,{DOMINIO4}",
-                           "{UNKNOWN}"}));
+    EXPECT_EQ(
+        filled.split(QLatin1Char('|')),
+        (QStringList{"&lt;script&gt;&nbsp;Pérez &amp; Hijos Peña&nbsp;con&nbsp;NIF&nbsp;DNI", "a 01 de març de 2025",
+                     "+34  /600000000", "+34/", "", "Logroño", "www.nandu.es,sede.nandu.es,{DOMINIO4}", "{UNKNOWN}"}));
 
     newDossier(QStringLiteral("AB"), kComplete);
-    EXPECT_EQ(replaceValues(QStringLiteral("{SOLICITANTE}"), dossier, context()),
-              QStringLiteral("Ana&nbsp;Muñoz Peña&nbsp;con&nbsp;NIF&nbsp;DNI&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;"
-                             "Ana Muñoz Peña"));
-    EXPECT_EQ(replaceValues(QStringLiteral("{SOLICITANTE}"), dossier, context(QStringLiteral("ec"))),
-              QStringLiteral("Ana&nbsp;Muñoz Peña&nbsp;con&nbsp;NIF&nbsp;12345678Z&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;"
-                             "Ana Muñoz Peña"));
+    EXPECT_EQ(
+        replaceValues(QStringLiteral("{SOLICITANTE}"), dossier, context()),
+        QStringLiteral("Ana&nbsp;Muñoz Peña&nbsp;con&nbsp;NIF&nbsp;DNI&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;"
+                       "Ana Muñoz Peña"));
+    EXPECT_EQ(
+        replaceValues(QStringLiteral("{SOLICITANTE}"), dossier, context(QStringLiteral("ec"))),
+        QStringLiteral(
+            "Ana&nbsp;Muñoz Peña&nbsp;con&nbsp;NIF&nbsp;12345678Z&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;"
+            "Ana Muñoz Peña"));
 }
 
 TEST_F(DocumentsTest, BatchCollectsEachCopyAndUnknownTypesPrintNothing) {
@@ -198,6 +249,19 @@ TEST_F(DocumentsTest, BatchCollectsEachCopyAndUnknownTypesPrintNothing) {
     printing.setBatch(true);
     printing.ImprimirTextoWEB(QStringLiteral("<p>uno</p>"), 2);
     EXPECT_EQ(printing.batch(), QStringList(2, QStringLiteral("<p>uno</p><br style=\"page-break-after: always;\" />")));
+    struct Shown : IDocumentViewer {
+        QStringList documents;
+        void show(const TViewedDocument& document) override { documents.append(document.html); }
+    } viewer;
+    TImprimirFormularios shown(dossier, context(), op, &viewer);
+    shown.setBatch(true);
+    shown.ImprimirTextoWEB(QStringLiteral("<p>uno</p>"));
+    shown.ImprimirTextoWEB(QStringLiteral("<p>dos</p>"));
+    EXPECT_TRUE(viewer.documents.isEmpty()) << "a batch shows nothing while it collects";
+    shown.showBatch();
+    EXPECT_EQ(viewer.documents.size(), 1) << "one job";
+    EXPECT_EQ(viewer.documents.value(0).count(QStringLiteral("page-break-after")), 2);
+    EXPECT_TRUE(shown.batch().isEmpty());
 
     newDossier(QStringLiteral("SL"), {{"extensiontitular.SSL_TipoSSL", 7}});
     TImprimirFormularios unknown(dossier, context(), op);

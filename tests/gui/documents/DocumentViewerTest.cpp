@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -35,10 +36,33 @@ TEST(DocumentViewer, ShowsTheDocumentWithItsControls) {
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("Peña & Hijos")));
 }
 
+TEST(DocumentViewer, PrintsItsCopiesOnAPdfPrinter) {
+    QTemporaryDir dir;
+    TViewedDocument document;
+    document.html = kHtml;
+    DocumentViewer viewer(document);
+    viewer.findChild<QLineEdit*>(QStringLiteral("edCopias"))->setText(QStringLiteral("3"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    viewer.printOn(printer);
+    EXPECT_EQ(printer.copyCount(), 3);
+    QFile printed(printer.outputFileName());
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF-"));
+
+    viewer.findChild<QLineEdit*>(QStringLiteral("edCopias"))->setText(QStringLiteral("muchas"));
+    viewer.printOn(printer);
+    EXPECT_EQ(printer.copyCount(), 1) << "a copies box that is not a number prints once";
+}
+
 TEST(DocumentPages, ImagesComeFromTheResourcesOnly) {
-    EXPECT_FALSE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/documents/images/img1.png"))).isNull());
-    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg"))).isNull());
-    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))).isNull());
+    EXPECT_FALSE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/documents/images/img1.png")))
+                     .isNull());
+    EXPECT_TRUE(
+        documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg"))).isNull());
+    EXPECT_TRUE(
+        documentResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))).isNull());
 }
 
 TEST(DocumentViewer, SavesPdfAndWindows1252Html) {
