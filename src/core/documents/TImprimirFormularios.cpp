@@ -177,6 +177,7 @@ void TImprimirFormularios::ImprimirTextoWEB(const QString& html, int copies, boo
     document.maximised = maximised;
     document.folder = m_folder;
     document.saveAsName = m_saveAsName;
+    if (m_context.connected) document.images = m_images;
     m_viewer->show(document);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/documents/AuthorityImages.h"
 #include "core/documents/DocumentFiller.h"
 #include "core/documents/DocumentTemplates.h"
 
@@ -16,8 +17,9 @@ struct TViewedDocument {
     int copies = 1;
     QString title = QStringLiteral("Visualizar");
     bool maximised = false;
-    QString folder;      // default folder of "Guardar Como .."
-    QString saveAsName;  // default file name of "Guardar Como .."
+    QString folder;             // default folder of "Guardar Como .."
+    QString saveAsName;         // default file name of "Guardar Como .."
+    RemoteImageFetcher images;  // the authority's images of a connected document; none: built-in only
 };
 
 // Shows a filled document: the viewer window of the desktop program.
@@ -41,6 +43,8 @@ public:
     // Shows what the batch collected as one document (one print job), and empties it.
     void showBatch();
     void setSaveAs(const QString& folder, const QString& name);
+    // Where a connected document's images come from.
+    void setImageFetcher(RemoteImageFetcher images) { m_images = std::move(images); }
     // The device type chosen at Generate ID ("HSM" prints the high-level seal forms).
     void setDeviceType(const QString& device) { m_device = device; }
 
@@ -84,6 +88,7 @@ private:
     bool m_batch = false;
     QStringList m_collected;
     QString m_folder, m_saveAsName, m_device;
+    RemoteImageFetcher m_images;
 };
 
 }  // namespace tessaly

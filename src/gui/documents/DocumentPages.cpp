@@ -10,19 +10,26 @@
 
 namespace tessaly {
 
-QVariant documentResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("qrc")) return {};
-    ensureDocumentResources();
-    const QImage image(QLatin1Char(':') + name.path());
+QVariant documentResource(int type, const QUrl& name, const RemoteImageFetcher& fetcher) {
+    if (type != QTextDocument::ImageResource) return {};
+    QImage image;
+    if (name.scheme() == QLatin1String("qrc")) {
+        ensureDocumentResources();
+        image.load(QLatin1Char(':') + name.path());
+    } else if (name.scheme() == QLatin1String("https") && fetcher) {
+        image.loadFromData(fetcher(name));
+    }
     return image.isNull() ? QVariant() : QVariant(image);
 }
 
-DocumentPages::DocumentPages(const QString& html, QObject* parent) : QTextDocument(parent) {
+DocumentPages::DocumentPages(const QString& html, RemoteImageFetcher fetcher, QObject* parent)
+    : QTextDocument(parent), m_fetcher(std::move(fetcher)) {
     setHtml(html);
 }
 
 QVariant DocumentPages::loadResource(int type, const QUrl& name) {
-    return documentResource(type, name);
+    // QTextDocument keeps what this answers, so each image is fetched once per document.
+    return documentResource(type, name, m_fetcher);
 }
 
 void DocumentPages::printOn(QPagedPaintDevice& device) {

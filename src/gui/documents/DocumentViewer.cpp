@@ -24,8 +24,11 @@ namespace {
 // The browser of the viewer reads images the way the printed pages do.
 class ResourceBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int type, const QUrl& name) override { return documentResource(type, name); }
+    ResourceBrowser(RemoteImageFetcher images, QWidget* parent) : QTextBrowser(parent), m_images(std::move(images)) {}
+    QVariant loadResource(int type, const QUrl& name) override { return documentResource(type, name, m_images); }
+
+private:
+    RemoteImageFetcher m_images;
 };
 
 }  // namespace
@@ -34,7 +37,7 @@ DocumentViewer::DocumentViewer(const TViewedDocument& document, QWidget* parent)
     : QDialog(parent), m_document(document) {
     setObjectName(QStringLiteral("TFVisualizar"));
     setWindowTitle(document.title);
-    m_view = new ResourceBrowser(this);
+    m_view = new ResourceBrowser(document.images, this);
     m_view->setObjectName(QStringLiteral("WebBrowser"));
     m_view->setHtml(document.html);
     m_copies = new QLineEdit(QString::number(document.copies), this);
@@ -86,12 +89,13 @@ void DocumentViewer::print() {
 
 void DocumentViewer::printOn(QPrinter& printer) {
     printer.setCopyCount(copies());
-    DocumentPages(m_document.html).printOn(printer);
+    DocumentPages(m_document.html, m_document.images).printOn(printer);
 }
 
-bool DocumentViewer::saveAs(const QString& html, const QString& path) {
-    const QByteArray bytes = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? DocumentPages(html).toPdf()
-                                                                                       : cp1252::fromUnicode(html);
+bool DocumentViewer::saveAs(const QString& html, const QString& path, const RemoteImageFetcher& images) {
+    const QByteArray bytes = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                 ? DocumentPages(html, images).toPdf()
+                                 : cp1252::fromUnicode(html);
     return writePrivateFile(path, bytes);
 }
 
@@ -103,7 +107,7 @@ void DocumentViewer::save() {
         this, tr("Guardar Como .."), start, pdf + QStringLiteral(";;") + tr("HTM-HTML files (*.htm *.html)"), &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += filter == pdf ? QStringLiteral(".pdf") : QStringLiteral(".html");
-    if (!saveAs(m_document.html, path))
+    if (!saveAs(m_document.html, path, m_document.images))
         QMessageBox::critical(this, windowTitle(), tr("Se ha producido un error al generar el documento PDF."));
 }
 

@@ -20,7 +20,7 @@ public:
     explicit DocumentViewer(const TViewedDocument& document, QWidget* parent = nullptr);
 
     // Writes the document to PATH: PDF when it ends in ".pdf", else the HTML as Windows-1252 bytes.
-    static bool saveAs(const QString& html, const QString& path);
+    static bool saveAs(const QString& html, const QString& path, const RemoteImageFetcher& images = {});
     // Prints the document on PRINTER as many times as the copies box says.
     void printOn(QPrinter& printer);
 

@@ -63,6 +63,24 @@ TEST(DocumentPages, ImagesComeFromTheResourcesOnly) {
         documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg"))).isNull());
     EXPECT_TRUE(
         documentResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))).isNull());
+    // A connected document's images come through the fetcher, over https only.
+    QStringList asked;
+    const RemoteImageFetcher fetcher = [&asked](const QUrl& url) {
+        asked.append(url.toString());
+        QFile logo(QStringLiteral(":/documents/images/img1.png"));
+        return logo.open(QIODevice::ReadOnly) ? logo.readAll() : QByteArray();
+    };
+    EXPECT_FALSE(
+        documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg")), fetcher)
+            .isNull());
+    EXPECT_TRUE(
+        documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://img.example/x.jpg")), fetcher)
+            .isNull());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("https://img.example/x.jpg")});
+    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/y.jpg")),
+                                 [](const QUrl&) { return QByteArray(); })
+                    .isNull())
+        << "an image that does not come leaves a gap";
 }
 
 TEST(DocumentViewer, SavesPdfAndWindows1252Html) {
