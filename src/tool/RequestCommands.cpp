@@ -1,5 +1,8 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/certificados/TCertificateAR.h"
+#include "core/documents/TImprimirFormularios.h"
+#include "core/issuing/PackageCheck.h"
+#include "core/issuing/TokenDocumentSigner.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/CertificateTypes.h"
@@ -7,14 +10,96 @@
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace tessaly {
 namespace {
 
+// request package CODE --serial S [--testimony] [--password-out FILE]: the
+// dossier's request built, signed with the operator's token and packed.
+int runRequestPackage(ToolContext& context, QStringList args) {
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
+    const QString passwordOut = ToolContext::takeOption(args, QStringLiteral("--password-out"));
+    const bool testimony = args.removeAll(QStringLiteral("--testimony")) > 0;
+    ToolContext::expectArguments(args, 1, 1);
+    if (serial.isEmpty()) throw UsageError();
+
+    FixedRegistrationAuthority nobody(-1, QString());
+    TDM tdm(context.storeSettings(), nobody);
+    tdm.initDataBase();
+    ToolContext::locateDossier(tdm, args[0]);
+    TCertificateAR& certificate = context.operatorCertificate(serial);
+    const TRequestDossier dossier = readRequestDossier(tdm);
+    const QString country = context.storedCountry().toLower();
+    const TRequestDocuments documents =
+        buildRequestDocuments(dossier,
+                              requestEnvironment(context.workstation().folder(), context.settings(), certificate,
+                                                 country, QCoreApplication::applicationFilePath()),
+                              tdm.policies());
+    TDocumentContext paper;
+    paper.isoCountry = country;
+    paper.request = &documents.ApplicationForm;
+    paper.operatorCertificate = TOperatorCertificate::from(certificate);
+    paper.operatorLocator = certificate.getLocalizadorDelAR();
+    TImprimirFormularios printing(dossier, paper, context.op());
+    const QString language = documentLanguage(country, dossier.extratitular.text(QStringLiteral("C334")));
+
+    TPackageRequest request;
+    request.locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
+    request.documents = &documents;
+    request.texts = {
+        printing.prepareContrato(language), printing.prepareActaIden(language),
+        testimony ? printing.prepareActaTest(language) : QString(),
+        printing.prepareActa(QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(),
+                             language)};
+    request.auditLog = auditLog(dossier, serial, QDateTime::currentDateTime());
+    request.clientPassword = generateClientPassword();
+    request.affixes = TClientCopyAffixes::fromSettings(context.settings());
+    if (request.texts.contract.isEmpty()) throw ToolError(QStringLiteral("TIPO NO CONTROLADO"));
+
+    TokenDocumentSigner signer(certificate, ToolContext::readPin());
+    const QString path =
+        QDir(context.workstation().folder())
+            .filePath(request.documentBase + QLatin1Char('_') + request.locator + QStringLiteral(".zip"));
+    const TPackageResult package = EnziparDocumentos(request, signer, path);
+    for (const QString& message : package.messages) ToolContext::print(QStringLiteral("warning=") + message);
+    if (package.path.isEmpty()) throw ToolError(package.failure);
+    if (!passwordOut.isEmpty() && !writePrivateFile(passwordOut, request.clientPassword.toLatin1() + '\n'))
+        throw ToolError(QStringLiteral("cannot write %1").arg(passwordOut));
+    ToolContext::print(QStringLiteral("locator=") + request.locator);
+    ToolContext::print(QStringLiteral("package=") + package.path);
+    for (const QString& entry : package.entries) ToolContext::print(QStringLiteral("entry=") + entry);
+    if (!package.withinSize) ToolContext::print(QStringLiteral("warning=an attached image is over the size limit"));
+    return 0;
+}
+
+// package verify ZIP [--ca PEM] [--password-file FILE]: a package checked as the authority checks it.
+int runPackageCommand(ToolContext& context, const QStringList& arguments) {
+    if (arguments.value(0) != QLatin1String("verify")) throw UsageError();
+    QStringList args = arguments.mid(1);
+    const QString ca = ToolContext::takeOption(args, QStringLiteral("--ca"));
+    const QString passwordFile = ToolContext::takeOption(args, QStringLiteral("--password-file"));
+    ToolContext::expectArguments(args, 1, 1);
+    std::optional<QString> password;
+    if (!passwordFile.isEmpty()) password = QString::fromLatin1(ToolContext::readFile(passwordFile)).trimmed();
+    const TClientCopyAffixes affixes = QFileInfo::exists(context.workstation().configuracionXml())
+                                           ? TClientCopyAffixes::fromSettings(context.settings())
+                                           : TClientCopyAffixes();
+    const TPackageCheck check = checkPackage(args[0], ca, password, affixes);
+    if (!check.failure.isEmpty()) throw ToolError(check.failure);
+    for (const TEntryCheck& entry : check.entries)
+        ToolContext::print(QStringLiteral("entry=") + entry.name +
+                           (entry.ok ? QStringLiteral(" ok") : QStringLiteral(" FAIL ") + entry.reason));
+    if (check.client) ToolContext::print(*check.client ? QStringLiteral("client=ok") : QStringLiteral("client=FAIL"));
+    return check.ok() ? 0 : 1;
+}
+
 // request xml CODE [--serial S] [--module PATH] OUTDIR: the documents of a
 // dossier as Generate ID builds them, written only when all could be built.
 int runRequestCommand(ToolContext& context, const QStringList& arguments) {
+    if (arguments.value(0) == QLatin1String("package")) return runRequestPackage(context, arguments.mid(1));
     if (arguments.value(0) != QLatin1String("xml")) throw UsageError();
     QStringList args = arguments.mid(1);
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
@@ -59,7 +144,17 @@ int runRequestCommand(ToolContext& context, const QStringList& arguments) {
 
 const std::vector<ToolCommand>& requestCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"request", "request xml CODE [--serial S] [--module PATH] OUTDIR", runRequestCommand},
+        {"request",
+         "request xml CODE [--serial S] [--module PATH] OUTDIR\n"
+         "  request package CODE --serial S [--testimony] [--password-out FILE]",
+         runRequestCommand},
+    };
+    return commands;
+}
+
+const std::vector<ToolCommand>& packageCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"package", "package verify ZIP [--ca PEM] [--password-file FILE]", runPackageCommand},
     };
     return commands;
 }

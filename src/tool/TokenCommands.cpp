@@ -9,41 +9,11 @@
 #include "tool/ToolContext.h"
 
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
-
-#include <termios.h>
-#include <unistd.h>
 
 namespace tessaly {
 namespace {
-
-// TESSALY_PIN, or one line of standard input (not echoed on a terminal);
-// never the command line.
-QString readPin() {
-    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (environment.contains(QStringLiteral("TESSALY_PIN"))) return environment.value(QStringLiteral("TESSALY_PIN"));
-    termios saved{};
-    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        std::fputs("PIN: ", stderr);
-        termios silent = saved;
-        silent.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
-    }
-    std::string line;
-    std::getline(std::cin, line);
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputs("\n", stderr);
-    }
-    QString pin = QString::fromStdString(line).trimmed();
-    for (volatile char& c : line) c = '\0';
-    return pin;
-}
 
 int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments;
@@ -90,7 +60,7 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
     }
     if (verb == QLatin1String("check-pin")) {
         requireMain();
-        QString pin = readPin();
+        QString pin = ToolContext::readPin();
         const int result = certificate.checkPassword(pin);
         wipeSecret(pin);
         if (result != 0) throw ToolError(ConvertSLCResponse(result));
@@ -109,7 +79,7 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
             throw ToolError(QStringLiteral("the token %1 has no certificate %2")
                                 .arg(serial, alias.isEmpty() ? QStringLiteral("(main)") : alias));
         TSLCSignatureManager signatures(bridge);
-        QString pin = readPin();
+        QString pin = ToolContext::readPin();
         const int result = signatures.Signed(args[0], args[1], pin, *signer);
         wipeSecret(pin);
         ToolContext::print(signatures.lastAnswer());

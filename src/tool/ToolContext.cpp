@@ -11,8 +11,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace tessaly {
 
@@ -107,6 +113,30 @@ QByteArray ToolContext::readFile(const QString& path) {
 
 void ToolContext::expectArguments(const QStringList& args, int count, int max) {
     if (args.size() < count || args.size() > max) throw UsageError();
+}
+
+// TESSALY_PIN, or one line of standard input (not echoed on a terminal);
+// never the command line.
+QString ToolContext::readPin() {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("TESSALY_PIN"))) return environment.value(QStringLiteral("TESSALY_PIN"));
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        std::fputs("PIN: ", stderr);
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    QString pin = QString::fromStdString(line).trimmed();
+    for (volatile char& c : line) c = '\0';
+    return pin;
 }
 
 }  // namespace tessaly

@@ -62,6 +62,9 @@ public:
     // Makes operatorCertificate use MODULE instead of the settings' module.
     void setTokenModule(const QString& module) { m_tokenModule = module; }
 
+    // The PIN: TESSALY_PIN, or one line of standard input (not echoed on a
+    // terminal); never the command line.
+    static QString readPin();
     static void print(const QString& line);
     static void writeRaw(const QByteArray& bytes);
     static QByteArray readFile(const QString& path);
@@ -101,6 +104,7 @@ const std::vector<ToolCommand>& tokenCommands();
 const std::vector<ToolCommand>& checkCommands();
 const std::vector<ToolCommand>& requestCommands();
 const std::vector<ToolCommand>& documentCommands();
+const std::vector<ToolCommand>& packageCommands();
 const std::vector<ToolCommand>& httpCommands();
 
 }  // namespace tessaly

@@ -19,7 +19,7 @@ std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
     for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
-                              &requestCommands(), &documentCommands(), &httpCommands()})
+                              &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

@@ -346,7 +346,7 @@ void ApplicantAssembly::attachedDocuments() {
             w.warn(QStringLiteral("No se ha podido encontrar el archivo: ") + file +
                    QStringLiteral(". El procesamiento no continuará.\n\rVerifique que no haya sido borrado "
                                   "accidentalmente o que el token tenga problemas de hardware."));
-        w.build().staging.append({file, packageName, exists});
+        w.build().staging.append({file, packageName, exists, row.text(QStringLiteral("TipoDoc"))});
         w.document(row.text(QStringLiteral("OID")), row.text(QStringLiteral("Documento")), packageName,
                    row.text(QStringLiteral("Entidad")));
     }

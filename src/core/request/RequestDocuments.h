@@ -47,6 +47,7 @@ struct TStagedFile {
     QString source;
     QString packageName;
     bool exists = false;
+    QString documentType;  // TipoDoc ("DNI", "PoderR.", "Constitución", ...)
 };
 
 // The certificate-definition document with what its build has to say.

@@ -1,0 +1,80 @@
+#include "core/issuing/PackageCheck.h"
+
+#include "core/certificados/CmsSignature.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/issuing/ZipArchive.h"
+
+#include <QCryptographicHash>
+
+namespace tessaly {
+
+bool TPackageCheck::ok() const {
+    if (!failure.isEmpty() || client == false) return false;
+    return std::all_of(entries.cbegin(), entries.cend(), [](const TEntryCheck& entry) { return entry.ok; });
+}
+
+TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const std::optional<QString>& password,
+                           const TClientCopyAffixes& affixes, const QString& documentBase) {
+    TPackageCheck check;
+    QString error;
+    const auto entries = readZip(zipPath, &error);
+    if (!entries) {
+        check.failure = error;
+        return check;
+    }
+    const QString identificationSuffix = QStringLiteral("_identificacion.sig");
+    for (const ZipEntry& entry : *entries)
+        if (entry.first.endsWith(identificationSuffix)) check.locator = entry.first.chopped(identificationSuffix.size());
+    const QString l = check.locator, b = documentBase;
+    const QString requestName = l + QLatin1Char('_') + b + QStringLiteral(".sig");
+    const QString clientName = l + QLatin1Char('_') + b + QStringLiteral("_client.sig");
+
+    QByteArray signedRequest, clientBytes;
+    for (const auto& [name, bytes] : *entries) {
+        TEntryCheck entry{name, false, {}};
+        if (!isPlainEntryName(name)) {
+            entry.reason = QStringLiteral("not a plain file name");
+        } else if (name.endsWith(QLatin1String(".slc"))) {
+            // An attached image, as scanned: TYPE_LOCATOR_IMGn.slc.
+            entry.ok = !l.isEmpty() && name.contains(QLatin1Char('_') + l + QStringLiteral("_IMG"));
+            if (!entry.ok) entry.reason = QStringLiteral("not of the request's locator");
+        } else if (l.isEmpty() || !name.startsWith(l + QLatin1Char('_'))) {
+            entry.reason = QStringLiteral("not of the request's locator");
+        } else if (name == clientName) {
+            clientBytes = bytes;
+            entry.ok = true;
+        } else if (!name.endsWith(QLatin1String(".sig"))) {
+            entry.reason = QStringLiteral("not an entry of a request");
+        } else if (const auto verified = cmssignature::verify(bytes, caFile, &error); !verified) {
+            entry.reason = error;
+        } else if (name.endsWith(identificationSuffix)) {
+            const QList<QByteArray> lines = verified->document.split('\n');
+            const QByteArray expected =
+                password ? QCryptographicHash::hash(password->toLatin1(), QCryptographicHash::Sha1).toHex() : QByteArray();
+            if (lines.value(0).trimmed() != l.toLatin1())
+                entry.reason = QStringLiteral("the identification names another locator");
+            else if (password && lines.value(1).trimmed() != expected)
+                entry.reason = QStringLiteral("the identification does not match the password");
+            else
+                entry.ok = true;
+        } else {
+            if (name == requestName) signedRequest = bytes;
+            entry.ok = true;
+        }
+        check.entries.append(entry);
+    }
+    for (const QString& required : {requestName, clientName, l + QLatin1Char('_') + b + QStringLiteral("_admin.sig"),
+                                    l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig"),
+                                    l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig"),
+                                    l + QStringLiteral("_logAuditor.sig"), l + identificationSuffix})
+        if (std::none_of(entries->cbegin(), entries->cend(), [&](const ZipEntry& entry) { return entry.first == required; }))
+            check.entries.append({required, false, QStringLiteral("missing")});
+    if (password) {
+        const auto opened =
+            filecipher::decipher(clientBytes, affixes.prefix + l + affixes.infix + *password);
+        check.client = opened && !signedRequest.isEmpty() && *opened == signedRequest;
+    }
+    return check;
+}
+
+}  // namespace tessaly

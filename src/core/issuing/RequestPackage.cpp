@@ -1,0 +1,163 @@
+#include "core/issuing/RequestPackage.h"
+
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/encriptacio/FileCipher.h"
+#include "core/issuing/ZipArchive.h"
+
+#include <QCryptographicHash>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace tessaly {
+
+TClientCopyAffixes TClientCopyAffixes::fromSettings(ICFSessionManager& settings) {
+    TClientCopyAffixes affixes;
+    affixes.prefix = settings.GetSessionValue(QStringLiteral("CLIENTCOPY"), QStringLiteral("prefix"), affixes.prefix);
+    affixes.infix = settings.GetSessionValue(QStringLiteral("CLIENTCOPY"), QStringLiteral("infix"), affixes.infix);
+    return affixes;
+}
+
+QByteArray clientCopy(const QByteArray& signedRequest, const QString& locator, const QString& password,
+                      const TClientCopyAffixes& affixes) {
+    return filecipher::encipher(signedRequest, affixes.prefix + locator + affixes.infix + password);
+}
+
+QString generateClientPassword() {
+    QString digits;
+    for (int i = 0; i < 8; ++i) digits += QChar(u'0' + QRandomGenerator::system()->bounded(10));
+    return digits;
+}
+
+QByteArray auditLog(const TRequestDossier& dossier, const QString& tokenSerial, const QDateTime& now) {
+    const RequestRow& t = dossier.titular;
+    QDomDocument document;
+    document.appendChild(
+        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
+    QDomElement request = document.createElement(QStringLiteral("solicitud"));
+    document.appendChild(request);
+    const auto add = [&](const char* name, const QString& text, bool cdata = false) {
+        QDomElement element = document.createElement(QLatin1String(name));
+        element.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
+        request.appendChild(element);
+    };
+    add("fecha", now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    add("uuid", tokenSerial, true);
+    add("localizador", t.text(QStringLiteral("Codigo")).trimmed() + QLatin1Char('-') + t.text(QStringLiteral("AR")).trimmed());
+    add("nombre", t.text(QStringLiteral("Nombre")));
+    add("apellidos", t.text(QStringLiteral("Apellido1")) + QLatin1Char(' ') + t.text(QStringLiteral("Apellido2")));
+    add("identificador", t.text(QStringLiteral("NIFTitular")));
+    QByteArray bytes = document.toByteArray(5);
+    // QDom writes UTF-8; the declaration says ISO-8859-1, so the bytes follow it.
+    return QString::fromUtf8(bytes).toLatin1();
+}
+
+QString imageEntryName(const QString& packageName, const QString& locator, int number) {
+    QString kept;
+    for (const QChar ch : QFileInfo(packageName).completeBaseName()) {
+        const QChar upper = ch.toUpper();
+        if ((upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) || (upper >= QLatin1Char('0') && upper <= QLatin1Char('9')) ||
+            upper == QLatin1Char(' '))
+            kept += ch;
+    }
+    return kept + QLatin1Char('_') + locator + QStringLiteral("_IMG") + QString::number(number) + QStringLiteral(".slc");
+}
+
+bool imageWithinSize(qint64 bytes) {
+    return std::lround(double(bytes) / 1024.0) + 30 < 1800;
+}
+
+TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath) {
+    TPackageResult result;
+    const TRequestDocuments& documents = *request.documents;
+    const QString l = request.locator, b = request.documentBase;
+    QList<ZipEntry> entries;
+    QString error;
+    // Signs in the product's order; the first document that is not signed stops the package.
+    const auto signedEntry = [&](const QByteArray& document, const QString& name) -> std::optional<QByteArray> {
+        std::optional<QByteArray> signature = signer.sign(document, &error);
+        if (!signature) result.failure = QStringLiteral("%1 no firmado: %2").arg(name, error);
+        return signature;
+    };
+    const auto html = [](const QString& text) { return text.toUtf8(); };
+
+    const auto requestSig = signedEntry(documents.ApplicationForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral(".sig"));
+    if (!requestSig) return result;
+    const QByteArray client = clientCopy(*requestSig, l, request.clientPassword, request.affixes);
+    struct Part {
+        QByteArray content;
+        QString name;
+    };
+    QList<Part> parts = {{html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig")},
+                         {request.auditLog, l + QStringLiteral("_logAuditor.sig")},
+                         {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig")}};
+    if (!request.texts.testimony.isEmpty())
+        parts.append({html(request.texts.testimony), l + QLatin1Char('_') + b + QStringLiteral("_actatestimonio.sig")});
+    parts.append({html(request.texts.acta), l + QLatin1Char('_') + b + QStringLiteral("_acta.sig")});
+    parts.append({documents.ApplicationExtraForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_admin.sig")});
+    if (documents.course) parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig")});
+    parts.append({documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig")});
+    QHash<QString, QByteArray> signatures;
+    for (const Part& part : parts) {
+        const auto signature = signedEntry(part.content, part.name);
+        if (!signature) return result;
+        signatures.insert(part.name, *signature);
+    }
+
+    // The archive's order: request, administrative data, legend, contract, records, audit log, acta, course, client copy.
+    entries.append({l + QLatin1Char('_') + b + QStringLiteral(".sig"), *requestSig});
+    for (const char* suffix : {"_admin.sig", "_leyends.sig", "_contrato.sig", "_actaidentidad.sig", "_actatestimonio.sig"}) {
+        const QString name = l + QLatin1Char('_') + b + QLatin1String(suffix);
+        if (signatures.contains(name)) entries.append({name, signatures.value(name)});
+    }
+    entries.append({l + QStringLiteral("_logAuditor.sig"), signatures.value(l + QStringLiteral("_logAuditor.sig"))});
+    for (const char* suffix : {"_acta.sig", "_curso.sig"}) {
+        const QString name = l + QLatin1Char('_') + b + QLatin1String(suffix);
+        if (signatures.contains(name)) entries.append({name, signatures.value(name)});
+    }
+    entries.append({l + QLatin1Char('_') + b + QStringLiteral("_client.sig"), client});
+
+    // The identification: the locator and the SHA-1 of the client password, signed.
+    const QByteArray identification =
+        l.toLatin1() + "\r\n" +
+        QCryptographicHash::hash(request.clientPassword.toLatin1(), QCryptographicHash::Sha1).toHex() + "\r\n";
+    if (const auto signature = signer.sign(identification, &error))
+        entries.append({l + QStringLiteral("_identificacion.sig"), *signature});
+
+    bool complete = true;
+    int number = 0;
+    for (const TStagedFile& image : documents.staging) {
+        ++number;
+        QFile file(image.source);
+        if (!image.exists || !file.open(QIODevice::ReadOnly)) {
+            result.messages.append(QStringLiteral("No se encuentra el documento ") + image.source +
+                                   QStringLiteral("\r\nVuelva a la pestaña de documentos asociados y revise que estén "
+                                                  "todos disponibles"));
+            complete = false;
+            continue;
+        }
+        if (result.withinSize && !imageWithinSize(file.size())) result.withinSize = false;
+        if (image.documentType == QLatin1String("PoderR.")) {
+            // The power of attorney travels on the subscriber's token and to the authority's upload, not in the package.
+            result.messages.append(QStringLiteral("El poder (%1) no va en el paquete.").arg(image.packageName));
+            continue;
+        }
+        entries.append({imageEntryName(image.packageName, l, number), file.readAll()});
+    }
+    if (!complete) {
+        result.failure = QStringLiteral("Faltan documentos asociados");
+        return result;
+    }
+    if (!writeZip(packagePath, entries, &error)) {
+        result.failure = error;
+        return result;
+    }
+    result.path = packagePath;
+    for (const ZipEntry& entry : entries) result.entries.append(entry.first);
+    return result;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/request/RequestDocuments.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessaly {
+
+class ICFSessionManager;
+
+// Signs one document with the operator's RA certificate (CMS, content enclosed).
+class IDocumentSigner {
+public:
+    virtual ~IDocumentSigner() = default;
+    // The signature, or none with the reason in ERROR.
+    virtual std::optional<QByteArray> sign(const QByteArray& document, QString* error) = 0;
+};
+
+// The two fixed parts of the client copy's protection text (prefix + locator +
+// infix + password). Whatever opens the copy on the subscriber's side uses
+// the same values; they are settings (CLIENTCOPY/prefix, CLIENTCOPY/infix)
+// whose defaults must not change.
+struct TClientCopyAffixes {
+    QString prefix = QStringLiteral("VLR4");
+    QString infix = QStringLiteral("#CPY#");
+    static TClientCopyAffixes fromSettings(ICFSessionManager& settings);
+};
+
+// The subscriber's copy of the signed request: 8 bytes of salt, a 16-byte IV,
+// then AES-128-OFB under MD5(salt + protection text).
+QByteArray clientCopy(const QByteArray& signedRequest, const QString& locator, const QString& password,
+                      const TClientCopyAffixes& affixes);
+// The client password: eight digits from the system's cryptographic generator.
+QString generateClientPassword();
+// The audit log of the request, built as an XML document (names with "&" or
+// "<" stay valid), declared ISO-8859-1.
+QByteArray auditLog(const TRequestDossier& dossier, const QString& tokenSerial, const QDateTime& now);
+
+// The texts of the paper side that travel signed in the package.
+struct TRequestTexts {
+    QString contract;
+    QString identification;
+    QString testimony;  // empty without the testimony option
+    QString acta;
+};
+
+struct TPackageRequest {
+    QString locator;
+    QString documentBase = QStringLiteral("pkcs");
+    const TRequestDocuments* documents = nullptr;
+    TRequestTexts texts;
+    QByteArray auditLog;
+    QString clientPassword;
+    TClientCopyAffixes affixes;
+};
+
+struct TPackageResult {
+    QString path;             // empty when the package was not built
+    bool withinSize = true;   // every attached image within the size limit
+    QStringList entries;      // archive entry names, in order
+    QStringList messages;     // for the operator (missing images, documents that stay out)
+    QString failure;          // why the package was not built
+};
+
+// EnziparDocumentos: signs the documents in their order, makes the client
+// copy and the identification file, adds the attached images and writes the
+// ZIP to PACKAGEPATH. Nothing is written outside the package.
+TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath);
+
+// The archive name of an attached image: its package name reduced to letters,
+// digits and blanks, "_", the locator, "_IMG" and its number.
+QString imageEntryName(const QString& packageName, const QString& locator, int number);
+// An image is within the size limit when its size in KB, rounded, plus 30 is below 1800.
+bool imageWithinSize(qint64 bytes);
+
+}  // namespace tessaly
