@@ -24,7 +24,8 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
     }
     const QString identificationSuffix = QStringLiteral("_identificacion.sig");
     for (const ZipEntry& entry : *entries)
-        if (entry.first.endsWith(identificationSuffix)) check.locator = entry.first.chopped(identificationSuffix.size());
+        if (entry.first.endsWith(identificationSuffix))
+            check.locator = entry.first.chopped(identificationSuffix.size());
     const QString l = check.locator, b = documentBase;
     const QString requestName = l + QLatin1Char('_') + b + QStringLiteral(".sig");
     const QString clientName = l + QLatin1Char('_') + b + QStringLiteral("_client.sig");
@@ -50,7 +51,8 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
         } else if (name.endsWith(identificationSuffix)) {
             const QList<QByteArray> lines = verified->document.split('\n');
             const QByteArray expected =
-                password ? QCryptographicHash::hash(password->toLatin1(), QCryptographicHash::Sha1).toHex() : QByteArray();
+                password ? QCryptographicHash::hash(password->toLatin1(), QCryptographicHash::Sha1).toHex()
+                         : QByteArray();
             if (lines.value(0).trimmed() != l.toLatin1())
                 entry.reason = QStringLiteral("the identification names another locator");
             else if (password && lines.value(1).trimmed() != expected)
@@ -67,11 +69,11 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
                                     l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig"),
                                     l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig"),
                                     l + QStringLiteral("_logAuditor.sig"), l + identificationSuffix})
-        if (std::none_of(entries->cbegin(), entries->cend(), [&](const ZipEntry& entry) { return entry.first == required; }))
+        if (std::none_of(entries->cbegin(), entries->cend(),
+                         [&](const ZipEntry& entry) { return entry.first == required; }))
             check.entries.append({required, false, QStringLiteral("missing")});
     if (password) {
-        const auto opened =
-            filecipher::decipher(clientBytes, affixes.prefix + l + affixes.infix + *password);
+        const auto opened = filecipher::decipher(clientBytes, affixes.prefix + l + affixes.infix + *password);
         check.client = opened && !signedRequest.isEmpty() && *opened == signedRequest;
     }
     return check;

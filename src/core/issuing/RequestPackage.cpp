@@ -35,35 +35,44 @@ QString generateClientPassword() {
 QByteArray auditLog(const TRequestDossier& dossier, const QString& tokenSerial, const QDateTime& now) {
     const RequestRow& t = dossier.titular;
     QDomDocument document;
-    document.appendChild(
-        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
     QDomElement request = document.createElement(QStringLiteral("solicitud"));
     document.appendChild(request);
     const auto add = [&](const char* name, const QString& text, bool cdata = false) {
         QDomElement element = document.createElement(QLatin1String(name));
-        element.appendChild(cdata ? QDomNode(document.createCDATASection(text)) : QDomNode(document.createTextNode(text)));
+        // A text that would close the CDATA section goes as plain (escaped) text instead.
+        const bool asCdata = cdata && !text.contains(QLatin1String("]]>"));
+        element.appendChild(asCdata ? QDomNode(document.createCDATASection(text))
+                                    : QDomNode(document.createTextNode(text)));
         request.appendChild(element);
     };
     add("fecha", now.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
     add("uuid", tokenSerial, true);
-    add("localizador", t.text(QStringLiteral("Codigo")).trimmed() + QLatin1Char('-') + t.text(QStringLiteral("AR")).trimmed());
+    add("localizador",
+        t.text(QStringLiteral("Codigo")).trimmed() + QLatin1Char('-') + t.text(QStringLiteral("AR")).trimmed());
     add("nombre", t.text(QStringLiteral("Nombre")));
     add("apellidos", t.text(QStringLiteral("Apellido1")) + QLatin1Char(' ') + t.text(QStringLiteral("Apellido2")));
     add("identificador", t.text(QStringLiteral("NIFTitular")));
-    QByteArray bytes = document.toByteArray(5);
-    // QDom writes UTF-8; the declaration says ISO-8859-1, so the bytes follow it.
-    return QString::fromUtf8(bytes).toLatin1();
+    // The declaration says ISO-8859-1: the bytes follow it, and characters
+    // beyond it (the euro sign, say) become character references.
+    QByteArray bytes;
+    for (const QChar ch : document.toString(5))
+        bytes += ch.unicode() <= 0xFF ? QByteArray(1, char(ch.unicode()))
+                                      : QStringLiteral("&#%1;").arg(ch.unicode()).toLatin1();
+    return bytes;
 }
 
 QString imageEntryName(const QString& packageName, const QString& locator, int number) {
     QString kept;
     for (const QChar ch : QFileInfo(packageName).completeBaseName()) {
         const QChar upper = ch.toUpper();
-        if ((upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) || (upper >= QLatin1Char('0') && upper <= QLatin1Char('9')) ||
-            upper == QLatin1Char(' '))
+        if ((upper >= QLatin1Char('A') && upper <= QLatin1Char('Z')) ||
+            (upper >= QLatin1Char('0') && upper <= QLatin1Char('9')) || upper == QLatin1Char(' '))
             kept += ch;
     }
-    return kept + QLatin1Char('_') + locator + QStringLiteral("_IMG") + QString::number(number) + QStringLiteral(".slc");
+    return kept + QLatin1Char('_') + locator + QStringLiteral("_IMG") + QString::number(number) +
+           QStringLiteral(".slc");
 }
 
 bool imageWithinSize(qint64 bytes) {
@@ -84,22 +93,26 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
     };
     const auto html = [](const QString& text) { return text.toUtf8(); };
 
-    const auto requestSig = signedEntry(documents.ApplicationForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral(".sig"));
+    const auto requestSig =
+        signedEntry(documents.ApplicationForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral(".sig"));
     if (!requestSig) return result;
     const QByteArray client = clientCopy(*requestSig, l, request.clientPassword, request.affixes);
     struct Part {
         QByteArray content;
         QString name;
     };
-    QList<Part> parts = {{html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig")},
-                         {request.auditLog, l + QStringLiteral("_logAuditor.sig")},
-                         {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig")}};
+    QList<Part> parts = {
+        {html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig")},
+        {request.auditLog, l + QStringLiteral("_logAuditor.sig")},
+        {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig")}};
     if (!request.texts.testimony.isEmpty())
         parts.append({html(request.texts.testimony), l + QLatin1Char('_') + b + QStringLiteral("_actatestimonio.sig")});
     parts.append({html(request.texts.acta), l + QLatin1Char('_') + b + QStringLiteral("_acta.sig")});
     parts.append({documents.ApplicationExtraForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_admin.sig")});
-    if (documents.course) parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig")});
-    parts.append({documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig")});
+    if (documents.course)
+        parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig")});
+    parts.append(
+        {documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig")});
     QHash<QString, QByteArray> signatures;
     for (const Part& part : parts) {
         const auto signature = signedEntry(part.content, part.name);
@@ -107,9 +120,11 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
         signatures.insert(part.name, *signature);
     }
 
-    // The archive's order: request, administrative data, legend, contract, records, audit log, acta, course, client copy.
+    // The archive's order: request, administrative data, legend, contract, records, audit log, acta, course, client
+    // copy.
     entries.append({l + QLatin1Char('_') + b + QStringLiteral(".sig"), *requestSig});
-    for (const char* suffix : {"_admin.sig", "_leyends.sig", "_contrato.sig", "_actaidentidad.sig", "_actatestimonio.sig"}) {
+    for (const char* suffix :
+         {"_admin.sig", "_leyends.sig", "_contrato.sig", "_actaidentidad.sig", "_actatestimonio.sig"}) {
         const QString name = l + QLatin1Char('_') + b + QLatin1String(suffix);
         if (signatures.contains(name)) entries.append({name, signatures.value(name)});
     }
@@ -141,7 +156,8 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
         }
         if (result.withinSize && !imageWithinSize(file.size())) result.withinSize = false;
         if (image.documentType == QLatin1String("PoderR.")) {
-            // The power of attorney travels on the subscriber's token and to the authority's upload, not in the package.
+            // The power of attorney travels on the subscriber's token and to the authority's upload, not in the
+            // package.
             result.messages.append(QStringLiteral("El poder (%1) no va en el paquete.").arg(image.packageName));
             continue;
         }

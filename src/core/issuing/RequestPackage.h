@@ -60,11 +60,11 @@ struct TPackageRequest {
 };
 
 struct TPackageResult {
-    QString path;             // empty when the package was not built
-    bool withinSize = true;   // every attached image within the size limit
-    QStringList entries;      // archive entry names, in order
-    QStringList messages;     // for the operator (missing images, documents that stay out)
-    QString failure;          // why the package was not built
+    QString path;            // empty when the package was not built
+    bool withinSize = true;  // every attached image within the size limit
+    QStringList entries;     // archive entry names, in order
+    QStringList messages;    // for the operator (missing images, documents that stay out)
+    QString failure;         // why the package was not built
 };
 
 // EnziparDocumentos: signs the documents in their order, makes the client

@@ -26,7 +26,8 @@ std::optional<QByteArray> TokenDocumentSigner::sign(const QByteArray& document, 
     const QString source = QDir(m_work.path()).filePath(QStringLiteral("%1.doc").arg(++m_count));
     const QString destination = QDir(m_work.path()).filePath(QStringLiteral("%1.slc").arg(m_count));
     if (!writePrivateFile(source, document)) return fail(QStringLiteral("cannot write ") + source);
-    const int result = m_certificate.getSignatureManager().Signed(source, destination, m_pin, *m_certificate.getCertificate());
+    const int result =
+        m_certificate.getSignatureManager().Signed(source, destination, m_pin, *m_certificate.getCertificate());
     QFile::remove(source);
     QFile signature(destination);
     if (result != 0 || !signature.open(QIODevice::ReadOnly))

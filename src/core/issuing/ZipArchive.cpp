@@ -54,8 +54,8 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
 
 std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes) {
     int code = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code),
-                                                           &zip_discard);
+    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
+        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), &zip_discard);
     if (!archive) {
         if (error) *error = QStringLiteral("not a ZIP archive: %1").arg(path);
         return std::nullopt;
