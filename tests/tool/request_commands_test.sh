@@ -61,6 +61,40 @@ rm "$home/OidsLess_AB.cfg"
 check "missing suppression list" "warning=Archivo no hallado:$home/OidsLess_AB.cfg" \
   "$(t request xml "$code" --serial "$serial" --module "$module" "$home/again" | grep '^warning=')"
 
+# The package: built and signed on the token, checked as the authority checks it.
+t settings set PKCS11 module "$module"
+: > "$home/OidsLess_AB.cfg"
+out=$(TESSALY_PIN=1234 t request package "$code" --serial "$serial" --password-out "$home/pw")
+zip=$(sed -n 's/^package=//p' <<<"$out")
+check "package named after the locator" "$home/pkcs_$code-7.zip" "$zip"
+check "locator line" "locator=$code-7" "$(grep '^locator=' <<<"$out")"
+check "entries: nine fixed, the course, the scan" "11" "$(grep -c '^entry=' <<<"$out")"
+check "password file owner-only" "600" "$(stat -c %a "$home/pw")"
+check "password never printed" "0" "$(grep -c "$(cat "$home/pw")" <<<"$out")"
+verified=$(t package verify "$zip" --ca "$home/ca.pem" --password-file "$home/pw"); status=$?
+check "package verify" "0 client=ok" "$status $(tail -n 1 <<<"$verified")"
+mkdir "$home/unpacked" && (cd "$home/unpacked" && python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall()" "$zip")
+check "openssl accepts the request" "0" "$(openssl cms -verify -inform DER -in "$home/unpacked/$code-7_pkcs.sig" -CAfile "$home/ca.pem" -binary >/dev/null 2>&1; echo $?)"
+echo 00000000 > "$home/wrong"
+t package verify "$zip" --ca "$home/ca.pem" --password-file "$home/wrong" >/dev/null; check "wrong password" "1" "$?"
+python3 - "$zip" "$home/tampered.zip" "$home/slip.zip" <<'PY'
+import sys, zipfile
+source, tampered, slip = sys.argv[1:4]
+with zipfile.ZipFile(source) as z, zipfile.ZipFile(tampered, "w") as t, zipfile.ZipFile(slip, "w") as s:
+    for info in z.infolist():
+        data = z.read(info.filename)
+        if info.filename.endswith("_pkcs_admin.sig"):
+            data = data[:200] + bytes([data[200] ^ 1]) + data[201:]
+        t.writestr(info.filename, data)
+        s.writestr(info.filename, z.read(info.filename))
+    s.writestr("../" + info.filename, b"x")
+PY
+check "tampered entry" "FAIL" "$(t package verify "$home/tampered.zip" --ca "$home/ca.pem" | grep _pkcs_admin.sig | cut -d' ' -f2)"
+t package verify "$home/slip.zip" --ca "$home/ca.pem" >/dev/null; check "zip-slip name refused" "1" "$?"
+check "zip-slip entry named" "FAIL" "$(t package verify "$home/slip.zip" --ca "$home/ca.pem" | grep '^entry=\.\./' | cut -d' ' -f2)"
+check "no work files left" "" "$(ls "$home" | grep -E '\.(slc|doc)$')"
+TESSALY_PIN=0000 t request package "$code" --serial "$serial" >/dev/null 2>&1; check "wrong PIN builds nothing" "1" "$?"
+
 err=$(t request xml 4711 --serial "$serial" --module "$module" "$home/none" 2>&1); status=$?
 check "unknown dossier" "1 tessaly-tool: no dossier 4711" "$status $err"
 t request xml "$code" --serial FFFF --module "$module" "$home/none" >/dev/null 2>&1
