@@ -1,7 +1,9 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
+#include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/PackageCheck.h"
+#include "core/issuing/RequestSubmission.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/shared/PrivateFile.h"
@@ -96,10 +98,33 @@ int runPackageCommand(ToolContext& context, const QStringList& arguments) {
     return check.ok() ? 0 : 1;
 }
 
+// request send ZIP: the package delivered to the authority's registry-request service.
+int runRequestSend(ToolContext& context, const QStringList& args) {
+    ToolContext::expectArguments(args, 1, 1);
+    if (!QFileInfo(args[0]).isFile()) throw ToolError(QStringLiteral("cannot read %1").arg(args[0]));
+    KCFSessionManager& settings = context.settings();
+    AuthorityMail mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings));
+    KCFCryptomanager cipher;
+    RequestSubmission submission(settings, &cipher, context.op(), mail,
+                                 QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
+    // The locator is in the package's name (pkcs_LOCATOR.zip).
+    const QString locator = QFileInfo(args[0]).completeBaseName().section(QLatin1Char('_'), 1);
+    QString alert;
+    if (submission.SendToServer(args[0], locator, QString(), &alert, false)) {
+        ToolContext::print(QStringLiteral("result=accepted"));
+        return 0;
+    }
+    ToolContext::print(QStringLiteral("class=") + submission.FLastError());
+    ToolContext::print(QStringLiteral("message=") +
+                       QString(alert).replace(QStringLiteral("\n\r"), QStringLiteral(" ")));
+    return 1;
+}
+
 // request xml CODE [--serial S] [--module PATH] OUTDIR: the documents of a
 // dossier as Generate ID builds them, written only when all could be built.
 int runRequestCommand(ToolContext& context, const QStringList& arguments) {
     if (arguments.value(0) == QLatin1String("package")) return runRequestPackage(context, arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("send")) return runRequestSend(context, arguments.mid(1));
     if (arguments.value(0) != QLatin1String("xml")) throw UsageError();
     QStringList args = arguments.mid(1);
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
@@ -146,7 +171,7 @@ const std::vector<ToolCommand>& requestCommands() {
     static const std::vector<ToolCommand> commands = {
         {"request",
          "request xml CODE [--serial S] [--module PATH] OUTDIR\n"
-         "  request package CODE --serial S [--testimony] [--password-out FILE]",
+         "  request package CODE --serial S [--testimony] [--password-out FILE] | request send ZIP",
          runRequestCommand},
     };
     return commands;

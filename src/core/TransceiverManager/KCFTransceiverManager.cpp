@@ -31,10 +31,22 @@ THttpResponse KCFTransceiverManager::exchange(const TURL& url, THttpRequest requ
     return response;
 }
 
+QByteArray KCFTransceiverManager::PostStream(const TURL& url, const QByteArray& source) {
+    THttpRequest request;
+    request.method = THttpRequest::Method::Post;
+    request.body = source;
+    // The stream goes as it is: no form content type added on the way.
+    request.headers.append(QByteArrayLiteral("Content-Type:"));
+    const THttpResponse response = exchange(url, request);
+    return FResultCode == 200 ? response.body : "<ERROR>" + QByteArray::number(FResultCode) + "</ERROR>";
+}
+
 void KCFTransceiverManager::PostStreamXML(const TURL& url, QDomDocument& result, const QByteArray& source) {
     THttpRequest request;
     request.method = THttpRequest::Method::Post;
     request.body = source;
+    // The stream goes as it is: no form content type added on the way.
+    request.headers.append(QByteArrayLiteral("Content-Type:"));
     const THttpResponse response = exchange(url, request);
     result.clear();
     if (FResultCode == 200) {

@@ -34,6 +34,9 @@ public:
     void PostStreamXML(const TURL& url, QDomDocument& result, const QByteArray& source);
     // GETs the URL into RESULT.
     void GetStream(const TURL& url, QByteArray& result);
+    // POSTs SOURCE as it is (no form content type); the answer's bytes on 200,
+    // else "<ERROR>code</ERROR>", as PostStreamXML would have built it.
+    QByteArray PostStream(const TURL& url, const QByteArray& source);
 
     int FResultCode = 0;
     bool FHasError = false;

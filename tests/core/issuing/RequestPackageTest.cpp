@@ -28,7 +28,8 @@ public:
         X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
         X509_set_pubkey(m_certificate, m_key);
         X509_NAME* name = X509_get_subject_name(m_certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("RA Pruebas"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("RA Pruebas"), -1,
+                                   -1, 0);
         X509_set_issuer_name(m_certificate, name);
         X509_sign(m_certificate, m_key, EVP_sha256());
     }
@@ -64,8 +65,8 @@ protected:
     RequestPackageTest() {
         request.locator = QStringLiteral("377143561-7");
         request.documents = &documents;
-        request.texts = {QStringLiteral("<html>contrato</html>"), QStringLiteral("<html>identificación</html>"), QString(),
-                         QStringLiteral("acta")};
+        request.texts = {QStringLiteral("<html>contrato</html>"), QStringLiteral("<html>identificación</html>"),
+                         QString(), QStringLiteral("acta")};
         request.auditLog = QByteArrayLiteral("<solicitud/>");
         request.clientPassword = QStringLiteral("12345678");
         ca = signer.writeCertificate(dir.filePath(QStringLiteral("ca.pem")));
@@ -76,7 +77,9 @@ protected:
         file.write(QByteArray(bytes, 'x'));
         return file.fileName();
     }
-    TPackageResult pack() { return EnziparDocumentos(request, signer, dir.filePath(QStringLiteral("pkcs_377143561-7.zip"))); }
+    TPackageResult pack() {
+        return EnziparDocumentos(request, signer, dir.filePath(QStringLiteral("pkcs_377143561-7.zip")));
+    }
 
     QTemporaryDir dir;
     TRequestDocuments documents;
@@ -87,9 +90,9 @@ protected:
 
 TEST_F(RequestPackageTest, FixedEntriesWithAndWithoutTestimonyAndCourse) {
     const QString l = request.locator;
-    const QStringList fixed = {l + "_pkcs.sig",     l + "_pkcs_admin.sig",  l + "_pkcs_leyends.sig",
+    const QStringList fixed = {l + "_pkcs.sig",          l + "_pkcs_admin.sig",         l + "_pkcs_leyends.sig",
                                l + "_pkcs_contrato.sig", l + "_pkcs_actaidentidad.sig", l + "_logAuditor.sig",
-                               l + "_pkcs_acta.sig", l + "_pkcs_client.sig", l + "_identificacion.sig"};
+                               l + "_pkcs_acta.sig",     l + "_pkcs_client.sig",        l + "_identificacion.sig"};
     TPackageResult package = pack();
     ASSERT_EQ(package.failure, QString());
     EXPECT_EQ(package.entries, fixed) << "nine without testimony and course, the identification included";
@@ -104,7 +107,8 @@ TEST_F(RequestPackageTest, FixedEntriesWithAndWithoutTestimonyAndCourse) {
     const TPackageCheck check = checkPackage(package.path, ca, request.clientPassword, request.affixes);
     EXPECT_TRUE(check.ok());
     EXPECT_EQ(check.client, true);
-    EXPECT_EQ(QFile::permissions(package.path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(QFile::permissions(package.path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
 }
 
 TEST_F(RequestPackageTest, ClientCopyOpensWithTheProtectionTextOnly) {
@@ -121,7 +125,8 @@ TEST_F(RequestPackageTest, ClientCopyOpensWithTheProtectionTextOnly) {
     EXPECT_NE(filecipher::decipher(client, QStringLiteral("VLR4377143561-7#CPY#12345679")), signedRequest);
     const auto verified = cmssignature::verify(identification, ca, nullptr);
     ASSERT_TRUE(verified.has_value());
-    EXPECT_EQ(verified->document, "377143561-7\r\n" + QCryptographicHash::hash("12345678", QCryptographicHash::Sha1).toHex() + "\r\n");
+    EXPECT_EQ(verified->document,
+              "377143561-7\r\n" + QCryptographicHash::hash("12345678", QCryptographicHash::Sha1).toHex() + "\r\n");
     EXPECT_EQ(checkPackage(package.path, ca, QStringLiteral("87654321"), request.affixes).client, false);
 }
 
@@ -129,10 +134,12 @@ TEST_F(RequestPackageTest, ImagesFollowTheSizeRuleAndThePowerOfAttorneyStaysOut)
     EXPECT_TRUE(imageWithinSize(1769 * 1024));
     EXPECT_FALSE(imageWithinSize(1770 * 1024));
     EXPECT_TRUE(imageWithinSize(1769 * 1024 + 511)) << "sizes are rounded to whole KB";
-    EXPECT_EQ(imageEntryName(QStringLiteral("Constitución.pdf"), QStringLiteral("1-7"), 3), QStringLiteral("Constitucin_1-7_IMG3.slc"));
+    EXPECT_EQ(imageEntryName(QStringLiteral("Constitución.pdf"), QStringLiteral("1-7"), 3),
+              QStringLiteral("Constitucin_1-7_IMG3.slc"));
 
-    documents.staging = {{image(QStringLiteral("dni.jpg"), 1769 * 1024), QStringLiteral("DNI.jpg"), true, QStringLiteral("DNI")},
-                         {image(QStringLiteral("poder.pdf"), 10), QStringLiteral("PoderR..pdf"), true, QStringLiteral("PoderR.")}};
+    documents.staging = {
+        {image(QStringLiteral("dni.jpg"), 1769 * 1024), QStringLiteral("DNI.jpg"), true, QStringLiteral("DNI")},
+        {image(QStringLiteral("poder.pdf"), 10), QStringLiteral("PoderR..pdf"), true, QStringLiteral("PoderR.")}};
     TPackageResult package = pack();
     EXPECT_TRUE(package.withinSize);
     EXPECT_TRUE(package.entries.contains(QStringLiteral("DNI_377143561-7_IMG1.slc")));
@@ -141,7 +148,8 @@ TEST_F(RequestPackageTest, ImagesFollowTheSizeRuleAndThePowerOfAttorneyStaysOut)
     documents.staging[0].source = image(QStringLiteral("dni.jpg"), 1770 * 1024);
     EXPECT_FALSE(pack().withinSize);
 
-    documents.staging.append({dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("CIF.jpg"), false, QStringLiteral("CIF")});
+    documents.staging.append(
+        {dir.filePath(QStringLiteral("missing.jpg")), QStringLiteral("CIF.jpg"), false, QStringLiteral("CIF")});
     package = pack();
     EXPECT_TRUE(package.path.isEmpty()) << "a missing attachment builds no package";
     EXPECT_EQ(package.messages.filter(QStringLiteral("No se encuentra el documento ")).size(), 1);
@@ -168,17 +176,23 @@ TEST_F(RequestPackageTest, TamperedEntriesAndUnsafeNamesAreRefused) {
     for (const char* unsafe : {"../evil.sig", "/etc/evil.sig", "a\\b.sig", "C:evil.sig", "..", ""}) {
         EXPECT_FALSE(isPlainEntryName(QString::fromLatin1(unsafe))) << unsafe;
         QString error;
-        EXPECT_FALSE(writeZip(dir.filePath(QStringLiteral("unsafe.zip")), {{QString::fromLatin1(unsafe), "x"}}, &error));
+        EXPECT_FALSE(
+            writeZip(dir.filePath(QStringLiteral("unsafe.zip")), {{QString::fromLatin1(unsafe), "x"}}, &error));
     }
 }
 
 TEST(AuditLog, IsAValidDocumentWhateverTheNames) {
     TRequestDossier dossier;
     dossier.titular = RequestRow(QStringLiteral("titular"),
-                                 {{"Codigo", 12}, {"AR", 7}, {"Nombre", "Ana & <Eva>"}, {"Apellido1", "Muñoz"},
-                                  {"Apellido2", "]]> 5€"}, {"NIFTitular", "12345678Z"}},
+                                 {{"Codigo", 12},
+                                  {"AR", 7},
+                                  {"Nombre", "Ana & <Eva>"},
+                                  {"Apellido1", "Muñoz"},
+                                  {"Apellido2", "]]> 5€"},
+                                  {"NIFTitular", "12345678Z"}},
                                  nullptr);
-    const QByteArray log = auditLog(dossier, QStringLiteral("serial]]>x"), QDateTime(QDate(2026, 12, 14), QTime(9, 5, 1)));
+    const QByteArray log =
+        auditLog(dossier, QStringLiteral("serial]]>x"), QDateTime(QDate(2026, 12, 14), QTime(9, 5, 1)));
     EXPECT_TRUE(log.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
     QDomDocument parsed;
     ASSERT_TRUE(parsed.setContent(log));
