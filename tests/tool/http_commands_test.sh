@@ -14,7 +14,11 @@ printf 'extended=http-test\n' > "$home/extended.properties"
 cat > "$home/script.json" <<'JSON'
 {"routes": {"/ra/registryrequest": {"body": "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"},
             "/plantillas/carta.html": {"body": "<html>carta</html>", "content_type": "text/html"},
-            "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
+            "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"},
+            "/send/ok": {"body": "<OK/>"},
+            "/send/repeat": {"body": "<RESPUESTA error=\"localizator\"/>"},
+            "/send/drop": {"drop": true},
+            "/es/ServiciosWeb/tempmailer/index.php": {"body": "0"}}}
 JSON
 python3 "$peers/authority.py" --cert "$home/ca/server.pem" --key "$home/ca/server.key" --script "$home/script.json" \
   --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
@@ -44,4 +48,20 @@ code=$(t dossier new --ar 7 --type AA Nombre=Ana | sed -n 's/^Codigo=//p')
 check "billing" "result=ok" "$(t ws billing "$code" | grep '^result=')"
 check "billing request recorded" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
 
+# request send: the package posted raw, the answer judged, support mailed on a transport failure.
+printf 'PK\003\004 paquete' > "$home/pkcs_12-7.zip"
+t settings set MAILER url "$base/es/ServiciosWeb/tempmailer/index.php"
+t settings set sendid host "$base/send/ok"
+check "send accepted" "result=accepted" "$(t request send "$home/pkcs_12-7.zip")"
+t settings set sendid host "$base/send/repeat"
+out=$(t request send "$home/pkcs_12-7.zip"); status=$?
+check "send refused" "1 class=localizator" "$status $(head -n 1 <<<"$out")"
+check "refusal message" "message=El certificado solicitado ya existe en el servidor.No puede enviarse la solicitud de nuevo" \
+  "$(tail -n 1 <<<"$out")"
+mails=$(grep -c tempmailer "$home/record.jsonl")
+t settings set sendid host "$base/send/drop"
+check "dropped connection" "class=generic" "$(t request send "$home/pkcs_12-7.zip" | head -n 1)"
+check "one support mail" "$((mails + 1))" "$(grep -c tempmailer "$home/record.jsonl")"
+check "mail names the locator" "12-7" "$(grep tempmailer "$home/record.jsonl" | tail -n 1 | python3 -c \
+  "import sys, json, urllib.parse; print(urllib.parse.parse_qs(json.loads(sys.stdin.read())['body'])['Localizador'][0])")"
 summary
