@@ -4,6 +4,7 @@
 #include "core/TransceiverManager/HttpExchange.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/Hashes.h"
+#include "core/request/RequestDossier.h"
 
 #include <QCryptographicHash>
 #include <QUrl>
@@ -17,7 +18,8 @@ TAuthorityAddresses TAuthorityAddresses::fromSettings(ICFSessionManager& setting
     };
     TAuthorityAddresses addresses;
     addresses.registryRequest = value("sendid", "host", sites.main + QStringLiteral("/ra/registryrequest"));
-    addresses.mailer = value("MAILER", "url", sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
+    addresses.mailer =
+        value("MAILER", "url", sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
     addresses.supportEmail = value("MAILER", "support", QStringLiteral("soporte@velorac.example"));
     addresses.adminEmail = value("MAILER", "admin", QStringLiteral("administracion@velorac.example"));
     addresses.mailerToken = value("MAILER", "token", QStringLiteral("482913"));
@@ -46,8 +48,9 @@ bool AuthorityMail::mailSent(const QString& answer) {
 
 bool AuthorityMail::EnvioEmailErrorRed(const QString& errorText, const QString& locator, const QString& operatorName) {
     const QString text = QStringLiteral("Este email ha sido generado por el programa, por favor no responda.\n") +
-                         QStringLiteral("Se ha producido un error al intentar enviar los datos de la solicitud del "
-                                        "certificado a Velor.\n") +
+                         QStringLiteral(
+                             "Se ha producido un error al intentar enviar los datos de la solicitud del "
+                             "certificado a Velor.\n") +
                          QStringLiteral("Localizador: ") + locator + QLatin1Char('\n') + QStringLiteral("Nombre AR: ") +
                          operatorName + QLatin1Char('\n') + QStringLiteral("El error es el siguiente:\n") + errorText +
                          QLatin1Char('\n');
@@ -102,10 +105,52 @@ bool AuthorityMail::enviarCorreoPassword(const QString& destination, const QStri
                                 {"Firma", QString()}},
                                &reason);
     if (!answer) {
-        if (failure) *failure = QStringLiteral("No se ha podido conectar con: ") + m_addresses.mailer + QStringLiteral("\n\r") + reason;
+        if (failure)
+            *failure =
+                QStringLiteral("No se ha podido conectar con: ") + m_addresses.mailer + QStringLiteral("\n\r") + reason;
         return false;
     }
     return mailSent(answerText(answer));
+}
+
+QString passwordMailBody(QString templateText, const TPasswordMail& mail, const QString& password,
+                         const QDateTime& now) {
+    QString type = mail.certificateType;
+    type.replace(QStringLiteral("á"), QStringLiteral("&aacute;"))
+        .replace(QStringLiteral("é"), QStringLiteral("&eacute;"))
+        .replace(QStringLiteral("í"), QStringLiteral("&iacute;"))
+        .replace(QStringLiteral("ó"), QStringLiteral("&oacute;"))
+        .replace(QStringLiteral("ú"), QStringLiteral("&uacute;"));
+    return templateText.replace(QStringLiteral("{OperadorAR}"), mail.operatorName)
+        .replace(QStringLiteral("{Contrasenyacorreo}"), password)
+        .replace(QStringLiteral("{TipoCertificado}"), type)
+        .replace(QStringLiteral("{Titular}"), mail.subscriber)
+        .replace(QStringLiteral("{Solicitante}"), mail.applicant)
+        .replace(QStringLiteral("{Responsable}"), mail.responsible)
+        .replace(QStringLiteral("{Localizador}"), mail.locator)
+        .replace(QStringLiteral("{FechaConclusion}"), now.toString(QStringLiteral("dd/MM/yyyy")))
+        .replace(QStringLiteral("{HoraConclusion}"), now.toString(QStringLiteral("HH:mm:ss")));
+}
+
+TPasswordMail passwordMailOf(const TRequestDossier& dossier, const QString& operatorName,
+                             const QString& certificateType, const QString& destination) {
+    const auto t = [&dossier](const char* field) { return dossier.titular.text(QLatin1String(field)); };
+    const auto x = [&dossier](const char* field) { return dossier.extratitular.text(QLatin1String(field)); };
+    const auto e = [&dossier](const char* field) { return dossier.extensiontitular.text(QLatin1String(field)); };
+    TPasswordMail mail;
+    mail.destination = destination;
+    mail.operatorName = operatorName;
+    mail.certificateType = certificateType;
+    mail.subscriber = QStringList{"A1", "F2", "Fi", "AA", "PK", "SD", "SL"}.contains(dossier.type())
+                          ? t("Nombre") + QLatin1Char(' ') + t("Apellido1") + QLatin1Char(' ') + t("Apellido2")
+                          : t("CommonName");
+    mail.applicant = x("NombreRepresentante") + QLatin1Char(' ') + x("Apellido1Representante") + QLatin1Char(' ') +
+                     x("Apellido2Representante");
+    mail.responsible =
+        e("RESP_Nombre") + QLatin1Char(' ') + e("RESP_Apellido1") + QLatin1Char(' ') + e("RESP_Apellido2");
+    if (mail.responsible.trimmed().isEmpty()) mail.responsible = mail.applicant;
+    mail.locator = t("Codigo").trimmed() + QLatin1Char('-') + t("AR").trimmed();
+    return mail;
 }
 
 MailerPost httpsMailerPost(ICFSessionManager& settings) {
@@ -127,7 +172,8 @@ MailerPost httpsMailerPost(ICFSessionManager& settings) {
         request.timeoutSeconds = 90;
         const THttpResponse response = performHttp(request);
         if (response.transportFailed() || response.resultCode != 200) {
-            if (failure) *failure = response.message.isEmpty() ? QString::number(response.resultCode) : response.message;
+            if (failure)
+                *failure = response.message.isEmpty() ? QString::number(response.resultCode) : response.message;
             return std::nullopt;
         }
         return QString::fromLatin1(response.body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -10,6 +11,7 @@
 namespace tessaly {
 
 class ICFSessionManager;
+struct TRequestDossier;
 
 // The authority's addresses and shared values of an installation (settings
 // with the authority's defaults).
@@ -25,8 +27,8 @@ struct TAuthorityAddresses {
 };
 
 // Posts one form to the mailer; answers its body, or none when the post failed.
-using MailerPost = std::function<std::optional<QString>(const QString& url, const QList<QPair<QString, QString>>& fields,
-                                                        QString* failure)>;
+using MailerPost = std::function<std::optional<QString>(
+    const QString& url, const QList<QPair<QString, QString>>& fields, QString* failure)>;
 
 // The authority's web mailer: the password mail, the network-failure mail
 // to technical support and the notification mail.
@@ -44,10 +46,12 @@ public:
     // EnvioEmailErrorRed: true when the mailer answered exactly "0".
     bool EnvioEmailErrorRed(const QString& errorText, const QString& locator, const QString& operatorName);
     // EnvioEmailError2.
-    bool EnvioEmailError2(const QString& destination, const QString& subject, const QString& text, const QString& locator);
+    bool EnvioEmailError2(const QString& destination, const QString& subject, const QString& text,
+                          const QString& locator);
     // enviarCorreoPassword with the filled BODY; true without sending when PASSWORD is empty.
     // FAILURE gets the connection message when the post fails.
-    bool enviarCorreoPassword(const QString& destination, const QString& password, const QString& body, QString* failure);
+    bool enviarCorreoPassword(const QString& destination, const QString& password, const QString& body,
+                              QString* failure);
 
     const TAuthorityAddresses& addresses() const { return m_addresses; }
 
@@ -55,6 +59,24 @@ private:
     TAuthorityAddresses m_addresses;
     MailerPost m_post;
 };
+
+// What the password mail says, besides the password.
+struct TPasswordMail {
+    QString destination;
+    QString operatorName;     // {OperadorAR}: the RA certificate's common name
+    QString subscriber;       // {Titular}
+    QString applicant;        // {Solicitante}
+    QString responsible;      // {Responsable}
+    QString locator;          // {Localizador}
+    QString certificateType;  // {TipoCertificado}
+};
+// The mail body: TEMPLATE (the CORREO_ template) with its placeholders filled
+// in the product's order; lower-case accented vowels of the type become entities.
+QString passwordMailBody(QString templateText, const TPasswordMail& mail, const QString& password,
+                         const QDateTime& now);
+// The values of the subscriber's mail from the dossier.
+TPasswordMail passwordMailOf(const TRequestDossier& dossier, const QString& operatorName,
+                             const QString& certificateType, const QString& destination);
 
 // The production post: an https form post through the transceiver (the
 // password digits travel in it, so never plain http).

@@ -14,7 +14,8 @@ QString alertSendError(const QString& errorClass, const QString& adminEmail) {
     if (errorClass == QLatin1String("generic"))
         return QStringLiteral("No se ha podido conectar con Velor AC al intentar enviar la solicitud");
     if (errorClass == QLatin1String("localizator"))
-        return QStringLiteral("El certificado solicitado ya existe en el servidor.No puede enviarse la solicitud de nuevo");
+        return QStringLiteral(
+            "El certificado solicitado ya existe en el servidor.No puede enviarse la solicitud de nuevo");
     if (errorClass == QLatin1String("authentication"))
         return QStringLiteral("El certificado del registrador no está asignado al usuario.");
     if (errorClass == QLatin1String("authorization"))
@@ -23,8 +24,10 @@ QString alertSendError(const QString& errorClass, const QString& adminEmail) {
         return QStringLiteral("El certificado está relacionado con un usuario dado de baja del sistema.");
     if (errorClass == QLatin1String("cms"))
         return QStringLiteral(
-                   "El formato del paquete CMS no es válido (truncado, no binario, firma no coincide, etc..).\n\rCausas "
-                   "posibles del error: \n\r- Certificado de Autoridad de Registro caducado.\n\rPara comprobar la validez "
+                   "El formato del paquete CMS no es válido (truncado, no binario, firma no coincide, "
+                   "etc..).\n\rCausas "
+                   "posibles del error: \n\r- Certificado de Autoridad de Registro caducado.\n\rPara comprobar la "
+                   "validez "
                    "de su certificado de AR debe ejecutar el Corvex\n\rque contiene el certificado de AR. Si el "
                    "certificado que tiene la marca (AR Nivel 2)\n\rNO aparece en verde, su certificado no es válido; "
                    "deberá solicitar \n\run nuevo certificado de AR.\n\rPara ello contacte con Velor AC en ") +

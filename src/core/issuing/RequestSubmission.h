@@ -16,9 +16,9 @@ class IOperator;
 // What the authority said of a package.
 struct TSubmissionVerdict {
     bool accepted = false;
-    QString errorClass;                  // "generic" after a transport failure, else the refusal's class
-    QString alert;                       // the message for the operator (may be empty)
-    std::optional<int> transportCode;    // set for a transport failure
+    QString errorClass;                // "generic" after a transport failure, else the refusal's class
+    QString alert;                     // the message for the operator (may be empty)
+    std::optional<int> transportCode;  // set for a transport failure
 };
 
 // The message of a refusal class; empty for a class the product does not know.

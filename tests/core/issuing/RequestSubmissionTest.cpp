@@ -1,6 +1,7 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/RequestSubmission.h"
+#include "core/request/RequestDossier.h"
 #include "support/LoopbackPeers.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
@@ -29,9 +30,7 @@ TEST(JudgeAnswer, ReadsTheRootElementExactly) {
         {"<OK/>", true, "", ""},
         {"<?xml version=\"1.0\"?><OK>aceptada</OK>", true, "", ""},
         {"<ok/>", false, "", ""},
-        {"<Refused class=\"localizator\"/>",
-         false,
-         "localizator",
+        {"<Refused class=\"localizator\"/>", false, "localizator",
          "El certificado solicitado ya existe en el servidor.No puede enviarse la solicitud de nuevo"},
         {"<R error=\"xml\" other=\"cms\"/>", false, "xml", "El formato del XML del paquete no es válido."},
         {"<R error=\"nueva\"/>", false, "nueva", ""},
@@ -40,7 +39,8 @@ TEST(JudgeAnswer, ReadsTheRootElementExactly) {
         {"<OK><sin cerrar>", false, "generic", "No se ha podido conectar con Velor AC al intentar enviar la solicitud"},
     };
     for (const auto& c : cases) {
-        const TSubmissionVerdict verdict = judgeAnswer(QByteArray(c.answer), QStringLiteral("admin@velorac.example"), appIni);
+        const TSubmissionVerdict verdict =
+            judgeAnswer(QByteArray(c.answer), QStringLiteral("admin@velorac.example"), appIni);
         EXPECT_EQ(verdict.accepted, c.accepted) << c.answer;
         EXPECT_EQ(verdict.errorClass, QString::fromUtf8(c.errorClass)) << c.answer;
         EXPECT_EQ(verdict.alert, QString::fromUtf8(c.alert)) << c.answer;
@@ -62,9 +62,8 @@ TEST(AuthorityMail, AnswerRules) {
         bool mailSent;
         bool networkMailSent;
     } cases[] = {
-        {"OK", false, false},      {"Enviado OK", true, false}, {"xOK\n", true, false},
-        {"0", false, true},        {"0\n", false, true},        {"0\nmas", false, false},
-        {"correo ok", true, false},
+        {"OK", false, false}, {"Enviado OK", true, false}, {"xOK\n", true, false},     {"0", false, true},
+        {"0\n", false, true}, {"0\nmas", false, false},    {"correo ok", true, false},
     };
     for (const auto& c : cases) {
         const QString answer = AuthorityMail::answerText(QString::fromLatin1(c.body));
@@ -93,17 +92,39 @@ TEST(AuthorityMail, FormsCarryTheirFieldsInOrder) {
     for (const auto& [name, value] : posted[0]) names.append(name);
     EXPECT_EQ(names, (QStringList{"token", "destino", "DirEnvio", "Nombre", "Asunto", "Cuerpo", "body", "Firma",
                                   "Localizador", "NombreAR", "Pais", "DNI", "Password", "ComprobarEmail", "Otros"}));
-    EXPECT_EQ(posted[0][7].second, QString::fromLatin1(QCryptographicHash::hash("soporte@velorac.testVl4rMa1lK3y!",
-                                                                                 QCryptographicHash::Sha1)
-                                                           .toHex()
-                                                           .toUpper()));
+    EXPECT_EQ(
+        posted[0][7].second,
+        QString::fromLatin1(
+            QCryptographicHash::hash("soporte@velorac.testVl4rMa1lK3y!", QCryptographicHash::Sha1).toHex().toUpper()));
     EXPECT_TRUE(posted[0][5].second.contains(QStringLiteral("Localizador: 12-7\nNombre AR: MARIA NUÑEZ\n")));
 
-    EXPECT_TRUE(mail.enviarCorreoPassword(QStringLiteral("ana@ejemplo.es"), QString(), QStringLiteral("cuerpo"), nullptr));
+    EXPECT_TRUE(
+        mail.enviarCorreoPassword(QStringLiteral("ana@ejemplo.es"), QString(), QStringLiteral("cuerpo"), nullptr));
     EXPECT_EQ(posted.size(), 1) << "an empty password sends nothing";
-    EXPECT_FALSE(mail.enviarCorreoPassword(QStringLiteral("ana@ejemplo.es"), QStringLiteral("5678"), QStringLiteral("cuerpo"),
-                                           nullptr))
+    EXPECT_FALSE(mail.enviarCorreoPassword(QStringLiteral("ana@ejemplo.es"), QStringLiteral("5678"),
+                                           QStringLiteral("cuerpo"), nullptr))
         << "the answer \"0\" does not hold OK";
+}
+
+TEST(AuthorityMail, PasswordMailFillsItsTemplate) {
+    TRequestDossier dossier;
+    dossier.titular = RequestRow(
+        QStringLiteral("titular"),
+        {{"TipoCert", "AB"}, {"Codigo", 12}, {"AR", 7}, {"CommonName", "Ñandú SL"}, {"Nombre", "Ana"}}, nullptr);
+    dossier.extratitular = RequestRow(
+        QStringLiteral("extratitular"),
+        {{"NombreRepresentante", "José"}, {"Apellido1Representante", "Ruiz"}, {"Apellido2Representante", "Gil"}},
+        nullptr);
+    const TPasswordMail mail = passwordMailOf(dossier, QStringLiteral("MARIA"), QStringLiteral("Persona Jurídica Ñ Á"),
+                                              QStringLiteral("ana@ejemplo.es"));
+    EXPECT_EQ(mail.subscriber, QStringLiteral("Ñandú SL"));
+    EXPECT_EQ(mail.responsible, QStringLiteral("José Ruiz Gil")) << "no responsible person: the applicant";
+    EXPECT_EQ(
+        passwordMailBody(QStringLiteral("{OperadorAR}|{Contrasenyacorreo}|{TipoCertificado}|{Titular}|{Solicitante}|"
+                                        "{Responsable}|{Localizador}|{FechaConclusion}|{HoraConclusion}"),
+                         mail, QStringLiteral("5678"), QDateTime(QDate(2026, 12, 14), QTime(9, 5, 1))),
+        QStringLiteral(
+            "MARIA|5678|Persona Jur&iacute;dica Ñ Á|Ñandú SL|José Ruiz Gil|José Ruiz Gil|12-7|14/12/2026|09:05:01"));
 }
 
 class SubmissionTest : public ::testing::Test {
@@ -126,13 +147,15 @@ protected:
         addresses.supportEmail = QStringLiteral("soporte@velorac.test");
         AuthorityMail mail(addresses, httpsMailerPost(settings));
         RequestSubmission submission(settings, &cipher, op, mail, QDir(ws.path()).filePath(QStringLiteral("app.ini")));
-        const bool accepted = submission.SendToServer(packagePath, QStringLiteral("12-7"), QStringLiteral("MARIA"), alert, false);
+        const bool accepted =
+            submission.SendToServer(packagePath, QStringLiteral("12-7"), QStringLiteral("MARIA"), alert, false);
         lastError = submission.FLastError();
         return accepted;
     }
     static QJsonObject answering(const QJsonObject& registry) {
-        return QJsonObject{{"routes", QJsonObject{{"/ra/registryrequest", registry},
-                                                  {"/es/ServiciosWeb/tempmailer/index.php", QJsonObject{{"body", "0"}}}}}};
+        return QJsonObject{
+            {"routes", QJsonObject{{"/ra/registryrequest", registry},
+                                   {"/es/ServiciosWeb/tempmailer/index.php", QJsonObject{{"body", "0"}}}}}};
     }
 
     test::TempWorkstation ws;
@@ -168,7 +191,8 @@ TEST_F(SubmissionTest, TransportFailuresMailSupportOnce) {
         EXPECT_TRUE(alert.startsWith(QStringLiteral("Error de conexión ("))) << alert.toStdString();
         const QList<QJsonObject> requests = authority.requests();
         ASSERT_EQ(requests.size(), 2);
-        EXPECT_EQ(requests[1][QStringLiteral("path")].toString(), QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
+        EXPECT_EQ(requests[1][QStringLiteral("path")].toString(),
+                  QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
         const QUrlQuery form(requests[1][QStringLiteral("body")].toString());
         EXPECT_EQ(form.queryItemValue(QStringLiteral("Localizador")), QStringLiteral("12-7"));
     }
