@@ -13,20 +13,33 @@ A route is one answer, or a list of answers given in turn (the last one
 repeats). An answer may also say "content_type", "delay" (seconds before
 answering), "drop" (close the connection without an answer), "gzip"
 (compress the body), "repeat" (the body that many times over, for large
-answers) and "trickle" (send the body at that many bytes a second). Bodies are Latin-1 text. The chosen port is printed as
-"PORT <n>" on standard output. It stops on SIGTERM, and when stdin closes
-unless started with --until-killed.
+answers) and "trickle" (send the body at that many bytes a second). Bodies
+are Latin-1 text. The chosen port is printed as "PORT <n>" on standard
+output. It stops on SIGTERM, and when stdin closes unless started with
+--until-killed.
+
+A route with "verify": CA_PEM is the registry-request service itself: it opens
+the posted package (a ZIP), checks every entry name, every CMS signature with
+`openssl cms -verify` against CA_PEM, the expected entries, the identification
+file and that the request's extension 2.999.1.19 is the package's locator, and
+answers <OK/>, or a refusal <RESPUESTA error="CLASS"/> with class "cms" (a bad
+signature), "xml" (a missing or unexpected entry) or "localizator" (a locator
+already accepted). "class": NAME makes it refuse with that class instead.
 """
 import argparse
 import gzip
 import http.server
+import io
 import json
+import re
 import signal
 import socket
 import ssl
+import subprocess
 import sys
 import threading
 import time
+import zipfile
 
 
 class Authority(http.server.BaseHTTPRequestHandler):
@@ -45,6 +58,8 @@ class Authority(http.server.BaseHTTPRequestHandler):
             with open(self.server.record, "a", encoding="utf-8") as out:
                 out.write(json.dumps(record) + "\n")
             answer = self.server.next_answer(self.path.split("?")[0])
+        if answer.get("verify"):
+            answer = {"body": self.server.registry(body, answer)}
         if answer.get("delay"):
             time.sleep(float(answer["delay"]))
         if answer.get("drop"):
@@ -88,6 +103,49 @@ class Server(http.server.ThreadingHTTPServer):
         self.turns = {}
         self.record = record
         self.lock = threading.Lock()
+        self.accepted = set()
+
+    def registry(self, package, route):
+        """Judges a request package as the authority does."""
+        def refuse(name):
+            return '<RESPUESTA error="%s"/>' % name
+        if route.get("class"):
+            return refuse(route["class"])
+        try:
+            archive = zipfile.ZipFile(io.BytesIO(package))
+            entries = {info.filename: archive.read(info) for info in archive.infolist()}
+        except (zipfile.BadZipFile, OSError):
+            return refuse("xml")
+        if any(not name or "/" in name or "\\" in name or name.startswith("..") for name in entries):
+            return refuse("xml")
+        locators = [name[:-len("_identificacion.sig")] for name in entries if name.endswith("_identificacion.sig")]
+        if len(locators) != 1:
+            return refuse("xml")
+        locator = locators[0]
+        expected = ["_pkcs.sig", "_pkcs_admin.sig", "_pkcs_leyends.sig", "_pkcs_contrato.sig",
+                    "_pkcs_actaidentidad.sig", "_logAuditor.sig", "_pkcs_client.sig", "_identificacion.sig"]
+        if any(locator + suffix not in entries for suffix in expected):
+            return refuse("xml")
+        contents = {}
+        for name, data in entries.items():
+            if not name.endswith(".sig") or name.endswith("_client.sig"):
+                continue
+            verified = subprocess.run(["openssl", "cms", "-verify", "-inform", "DER", "-CAfile", route["verify"],
+                                       "-binary"], input=data, capture_output=True)
+            if verified.returncode != 0:
+                return refuse("cms")
+            contents[name] = verified.stdout
+        if contents[locator + "_identificacion.sig"].split(b"\r\n")[0].decode("latin-1") != locator:
+            return refuse("xml")
+        request = contents[locator + "_pkcs.sig"].decode("utf-8")
+        extension = re.search(r"<ExtensionOID>2\.999\.1\.19</ExtensionOID>\s*<ExtensionValue>([^<]*)</ExtensionValue>",
+                              request)
+        if not extension or extension.group(1) != locator:
+            return refuse("xml")
+        if locator in self.accepted:
+            return refuse("localizator")
+        self.accepted.add(locator)
+        return "<OK/>"
 
     def next_answer(self, path):
         route = self.routes.get(path, self.default)

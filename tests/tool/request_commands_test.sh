@@ -6,7 +6,9 @@ set -u
 tool=$1
 peers=$2
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+server_pid=
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
+trap cleanup EXIT
 bash "$peers/make_test_tokens.sh" "$home" || exit 1
 export SOFTHSM2_CONF=$home/softhsm2.conf
 module=/usr/lib/softhsm/libsofthsm2.so
@@ -94,6 +96,26 @@ t package verify "$home/slip.zip" --ca "$home/ca.pem" >/dev/null; check "zip-sli
 check "zip-slip entry named" "FAIL" "$(t package verify "$home/slip.zip" --ca "$home/ca.pem" | grep '^entry=\.\./' | cut -d' ' -f2)"
 check "no work files left" "" "$(ls "$home" | grep -E '\.(slc|doc)$')"
 TESSALY_PIN=0000 t request package "$code" --serial "$serial" >/dev/null 2>&1; check "wrong PIN builds nothing" "1" "$?"
+
+# The loopback authority judges the package as the real one: signatures, entries, locator, repeats.
+mkdir -p "$home/tls" && bash "$peers/make_test_ca.sh" "$home/tls" >/dev/null || exit 1
+printf '{"routes": {"/ra/registryrequest": {"verify": "%s"}, "/bad": {"verify": "%s", "class": "authorization"}}}' \
+  "$home/ca.pem" "$home/ca.pem" > "$home/script.json"
+python3 "$peers/authority.py" --cert "$home/tls/server.pem" --key "$home/tls/server.key" --script "$home/script.json" \
+  --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
+server_pid=$!
+for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
+base="https://127.0.0.1:$(sed -n 's/^PORT //p' "$home/port.txt")"
+t settings set SSL cafile "$home/tls/ca.pem"
+t settings set MAILER url "$base/mailer"
+t settings set sendid host "$base/ra/registryrequest"
+check "the authority accepts the package" "result=accepted" "$(t request send "$zip")"
+check "a repeat is refused" "class=localizator" "$(t request send "$zip" | head -n 1)"
+cp "$home/tampered.zip" "$home/pkcs_$code-8.zip"
+check "a tampered package is refused" "class=cms" "$(t request send "$home/pkcs_$code-8.zip" | head -n 1)"
+t settings set sendid host "$base/bad"
+check "a class on request" "message=El certificado se reconoce pero el registrador no tiene permisos para publicar XMLs." \
+  "$(t request send "$zip" | tail -n 1)"
 
 err=$(t request xml 4711 --serial "$serial" --module "$module" "$home/none" 2>&1); status=$?
 check "unknown dossier" "1 tessaly-tool: no dossier 4711" "$status $err"
