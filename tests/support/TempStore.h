@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace tessaly::test {
 
@@ -15,6 +16,13 @@ namespace tessaly::test {
 class TempStore {
 public:
     TempStore();
+
+    // A new, saved dossier through the window's road (code from the clock,
+    // defaults, save) of TYPE with VALUES: "Field" of titular, or
+    // "table.Field" of a child table (set once the dossier is saved).
+    // CODE, when given, replaces the code from the clock.
+    using Values = QList<QPair<QString, QVariant>>;
+    qint64 newDossier(const QString& type, const Values& values = {}, std::optional<qint64> code = std::nullopt);
 
     QTemporaryDir dir;
     TDMSettings settings;

@@ -11,7 +11,7 @@
 namespace tessaly {
 namespace {
 
-using Values = QList<QPair<QString, QVariant>>;
+using Values = test::TempStore::Values;
 
 TEST(CertificateFamily, FollowsTheTypeSubtypeAndDevice) {
     const struct {
@@ -111,19 +111,7 @@ const Values kComplete = {
 class DocumentsTest : public ::testing::Test, protected test::TempStore {
 protected:
     void newDossier(const QString& type, const Values& values) {
-        tdm->appendDossier();
-        TableHandle& main = tdm->ViewMain();
-        main.setValue(QStringLiteral("TipoCert"), type);
-        Values children;
-        for (const auto& [field, value] : values) {
-            if (field.contains(QLatin1Char('.')))
-                children.append({field, value});
-            else
-                main.setValue(field, value);
-        }
-        ASSERT_TRUE(main.post());
-        for (const auto& [field, value] : children)
-            tdm->setField(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1), value);
+        TempStore::newDossier(type, values);
         dossier = readRequestDossier(*tdm);
     }
     TDocumentContext context(const QString& country = QStringLiteral("es")) {

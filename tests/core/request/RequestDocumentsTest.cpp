@@ -12,7 +12,7 @@
 namespace tessaly {
 namespace {
 
-using Values = QList<QPair<QString, QVariant>>;
+using Values = test::TempStore::Values;
 
 // The path of the first place where two element trees differ, or empty.
 QString firstDifference(const XmlNode& expected, const XmlNode& actual, const QString& path) {
@@ -123,24 +123,10 @@ protected:
         file.write(lines);
     }
 
-    // A saved dossier of TYPE with VALUES ("Field" of titular or "table.Field" of a child table).
+    // A saved dossier of TYPE, with codes of its own so the locator in the documents does not follow the clock.
     void newDossier(const QString& type, const Values& values) {
         suppress(type);
-        tdm->appendDossier();
-        TableHandle& main = tdm->ViewMain();
-        // Codes of their own so the locator in the documents does not follow the clock.
-        main.setValue(QStringLiteral("Codigo"), ++m_lastCode);
-        main.setValue(QStringLiteral("TipoCert"), type);
-        Values children;
-        for (const auto& [field, value] : values) {
-            if (field.contains(QLatin1Char('.')))
-                children.append({field, value});
-            else
-                main.setValue(field, value);
-        }
-        ASSERT_TRUE(main.post());
-        for (const auto& [field, value] : children)
-            tdm->setField(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1), value);
+        TempStore::newDossier(type, values, ++m_lastCode);
     }
 
     TRequestDocuments build(const TRequestOptions& options = {}) {

@@ -24,15 +24,6 @@ namespace {
 
 class TDMTest : public ::testing::Test, protected test::TempStore {
 protected:
-    // A new dossier through the window's road: code from the clock, defaults, save.
-    qint64 newDossier(const QString& type, const QList<QPair<QString, QVariant>>& values = {}) {
-        tdm->appendDossier();
-        TableHandle& main = tdm->ViewMain();
-        main.setValue(QStringLiteral("TipoCert"), type);
-        for (const auto& [field, value] : values) main.setValue(field, value);
-        main.post();
-        return main.value(QStringLiteral("Codigo")).toLongLong();
-    }
     qint64 count(const QString& table, const QString& where = QStringLiteral("1"), const QVariantList& values = {}) {
         return tdm->store()
             .database()
