@@ -59,6 +59,10 @@ int runRequestPackage(ToolContext& context, QStringList args) {
     request.auditLog = auditLog(dossier, serial, QDateTime::currentDateTime());
     request.clientPassword = generateClientPassword();
     request.affixes = TClientCopyAffixes::fromSettings(context.settings());
+    AuthorityMail mail(TAuthorityAddresses::fromSettings(context.settings()), httpsMailerPost(context.settings()));
+    request.notifySupport = [&mail, &request](const QString& subject, const QString& text) {
+        mail.EnvioEmailError2(mail.addresses().supportEmail, subject, text, request.locator);
+    };
     if (request.texts.contract.isEmpty()) throw ToolError(QStringLiteral("TIPO NO CONTROLADO"));
 
     TokenDocumentSigner signer(certificate, ToolContext::readPin());

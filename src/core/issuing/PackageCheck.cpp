@@ -35,6 +35,11 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
         TEntryCheck entry{name, false, {}};
         if (!isPlainEntryName(name)) {
             entry.reason = QStringLiteral("not a plain file name");
+        } else if (name.startsWith(QLatin1String("REF_REA_")) && name.endsWith(QLatin1String(".slc"))) {
+            // The REA document: signed, named by its date rather than the locator.
+            const auto verified = cmssignature::verify(bytes, caFile, &error);
+            entry.ok = verified && verified->document.startsWith("NDIGITALIZADOS=");
+            if (!entry.ok) entry.reason = verified ? QStringLiteral("not an REA document") : error;
         } else if (name.endsWith(QLatin1String(".slc"))) {
             // An attached image, as scanned: TYPE_LOCATOR_IMGn.slc.
             entry.ok = !l.isEmpty() && name.contains(QLatin1Char('_') + l + QStringLiteral("_IMG"));

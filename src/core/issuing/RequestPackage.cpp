@@ -154,6 +154,14 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
             complete = false;
             continue;
         }
+        if (image.source.contains(QLatin1String("ZIP_Doc_")) && request.notifySupport)
+            request.notifySupport(
+                QStringLiteral("Correo enviado automaticamente por el ZEQA al procesar el loc:") + l,
+                QStringLiteral(
+                    "Posible error en conversion de documentos a PDF.\r\n Los documentos llegaran al servidor en "
+                    "un .zip, en lugar de en un .pdf.\r\nDe ser posible dichos archivos deben ser analizados "
+                    "para determinar la causa por la cual no pudieron convertirse a .pdf\r\n\r\nTeam de "
+                    "desarrollo del ZEQA, CA y la VELORCT"));
         if (result.withinSize && !imageWithinSize(file.size())) result.withinSize = false;
         if (image.documentType == QLatin1String("PoderR.")) {
             // The power of attorney travels on the subscriber's token and to the authority's upload, not in the
@@ -166,6 +174,19 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
     if (!complete) {
         result.failure = QStringLiteral("Faltan documentos asociados");
         return result;
+    }
+    if (request.reaScannedDocuments) {
+        // The REA document: the number of scanned documents, signed.
+        const QString name = QStringLiteral("REF_REA_") +
+                             request.today.addDays(21).toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_IMG") +
+                             QString::number(documents.staging.size() + 1) + QStringLiteral(".slc");
+        const auto signature =
+            signer.sign("NDIGITALIZADOS=" + QByteArray::number(*request.reaScannedDocuments) + "\r\n", &error);
+        if (!signature) {
+            result.failure = QStringLiteral("%1 no firmado: %2").arg(name, error);
+            return result;
+        }
+        entries.append({name, *signature});
     }
     if (!writeZip(packagePath, entries, &error)) {
         result.failure = error;

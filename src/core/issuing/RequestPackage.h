@@ -3,10 +3,12 @@
 #include "core/request/RequestDocuments.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessaly {
@@ -57,6 +59,13 @@ struct TPackageRequest {
     QByteArray auditLog;
     QString clientPassword;
     TClientCopyAffixes affixes;
+    // With the window's REA tab enabled: the number of scanned documents,
+    // which travels signed in the REA document.
+    std::optional<int> reaScannedDocuments;
+    // Tells technical support (subject, text) when an attachment arrived as a
+    // ZIP instead of a PDF; none sends nothing.
+    std::function<void(const QString& subject, const QString& text)> notifySupport;
+    QDate today = QDate::currentDate();
 };
 
 struct TPackageResult {

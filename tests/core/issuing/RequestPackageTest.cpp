@@ -155,6 +155,25 @@ TEST_F(RequestPackageTest, ImagesFollowTheSizeRuleAndThePowerOfAttorneyStaysOut)
     EXPECT_EQ(package.messages.filter(QStringLiteral("No se encuentra el documento ")).size(), 1);
 }
 
+TEST_F(RequestPackageTest, ReaDocumentAndZipAttachmentsNotice) {
+    QStringList notices;
+    request.notifySupport = [&notices](const QString& subject, const QString&) { notices.append(subject); };
+    request.reaScannedDocuments = 3;
+    request.today = QDate(2026, 12, 14);
+    documents.staging = {
+        {image(QStringLiteral("ZIP_Doc_dni.zip"), 100), QStringLiteral("DNI.zip"), true, QStringLiteral("DNI")}};
+    const TPackageResult package = pack();
+    ASSERT_EQ(package.failure, QString());
+    EXPECT_EQ(package.entries.last(), QStringLiteral("REF_REA_20270104_IMG2.slc"));
+    EXPECT_EQ(notices,
+              QStringList{QStringLiteral("Correo enviado automaticamente por el ZEQA al procesar el loc:377143561-7")});
+    const auto entries = *readZip(package.path, nullptr);
+    const auto verified = cmssignature::verify(entries.last().second, ca, nullptr);
+    ASSERT_TRUE(verified.has_value());
+    EXPECT_EQ(verified->document, QByteArray("NDIGITALIZADOS=3\r\n"));
+    EXPECT_TRUE(checkPackage(package.path, ca, request.clientPassword, request.affixes).ok());
+}
+
 TEST_F(RequestPackageTest, AnUnsignedDocumentStopsThePackage) {
     signer.failAt = 3;
     const TPackageResult package = pack();
