@@ -49,7 +49,9 @@ private:
         // Documents of about the sizes of a real request.
         XmlNode applicant = documents.ApplicationForm.root().child(QStringLiteral("Applicant"));
         for (int i = 0; i < 60; ++i)
-            applicant.child(QStringLiteral("Attributes")).add(QStringLiteral("Attribute")).set(QStringLiteral("AttributeValue"), QStringLiteral("valor %1").arg(i));
+            applicant.child(QStringLiteral("Attributes"))
+                .add(QStringLiteral("Attribute"))
+                .set(QStringLiteral("AttributeValue"), QStringLiteral("valor %1").arg(i));
     }
     QTemporaryDir m_dir;
 };
@@ -58,7 +60,8 @@ TPackageRequest packageRequest(const TRequestDocuments& documents) {
     TPackageRequest request;
     request.locator = QStringLiteral("377143561-7");
     request.documents = &documents;
-    const QString page = QStringLiteral("<html><body>") + QString(6000, QLatin1Char('x')) + QStringLiteral("</body></html>");
+    const QString page =
+        QStringLiteral("<html><body>") + QString(6000, QLatin1Char('x')) + QStringLiteral("</body></html>");
     request.texts = {page, page, QString(), QStringLiteral("acta")};
     request.auditLog = QByteArray(400, 'a');
     request.clientPassword = QStringLiteral("12345678");
@@ -78,7 +81,8 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
     TCertificateAR certificate(bridge);
     const TTokenInfo* token = nullptr;
     for (int i = 0; i < bridge.getTokenCount(); ++i)
-        if (bridge.getLabel(bridge.getSerialNumber(i)) == QLatin1String("RA Operador")) token = tokens.find(bridge.getSerialNumber(i));
+        if (bridge.getLabel(bridge.getSerialNumber(i)) == QLatin1String("RA Operador"))
+            token = tokens.find(bridge.getSerialNumber(i));
     if (!token) {
         state.SkipWithError("no RA token");
         return;
@@ -95,7 +99,8 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
     PKCS11_enumerate_slots(ctx, &slotList, &count);
     PKCS11_SLOT* slot = nullptr;
     for (unsigned int i = 0; i < count; ++i)
-        if (slotList[i].token && QLatin1String(slotList[i].token->label) == QLatin1String("RA Operador")) slot = &slotList[i];
+        if (slotList[i].token && QLatin1String(slotList[i].token->label) == QLatin1String("RA Operador"))
+            slot = &slotList[i];
     PKCS11_login(slot, 0, "1234");
     PKCS11_CERT* certs = nullptr;
     unsigned int certCount = 0;
@@ -104,10 +109,14 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
     for (unsigned int i = 0; i < certCount; ++i)
         if (QLatin1String(certs[i].label) == QLatin1String("ra")) signerCert = &certs[i];
     EVP_PKEY* key = PKCS11_get_private_key(PKCS11_find_key(signerCert));
-    const QList<QByteArray> contents = {request.documents->ApplicationForm.toBytes(), request.texts.contract.toUtf8(), request.auditLog,
-                                        request.texts.identification.toUtf8(), request.texts.acta.toUtf8(),
+    const QList<QByteArray> contents = {request.documents->ApplicationForm.toBytes(),
+                                        request.texts.contract.toUtf8(),
+                                        request.auditLog,
+                                        request.texts.identification.toUtf8(),
+                                        request.texts.acta.toUtf8(),
                                         request.documents->ApplicationExtraForm.toBytes(),
-                                        request.documents->ApplicationLeyendsForm.toBytes(), QByteArray(60, 'i')};
+                                        request.documents->ApplicationLeyendsForm.toBytes(),
+                                        QByteArray(60, 'i')};
 
     using Clock = std::chrono::steady_clock;
     Clock::duration program{}, floor{};
@@ -118,7 +127,8 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
         const auto middle = Clock::now();
         QList<ZipEntry> entries;
         for (const QByteArray& content : contents)
-            entries.append({QStringLiteral("e%1.sig").arg(entries.size()), *cmssignature::sign(content, signerCert->x509, key, {}, nullptr)});
+            entries.append({QStringLiteral("e%1.sig").arg(entries.size()),
+                            *cmssignature::sign(content, signerCert->x509, key, {}, nullptr)});
         writeZip(path, entries, nullptr);
         const auto end = Clock::now();
         program += middle - start;
@@ -128,7 +138,8 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
     PKCS11_release_all_slots(ctx, slotList, count);
     PKCS11_CTX_unload(ctx);
     PKCS11_CTX_free(ctx);
-    state.counters["program_ms"] = std::chrono::duration<double, std::milli>(program).count() / double(state.iterations());
+    state.counters["program_ms"] =
+        std::chrono::duration<double, std::milli>(program).count() / double(state.iterations());
     state.counters["floor_ms"] = std::chrono::duration<double, std::milli>(floor).count() / double(state.iterations());
     state.counters["ratio"] = double(program.count()) / double(floor.count());
 }

@@ -73,9 +73,8 @@ int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
             std::fputs("TIPO NO CONTROLADO\n", stderr);
             return 1;
         }
-        html = family == DocumentKind::Formulario
-                   ? (printing.setBatch(true), printing.executeFormulario(language), printing.batch().join(QString()))
-                   : printing.prepareContrato(language);
+        html = family == DocumentKind::Formulario ? printing.prepareFormulario(language)
+                                                  : printing.prepareContrato(language);
     } else if (kind == QLatin1String("actaident")) {
         html = printing.prepareActaIden(language);
     } else if (kind == QLatin1String("actatestim")) {
@@ -88,9 +87,7 @@ int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
         html = printing.fillCarta(dossier.titular.text(QStringLiteral("NIFtitular")),
                                   password.left(4) + QStringLiteral("****"), language, false);
     } else if (kind == QLatin1String("cartamandatario")) {
-        printing.setBatch(true);
-        printing.executeCartaMandatario(language);
-        html = printing.batch().join(QString());
+        html = printing.prepareCartaMandatario(language);
     } else if (kind == QLatin1String("proforma")) {
         const int charging = dossier.facturacion.text(QStringLiteral("cobrador")).toInt();
         html = printing.fillFacturaProformaREA(int(dossier.documents.size()), charging == 0 || charging == 3);

@@ -52,10 +52,12 @@ public:
     // after telling the operator "TIPO NO CONTROLADO".
     QString familyTemplate(DocumentKind kind, const QString& language);
 
-    void executeFormulario(const QString& language) { show(fillFamily(DocumentKind::Formulario, language)); }
+    void executeFormulario(const QString& language) { show(prepareFormulario(language)); }
     void executeContrato(const QString& language) { show(fillFamily(DocumentKind::Contrato, language)); }
-    void executeCartaMandatario(const QString& language) { show(fill(DocumentKind::CartaMandatario, language)); }
+    void executeCartaMandatario(const QString& language) { show(prepareCartaMandatario(language)); }
+    QString prepareFormulario(const QString& language) { return fillFamily(DocumentKind::Formulario, language); }
     QString prepareContrato(const QString& language) { return fillFamily(DocumentKind::Contrato, language); }
+    QString prepareCartaMandatario(const QString& language) { return fill(DocumentKind::CartaMandatario, language); }
     QString prepareActaIden(const QString& language) { return fill(DocumentKind::ActaIdent, language); }
     QString prepareActaTest(const QString& language) { return fill(DocumentKind::ActaTestim, language); }
     QString prepareActa(const QString& arText, const QString& language);

@@ -10,7 +10,7 @@
 namespace tessaly {
 namespace {
 
-struct ViewSpec {
+struct ViewEntry {
     View view;
     const char* name;
     const char* table;
@@ -19,7 +19,7 @@ struct ViewSpec {
 };
 
 // Every view, in the order of View.
-constexpr ViewSpec kViews[] = {
+constexpr ViewEntry kViews[] = {
     {View::ViewMain, "ViewMain", "titular"},
     {View::MainSupport, "MainSupport", "titular", "", "Codigo"},
     {View::toDuplicate, "toDuplicate", "titular", "", "Codigo"},
@@ -80,8 +80,8 @@ constexpr ViewSpec kViews[] = {
 
 constexpr bool inViewOrder() {
     size_t position = 0;
-    for (const ViewSpec& spec : kViews)
-        if (static_cast<size_t>(spec.view) != position++) return false;
+    for (const ViewEntry& entry : kViews)
+        if (static_cast<size_t>(entry.view) != position++) return false;
     return position == static_cast<size_t>(View::Count);
 }
 static_assert(inViewOrder(), "kViews lists every View once, in the enum's order");
@@ -148,12 +148,12 @@ QString typeLabel(SqlCipherDatabase& database, const TableHandle& view) {
 }  // namespace
 
 DossierViews::DossierViews(TableStore& store) {
-    for (const ViewSpec& spec : kViews) {
+    for (const ViewEntry& entry : kViews) {
         auto view =
-            std::make_unique<TableHandle>(store, QString::fromLatin1(spec.name), QString::fromLatin1(spec.table));
-        if (*spec.filter) view->setFilterText(QString::fromLatin1(spec.filter));
-        if (*spec.order) view->setOrder({QString::fromLatin1(spec.order)});
-        m_views[static_cast<size_t>(spec.view)] = std::move(view);
+            std::make_unique<TableHandle>(store, QString::fromLatin1(entry.name), QString::fromLatin1(entry.table));
+        if (*entry.filter) view->setFilterText(QString::fromLatin1(entry.filter));
+        if (*entry.order) view->setOrder({QString::fromLatin1(entry.order)});
+        m_views[static_cast<size_t>(entry.view)] = std::move(view);
     }
     for (const auto& [child, link] : kChildViews)
         (*this)[child].setMaster(&main(), QStringLiteral("Codigo"), QString::fromLatin1(link));

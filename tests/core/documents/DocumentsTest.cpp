@@ -160,11 +160,9 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
                 const QString name = printing.familyTemplate(kind, QLatin1String(language));
                 SCOPED_TRACE(name.toStdString());
                 ASSERT_TRUE(templateText(name).has_value());
-                printing.setBatch(true);
-                const QString html =
-                    kind == DocumentKind::Formulario
-                        ? (printing.executeFormulario(QLatin1String(language)), printing.batch().last())
-                        : printing.prepareContrato(QLatin1String(language));
+                const QString html = kind == DocumentKind::Formulario
+                                         ? printing.prepareFormulario(QLatin1String(language))
+                                         : printing.prepareContrato(QLatin1String(language));
                 EXPECT_TRUE(html.startsWith(QLatin1String("<html>")));
                 EXPECT_TRUE(html.contains(QLatin1String("</body></html>")));
                 EXPECT_FALSE(html.contains(QLatin1String("<!--#include")));
