@@ -137,7 +137,7 @@ protected:
                                  test::TestCertificates::instance().caFile());
         QFile package(QDir(ws.path()).filePath(QStringLiteral("pkcs_12-7.zip")));
         package.open(QIODevice::WriteOnly);
-        package.write(QByteArray("PK\x03\x04 paquete", 14));
+        package.write(QByteArrayLiteral("PK\x03\x04 paquete"));
         packagePath = package.fileName();
     }
     bool send(test::LoopbackAuthority& authority, QString* alert) {
@@ -172,7 +172,7 @@ TEST_F(SubmissionTest, PostsTheRawPackageAndJudgesTheAnswer) {
     EXPECT_EQ(alert, QStringLiteral("kept"));
     const QList<QJsonObject> requests = authority.requests();
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0][QStringLiteral("body")].toString().toLatin1(), QByteArray("PK\x03\x04 paquete", 14));
+    EXPECT_EQ(requests[0][QStringLiteral("body")].toString().toLatin1(), QByteArrayLiteral("PK\x03\x04 paquete"));
     EXPECT_FALSE(requests[0][QStringLiteral("headers")].toObject().contains(QStringLiteral("content-type")))
         << "the package goes as it is, with no form type";
 
