@@ -1,7 +1,9 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/certificados/PdfSignature.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
 #include "core/encriptacio/KCFCryptomanager.h"
+#include "core/issuing/DocumentUpload.h"
 #include "core/issuing/PackageCheck.h"
 #include "core/issuing/RequestSubmission.h"
 #include "core/issuing/TokenDocumentSigner.h"
@@ -19,12 +21,16 @@
 namespace tessaly {
 namespace {
 
-// request package CODE --serial S [--testimony] [--password-out FILE]: the
-// dossier's request built, signed with the operator's token and packed.
+// request package CODE --serial S [--testimony] [--password-out FILE]
+// [--device-serial T] [--offline]: the dossier's request built, signed with
+// the operator's token and packed; a power of attorney goes PDF-signed to the
+// subscriber's token T and to the authority's upload (on line).
 int runRequestPackage(ToolContext& context, QStringList args) {
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     const QString passwordOut = ToolContext::takeOption(args, QStringLiteral("--password-out"));
+    const QString deviceSerial = ToolContext::takeOption(args, QStringLiteral("--device-serial"));
     const bool testimony = args.removeAll(QStringLiteral("--testimony")) > 0;
+    const bool offline = args.removeAll(QStringLiteral("--offline")) > 0;
     ToolContext::expectArguments(args, 1, 1);
     if (serial.isEmpty()) throw UsageError();
 
@@ -65,7 +71,16 @@ int runRequestPackage(ToolContext& context, QStringList args) {
     };
     if (request.texts.contract.isEmpty()) throw ToolError(QStringLiteral("TIPO NO CONTROLADO"));
 
+    request.online = !offline;
+    request.country = country;
+    std::optional<TokenPowerCarrier> carrier;
+    if (!deviceSerial.isEmpty()) {
+        carrier.emplace(certificate.getSignatureManager().bridge(), deviceSerial, systemHttpProxy());
+        request.powerCarrier = &*carrier;
+    }
+
     TokenDocumentSigner signer(certificate, ToolContext::readPin());
+    if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);
     const QString path =
         QDir(context.workstation().folder())
             .filePath(request.documentBase + QLatin1Char('_') + request.locator + QStringLiteral(".zip"));
@@ -81,8 +96,22 @@ int runRequestPackage(ToolContext& context, QStringList args) {
     return 0;
 }
 
+// package verify-pdf PDF [--ca PEM]: the last signature of a signed PDF (the power of attorney) checked.
+int runPdfVerify(const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString ca = ToolContext::takeOption(args, QStringLiteral("--ca"));
+    ToolContext::expectArguments(args, 1, 1);
+    QString error;
+    const auto verified = pdfsignature::verifyLast(ToolContext::readFile(args[0]), ca, &error);
+    if (!verified) throw ToolError(QStringLiteral("signature=FAIL ") + error);
+    ToolContext::print(QStringLiteral("signature=ok"));
+    ToolContext::print(QStringLiteral("signer=") + verified->signerSubject);
+    return 0;
+}
+
 // package verify ZIP [--ca PEM] [--password-file FILE]: a package checked as the authority checks it.
 int runPackageCommand(ToolContext& context, const QStringList& arguments) {
+    if (arguments.value(0) == QLatin1String("verify-pdf")) return runPdfVerify(arguments.mid(1));
     if (arguments.value(0) != QLatin1String("verify")) throw UsageError();
     QStringList args = arguments.mid(1);
     const QString ca = ToolContext::takeOption(args, QStringLiteral("--ca"));
@@ -175,7 +204,8 @@ const std::vector<ToolCommand>& requestCommands() {
     static const std::vector<ToolCommand> commands = {
         {"request",
          "request xml CODE [--serial S] [--module PATH] OUTDIR\n"
-         "  request package CODE --serial S [--testimony] [--password-out FILE] | request send ZIP",
+         "  request package CODE --serial S [--testimony] [--password-out FILE] [--device-serial T] [--offline]\n"
+         "  request send ZIP",
          runRequestCommand},
     };
     return commands;
@@ -183,7 +213,8 @@ const std::vector<ToolCommand>& requestCommands() {
 
 const std::vector<ToolCommand>& packageCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"package", "package verify ZIP [--ca PEM] [--password-file FILE]", runPackageCommand},
+        {"package", "package verify ZIP [--ca PEM] [--password-file FILE] | verify-pdf PDF [--ca PEM]",
+         runPackageCommand},
     };
     return commands;
 }

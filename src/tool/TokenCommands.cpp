@@ -5,6 +5,7 @@
 #include "core/certificados/TCertificateAR.h"
 #include "core/certificados/TSLCSignatureManager.h"
 #include "core/certificados/TTokens.h"
+#include "core/certificados/TokenSession.h"
 #include "core/shared/Secret.h"
 #include "tool/ToolContext.h"
 
@@ -67,10 +68,9 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
         ToolContext::print(ConvertSLCResponse(0));
         return 0;
     }
-    if (verb == QLatin1String("sign")) {
-        QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
-        ToolContext::expectArguments(args, 2, 2);
-        // Through the signature manager, as the Generate-ID pipeline signs.
+    // The certificate named by --alias, or the token's main one.
+    const auto chosenSigner = [&]() -> const TTkCert& {
+        const QString alias = ToolContext::takeOption(args, QStringLiteral("--alias"));
         const TTkCert* signer = token && alias.isEmpty() ? token->mainCertificate() : nullptr;
         if (token && !alias.isEmpty())
             for (const auto& candidate : token->certificates())
@@ -78,13 +78,33 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
         if (!signer)
             throw ToolError(QStringLiteral("the token %1 has no certificate %2")
                                 .arg(serial, alias.isEmpty() ? QStringLiteral("(main)") : alias));
+        return *signer;
+    };
+    if (verb == QLatin1String("sign")) {
+        const TTkCert& signer = chosenSigner();
+        ToolContext::expectArguments(args, 2, 2);
+        // Through the signature manager, as the Generate-ID pipeline signs.
         TSLCSignatureManager signatures(bridge);
         QString pin = ToolContext::readPin();
-        const int result = signatures.Signed(args[0], args[1], pin, *signer);
+        const int result = signatures.Signed(args[0], args[1], pin, signer);
         wipeSecret(pin);
         ToolContext::print(signatures.lastAnswer());
         if (result != 0) throw ToolError(ConvertSLCResponse(result));
         return 0;
+    }
+    if (verb == QLatin1String("sign-pdf")) {
+        const TTkCert& signer = chosenSigner();
+        const QString location = ToolContext::takeOption(args, QStringLiteral("--location"));
+        const bool visible = args.removeAll(QStringLiteral("--invisible")) == 0;
+        ToolContext::expectArguments(args, 2, 2);
+        QString pin = ToolContext::readPin();
+        const TokenSession session(bridge, signer.tokenSerial(), signer.alias(), pin);
+        wipeSecret(pin);
+        if (!session.isOpen()) throw ToolError(pinCheckMessage(session.check()));
+        const QString answer = bridge.signPades(signer.tokenSerial(), signer.alias(), args[0], args[1], QString(),
+                                                location, visible, QStringLiteral("SHA_256"), true);
+        ToolContext::print(answer);
+        return answer == args[1] ? 0 : 1;
     }
     throw UsageError();
 }
@@ -94,7 +114,8 @@ int runTokenCommand(ToolContext& context, const QStringList& arguments) {
 const std::vector<ToolCommand>& tokenCommands() {
     static const std::vector<ToolCommand> commands = {
         {"token",
-         "token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT",
+         "token [--module PATH] list | ra --serial S | check-pin --serial S | sign --serial S [--alias A] IN OUT\n"
+         "  token [--module PATH] sign-pdf --serial S [--alias A] [--location C] [--invisible] IN.pdf OUT.pdf",
          runTokenCommand},
     };
     return commands;

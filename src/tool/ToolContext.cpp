@@ -1,5 +1,7 @@
 #include "tool/ToolContext.h"
 
+#include "core/issuing/DocumentUpload.h"
+
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/StoredCountry.h"
@@ -64,6 +66,7 @@ TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {
     if (!m_certificate) {
         m_bridge = std::make_unique<Pkcs11TokenBridge>(tokenBridgeSettings(m_tokenModule));
         if (!m_bridge->loadError().isEmpty()) throw ToolError(m_bridge->loadError());
+        m_bridge->setDocumentUpload(httpsDocumentUpload(settings()));
         m_tokens = std::make_unique<TTokens>(*m_bridge);
         m_certificate = std::make_unique<TCertificateAR>(*m_bridge);
         if (!serial.isEmpty()) {

@@ -5,8 +5,10 @@
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/ess.h>
 #include <openssl/x509.h>
 
+#include <functional>
 #include <memory>
 
 namespace tessaly::cmssignature {
@@ -34,16 +36,21 @@ QByteArray bytesOf(BIO* bio) {
 
 }  // namespace
 
-std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
-                               QString* error) {
-    std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> extra(sk_X509_new_null(),
-                                                                     [](STACK_OF(X509) * s) { sk_X509_free(s); });
-    for (X509* certificate : chain) sk_X509_push(extra.get(), certificate);
-    const int flags = CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
-    Bio input = memoryBio(document);
-    Cms cms(CMS_sign(nullptr, nullptr, extra.get(), nullptr, flags), CMS_ContentInfo_free);
-    if (!cms || !CMS_add1_signer(cms.get(), signer, key, EVP_sha256(), flags) ||
-        !CMS_final(cms.get(), input.get(), nullptr, flags)) {
+namespace {
+
+using SignerStep = std::function<bool(CMS_SignerInfo*)>;
+
+// CMS signing with FLAGS; EXTRA runs on the signer before the signature is computed.
+std::optional<QByteArray> signWith(const QByteArray& content, const EVP_MD* digest, int flags, X509* signer,
+                                   EVP_PKEY* key, const QList<X509*>& chain, const SignerStep& extra, QString* error) {
+    std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> certificates(
+        sk_X509_new_null(), [](STACK_OF(X509) * s) { sk_X509_free(s); });
+    for (X509* certificate : chain) sk_X509_push(certificates.get(), certificate);
+    flags |= CMS_BINARY | CMS_PARTIAL | CMS_NOSMIMECAP;
+    Bio input = memoryBio(content);
+    Cms cms(CMS_sign(nullptr, nullptr, certificates.get(), nullptr, flags), CMS_ContentInfo_free);
+    CMS_SignerInfo* signerInfo = cms ? CMS_add1_signer(cms.get(), signer, key, digest, flags) : nullptr;
+    if (!signerInfo || (extra && !extra(signerInfo)) || !CMS_final(cms.get(), input.get(), nullptr, flags)) {
         if (error) *error = lastOpensslError();
         return std::nullopt;
     }
@@ -55,7 +62,21 @@ std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKE
     return bytesOf(output.get());
 }
 
-std::optional<Verified> verify(const QByteArray& signature, const QString& caFile, QString* error) {
+bool addSigningCertificate(CMS_SignerInfo* signerInfo, X509* signer) {
+    std::unique_ptr<ESS_SIGNING_CERT_V2, decltype(&ESS_SIGNING_CERT_V2_free)> reference(
+        OSSL_ESS_signing_cert_v2_new_init(EVP_sha256(), signer, nullptr, 0), ESS_SIGNING_CERT_V2_free);
+    if (!reference) return false;
+    unsigned char* der = nullptr;
+    const int length = i2d_ESS_SIGNING_CERT_V2(reference.get(), &der);
+    if (length <= 0) return false;
+    const int added = CMS_signed_add1_attr_by_NID(signerInfo, NID_id_smime_aa_signingCertificateV2,
+                                                  V_ASN1_SEQUENCE, der, length);
+    OPENSSL_free(der);
+    return added == 1;
+}
+
+std::optional<Verified> verifyWith(const QByteArray& signature, const QByteArray* content, const QString& caFile,
+                                   QString* error) {
     Bio input = memoryBio(signature);
     Cms cms(d2i_CMS_bio(input.get(), nullptr), CMS_ContentInfo_free);
     if (!cms) {
@@ -64,14 +85,16 @@ std::optional<Verified> verify(const QByteArray& signature, const QString& caFil
     }
     std::unique_ptr<X509_STORE, decltype(&X509_STORE_free)> store(X509_STORE_new(), X509_STORE_free);
     int flags = CMS_BINARY;
+    if (content) flags |= CMS_DETACHED;
     if (caFile.isEmpty())
         flags |= CMS_NO_SIGNER_CERT_VERIFY;
     else if (X509_STORE_load_file(store.get(), caFile.toLocal8Bit().constData()) != 1) {
         if (error) *error = QStringLiteral("cannot read the CA file %1").arg(caFile);
         return std::nullopt;
     }
+    Bio detached = content ? memoryBio(*content) : Bio(nullptr, BIO_free);
     Bio output(BIO_new(BIO_s_mem()), BIO_free);
-    if (CMS_verify(cms.get(), nullptr, store.get(), nullptr, output.get(), flags) != 1) {
+    if (CMS_verify(cms.get(), nullptr, store.get(), detached.get(), output.get(), flags) != 1) {
         if (error) *error = lastOpensslError();
         return std::nullopt;
     }
@@ -81,6 +104,28 @@ std::optional<Verified> verify(const QByteArray& signature, const QString& caFil
         verified.signerSubject = certificatetext::subject(sk_X509_value(signers, 0));
     sk_X509_free(signers);
     return verified;
+}
+
+}  // namespace
+
+std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
+                               QString* error) {
+    return signWith(document, EVP_sha256(), 0, signer, key, chain, {}, error);
+}
+
+std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* digest, X509* signer, EVP_PKEY* key,
+                                       const QList<X509*>& chain, QString* error) {
+    return signWith(content, digest, CMS_DETACHED, signer, key, chain,
+                    [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
+}
+
+std::optional<Verified> verify(const QByteArray& signature, const QString& caFile, QString* error) {
+    return verifyWith(signature, nullptr, caFile, error);
+}
+
+std::optional<Verified> verifyDetached(const QByteArray& signature, const QByteArray& content, const QString& caFile,
+                                       QString* error) {
+    return verifyWith(signature, &content, caFile, error);
 }
 
 }  // namespace tessaly::cmssignature

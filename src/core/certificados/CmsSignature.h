@@ -8,6 +8,7 @@
 
 typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
+typedef struct evp_md_st EVP_MD;
 
 namespace tessaly {
 
@@ -20,6 +21,12 @@ namespace cmssignature {
 std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
                                QString* error);
 
+// A detached signature over CONTENT for a PDF signature: DIGEST, signed
+// attributes content type, message digest, signing time and the signing
+// certificate (ESS, version 2), the signer's certificate and CHAIN included.
+std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* digest, X509* signer, EVP_PKEY* key,
+                                       const QList<X509*>& chain, QString* error);
+
 struct Verified {
     QByteArray document;
     QString signerSubject;
@@ -27,6 +34,9 @@ struct Verified {
 // Checks the signature (and, with a CA file, the signer's chain up to it);
 // the enclosed document on success, an error text in ERROR otherwise.
 std::optional<Verified> verify(const QByteArray& signature, const QString& caFile, QString* error);
+// The same for a detached signature over CONTENT (the document is CONTENT).
+std::optional<Verified> verifyDetached(const QByteArray& signature, const QByteArray& content, const QString& caFile,
+                                       QString* error);
 
 }  // namespace cmssignature
 }  // namespace tessaly

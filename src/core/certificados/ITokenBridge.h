@@ -8,6 +8,12 @@ namespace tessaly {
 // Outcome of a PIN check on a token.
 enum class TPinCheck { Granted, WrongPin, PinLocked, NoToken, NoKey, Failed };
 
+// The proxy the bridge's own network calls (document upload) go through, as
+// the program hands it over: empty hosts mean a direct connection.
+struct TBridgeProxy {
+    QString socksHost, socksPort, httpHost, httpPort, user, password;
+};
+
 // The token library as the program uses it: tokens by index or serial
 // number, their certificates by alias, PIN checks and signatures. Serial
 // numbers are the tokens' own, trimmed; an alias names one certificate of a
@@ -57,18 +63,32 @@ public:
     // Logs in with PIN and finds the certificate's private key; the PIN is
     // used for this call only.
     virtual TPinCheck getPrivateKey(const QString& serial, const QString& alias, const QString& pin) = 0;
+    // Logs in with PIN and keeps the certificate's private key at hand for the
+    // signatures of one piece of work (a request package): signAR with an empty
+    // PIN and signPades sign with it until closeSession, or until the token
+    // list is read again. One session at a time; opening one closes the last.
+    virtual TPinCheck openSession(const QString& serial, const QString& alias, const QString& pin) = 0;
+    virtual void closeSession() = 0;
     // Signs SOURCE into DESTINATION (CMS, attached, DER); the destination path
-    // on success, an error text otherwise.
+    // on success, an error text otherwise. An empty PIN signs in the open session.
     virtual QString signAR(const QString& serial, const QString& alias, const QString& source,
                            const QString& destination, bool connected, const QString& pin) = 0;
 
+    // Signs the PDF SOURCE into DESTINATION as a PDF signature (an incremental
+    // update with a detached CMS over the byte ranges), in the open session;
+    // the destination path on success, an error text otherwise.
     virtual QString signPades(const QString& serial, const QString& alias, const QString& source,
                               const QString& destination, const QString& reason, const QString& location, bool visible,
                               const QString& hashName, bool connected) = 0;
+    // Stores FILE as a data object named after LOCATOR on the token SERIAL:
+    // 0 stored, 1 the token holds no certificate container, 2 not stored,
+    // 3 the file is missing, 4 no token with that serial.
     virtual int addDocument(const QString& file, const QString& locator, const QString& serial) = 0;
     virtual int createPdf(const QStringList& files, const QString& output) = 0;
     virtual void setProxy(const QString& socksHost, const QString& socksPort, const QString& httpHost,
                           const QString& httpPort, const QString& user, const QString& password) = 0;
+    // Posts FILE to the authority's document upload under KEY and LOCATOR; the
+    // authority's answer, or an error text.
     virtual QString uploadPdf(const QString& file, const QString& key, const QString& locator) = 0;
     virtual bool prepareCorvex(const QString& mountPath) = 0;
     virtual QString validarCodigoSinUso_cl(const QString& user, const QString& key, const QString& code) = 0;

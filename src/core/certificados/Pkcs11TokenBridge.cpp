@@ -2,6 +2,9 @@
 
 #include "core/certificados/CertificateText.h"
 #include "core/certificados/CmsSignature.h"
+#include "core/certificados/PdfSignature.h"
+#include "core/certificados/Pkcs11DataObjects.h"
+#include "core/certificados/TokenSession.h"
 #include "core/shared/Secret.h"
 #include "core/shared/Trace.h"
 
@@ -31,6 +34,14 @@ QString aliasOf(const PKCS11_CERT& certificate) {
                : label;
 }
 
+// Writes a signed file whole or not at all; the destination on success.
+QString writeSignedFile(const QString& destination, const QByteArray& bytes) {
+    QSaveFile output(destination);
+    if (!output.open(QIODevice::WriteOnly) || output.write(bytes) != bytes.size() || !output.commit())
+        return QStringLiteral("No se puede escribir %1").arg(destination);
+    return destination;
+}
+
 QString trimmedText(const char* text) {
     return QString::fromUtf8(text ? text : "").trimmed();
 }
@@ -58,6 +69,7 @@ Pkcs11TokenBridge::~Pkcs11TokenBridge() {
 }
 
 void Pkcs11TokenBridge::release() {
+    closeSession();
     m_tokens.clear();
     if (m_slots) PKCS11_release_all_slots(m_ctx, m_slots, m_slotCount);
     m_slots = nullptr;
@@ -267,9 +279,8 @@ bool Pkcs11TokenBridge::verificarIssuerAR(const QString& serial, const QString& 
     return false;
 }
 
-TPinCheck Pkcs11TokenBridge::withPrivateKey(
-    const QString& serial, const QString& alias, const QString& pin,
-    const std::function<void(PKCS11_CERT*, EVP_PKEY*, const QList<X509*>&)>& work) {
+TPinCheck Pkcs11TokenBridge::logIn(const QString& serial, const QString& alias, const QString& pin,
+                                   SigningKey& signing) {
     Token* owner = token(serial);
     if (!owner) return TPinCheck::NoToken;
     if (owner->slot->token->userPinLocked) return TPinCheck::PinLocked;
@@ -281,37 +292,70 @@ TPinCheck Pkcs11TokenBridge::withPrivateKey(
         const unsigned long reason = ERR_GET_REASON(ERR_peek_last_error());
         ERR_clear_error();
         if (reason == kPinLocked) return TPinCheck::PinLocked;
-        if (reason == kPinIncorrect || reason == kPinLenRange) return TPinCheck::WrongPin;
-        trace(QStringLiteral("token bridge: login failed with reason %1").arg(reason, 0, 16));
+        if (reason != kPinIncorrect && reason != kPinLenRange)
+            trace(QStringLiteral("token bridge: login failed with reason %1").arg(reason, 0, 16));
         return TPinCheck::WrongPin;
     }
-    TPinCheck result = TPinCheck::NoKey;
+    signing = SigningKey{owner->serial, alias, owner->slot, nullptr, nullptr, {}};
     PKCS11_CERT* certificates = nullptr;
     unsigned int count = 0;
     if (PKCS11_enumerate_certs(owner->slot->token, &certificates, &count) == 0) {
-        QList<X509*> chain;
-        PKCS11_CERT* signer = nullptr;
         for (unsigned int i = 0; i < count; ++i) {
             if (aliasOf(certificates[i]) == alias)
-                signer = &certificates[i];
+                signing.signer = &certificates[i];
             else
-                chain.append(certificates[i].x509);
-        }
-        PKCS11_KEY* key = signer ? PKCS11_find_key(signer) : nullptr;
-        EVP_PKEY* privateKey = key ? PKCS11_get_private_key(key) : nullptr;
-        if (privateKey) {
-            result = TPinCheck::Granted;
-            work(signer, privateKey, chain);
-            EVP_PKEY_free(privateKey);
+                signing.chain.append(certificates[i].x509);
         }
     }
-    PKCS11_logout(owner->slot);
+    PKCS11_KEY* key = signing.signer ? PKCS11_find_key(signing.signer) : nullptr;
+    signing.key = key ? PKCS11_get_private_key(key) : nullptr;
+    if (!signing.key) {
+        logOut(signing);
+        return TPinCheck::NoKey;
+    }
+    return TPinCheck::Granted;
+}
+
+void Pkcs11TokenBridge::logOut(SigningKey& signing) {
+    if (signing.key) EVP_PKEY_free(signing.key);
+    if (signing.slot) PKCS11_logout(signing.slot);
     ERR_clear_error();
-    return result;
+    signing = SigningKey{};
+}
+
+TPinCheck Pkcs11TokenBridge::withPrivateKey(const QString& serial, const QString& alias, const QString& pin,
+                                            const SigningWork& work) {
+    if (pin.isEmpty()) {
+        if (!m_session || m_session->serial != serial.trimmed() || m_session->alias != alias)
+            return TPinCheck::NoKey;
+        work(*m_session);
+        return TPinCheck::Granted;
+    }
+    // A log-in of its own on a token of the open session would end it anyway.
+    if (m_session && m_session->serial == serial.trimmed()) closeSession();
+    SigningKey signing;
+    const TPinCheck check = logIn(serial, alias, pin, signing);
+    if (check != TPinCheck::Granted) return check;
+    work(signing);
+    logOut(signing);
+    return TPinCheck::Granted;
 }
 
 TPinCheck Pkcs11TokenBridge::getPrivateKey(const QString& serial, const QString& alias, const QString& pin) {
-    return withPrivateKey(serial, alias, pin, [](PKCS11_CERT*, EVP_PKEY*, const QList<X509*>&) {});
+    return withPrivateKey(serial, alias, pin, [](const SigningKey&) {});
+}
+
+TPinCheck Pkcs11TokenBridge::openSession(const QString& serial, const QString& alias, const QString& pin) {
+    closeSession();
+    SigningKey signing;
+    const TPinCheck check = logIn(serial, alias, pin, signing);
+    if (check == TPinCheck::Granted) m_session = signing;
+    return check;
+}
+
+void Pkcs11TokenBridge::closeSession() {
+    if (m_session) logOut(*m_session);
+    m_session.reset();
 }
 
 QString Pkcs11TokenBridge::signAR(const QString& serial, const QString& alias, const QString& source,
@@ -320,34 +364,68 @@ QString Pkcs11TokenBridge::signAR(const QString& serial, const QString& alias, c
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("No se encuentra el documento %1").arg(source);
     const QByteArray document = input.readAll();
     QString answer;
-    const TPinCheck check =
-        withPrivateKey(serial, alias, pin, [&](PKCS11_CERT* signer, EVP_PKEY* key, const QList<X509*>& chain) {
-            QString error;
-            const auto signature = cmssignature::sign(document, signer->x509, key, chain, &error);
-            if (!signature) {
-                answer = QStringLiteral("Error de firma: ") + error;
-                return;
-            }
-            QSaveFile output(destination);
-            if (!output.open(QIODevice::WriteOnly) || output.write(*signature) != signature->size() ||
-                !output.commit()) {
-                answer = QStringLiteral("No se puede escribir %1").arg(destination);
-                return;
-            }
-            answer = destination;
-        });
-    switch (check) {
-        case TPinCheck::Granted:
-            return answer;
-        case TPinCheck::WrongPin:
-            return QStringLiteral("Password incorrecto.");
-        case TPinCheck::PinLocked:
-            return QStringLiteral("El PIN del dispositivo está bloqueado.");
-        case TPinCheck::NoToken:
-            return QStringLiteral("El dispositivo no está conectado.");
-        default:
-            return QStringLiteral("No se encuentra la clave privada del certificado.");
+    const TPinCheck check = withPrivateKey(serial, alias, pin, [&](const SigningKey& signing) {
+        QString error;
+        const auto signature = cmssignature::sign(document, signing.signer->x509, signing.key, signing.chain, &error);
+        if (!signature) {
+            answer = QStringLiteral("Error de firma: ") + error;
+            return;
+        }
+        answer = writeSignedFile(destination, *signature);
+    });
+    return check == TPinCheck::Granted ? answer : pinCheckMessage(check);
+}
+
+QString Pkcs11TokenBridge::signPades(const QString& serial, const QString& alias, const QString& source,
+                                     const QString& destination, const QString& reason, const QString& location,
+                                     bool visible, const QString& hashName, bool) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("No se encuentra el documento %1").arg(source);
+    const QByteArray pdf = input.readAll();
+    QString answer;
+    const TPinCheck check = withPrivateKey(serial, alias, QString(), [&](const SigningKey& signing) {
+        TPdfSignatureOptions options;
+        options.reason = reason;
+        options.location = location;
+        options.visible = visible;
+        options.hashName = hashName;
+        options.signerName = certificatetext::subjectValue(signing.signer->x509, QStringLiteral("2.5.4.3"));
+        QString error;
+        const auto signedPdf = pdfsignature::sign(pdf, options, signing.signer->x509, signing.key, signing.chain,
+                                                  &error);
+        answer = signedPdf ? writeSignedFile(destination, *signedPdf) : QStringLiteral("Error de firma: ") + error;
+    });
+    return check == TPinCheck::Granted ? answer : pinCheckMessage(check);
+}
+
+int Pkcs11TokenBridge::addDocument(const QString& file, const QString& locator, const QString& serial) {
+    QFile document(file);
+    if (!document.open(QIODevice::ReadOnly)) return 3;
+    refresh();
+    const Token* owner = token(serial);
+    if (!owner) return 4;
+    if (owner->certificates.isEmpty()) return 1;
+    const QByteArray bytes = document.readAll();
+    Pkcs11DataObjects objects(m_settings.module);
+    const QString label = locator + QLatin1Char('_') + QFileInfo(file).fileName();
+    switch (objects.store(owner->serial, label, bytes)) {
+        case Pkcs11DataObjects::Outcome::Stored:
+            return 0;
+        case Pkcs11DataObjects::Outcome::NoToken:
+            return 4;
+        case Pkcs11DataObjects::Outcome::NotStored:
+            break;
     }
+    return 2;
+}
+
+void Pkcs11TokenBridge::setProxy(const QString& socksHost, const QString& socksPort, const QString& httpHost,
+                                 const QString& httpPort, const QString& user, const QString& password) {
+    m_proxy = TBridgeProxy{socksHost, socksPort, httpHost, httpPort, user, password};
+}
+
+QString Pkcs11TokenBridge::uploadPdf(const QString& file, const QString& key, const QString& locator) {
+    return m_upload ? m_upload(file, key, locator, m_proxy) : kNotAvailable;
 }
 
 }  // namespace tessaly

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <optional>
 
 struct PKCS11_ctx_st;
 struct PKCS11_slot_st;
@@ -63,18 +64,24 @@ public:
     bool isSelfSigned(const QString& serial, const QString& alias) override;
     bool verificarIssuerAR(const QString& serial, const QString& alias) override;
     TPinCheck getPrivateKey(const QString& serial, const QString& alias, const QString& pin) override;
+    TPinCheck openSession(const QString& serial, const QString& alias, const QString& pin) override;
+    void closeSession() override;
     QString signAR(const QString& serial, const QString& alias, const QString& source, const QString& destination,
                    bool connected, const QString& pin) override;
-
-    QString signPades(const QString&, const QString&, const QString&, const QString&, const QString&, const QString&,
-                      bool, const QString&, bool) override {
-        return kNotAvailable;
-    }
-    int addDocument(const QString&, const QString&, const QString&) override { return -1; }
+    QString signPades(const QString& serial, const QString& alias, const QString& source, const QString& destination,
+                      const QString& reason, const QString& location, bool visible, const QString& hashName,
+                      bool connected) override;
+    int addDocument(const QString& file, const QString& locator, const QString& serial) override;
     int createPdf(const QStringList&, const QString&) override { return -1; }
-    void setProxy(const QString&, const QString&, const QString&, const QString&, const QString&,
-                  const QString&) override {}
-    QString uploadPdf(const QString&, const QString&, const QString&) override { return kNotAvailable; }
+    void setProxy(const QString& socksHost, const QString& socksPort, const QString& httpHost, const QString& httpPort,
+                  const QString& user, const QString& password) override;
+    QString uploadPdf(const QString& file, const QString& key, const QString& locator) override;
+
+    // The network side of uploadPdf, given by the program (the bridge itself
+    // speaks no HTTP); without one uploadPdf answers "not available".
+    using DocumentUpload = std::function<QString(const QString& file, const QString& key, const QString& locator,
+                                                 const TBridgeProxy& proxy)>;
+    void setDocumentUpload(DocumentUpload upload) { m_upload = std::move(upload); }
     bool prepareCorvex(const QString&) override { return false; }
     QString validarCodigoSinUso_cl(const QString&, const QString&, const QString&) override { return kNotAvailable; }
     QString usarCodigo_cl(const QString&, const QString&, const QString&, const QString&) override {
@@ -96,13 +103,26 @@ private:
         QList<Certificate> certificates;
     };
 
+    // A logged-in token with one certificate's private key at hand.
+    struct SigningKey {
+        QString serial;
+        QString alias;
+        PKCS11_slot_st* slot = nullptr;
+        PKCS11_cert_st* signer = nullptr;
+        EVP_PKEY* key = nullptr;
+        QList<X509*> chain;
+    };
+    using SigningWork = std::function<void(const SigningKey&)>;
+
     void refresh();
     void release();
     Token* token(const QString& serial);
     X509* certificate(const QString& serial, const QString& alias);
-    // Logs in, runs WORK with the certificate's private key, logs out.
-    TPinCheck withPrivateKey(const QString& serial, const QString& alias, const QString& pin,
-                             const std::function<void(PKCS11_cert_st*, EVP_PKEY*, const QList<X509*>&)>& work);
+    TPinCheck logIn(const QString& serial, const QString& alias, const QString& pin, SigningKey& signing);
+    static void logOut(SigningKey& signing);
+    // Runs WORK with the certificate's private key: with a PIN in a log-in of
+    // its own, without one in the open session.
+    TPinCheck withPrivateKey(const QString& serial, const QString& alias, const QString& pin, const SigningWork& work);
 
     TokenBridgeSettings m_settings;
     PKCS11_ctx_st* m_ctx = nullptr;
@@ -110,6 +130,9 @@ private:
     unsigned int m_slotCount = 0;
     QList<Token> m_tokens;
     QString m_loadError;
+    std::optional<SigningKey> m_session;
+    TBridgeProxy m_proxy;
+    DocumentUpload m_upload;
 };
 
 }  // namespace tessaly

@@ -19,7 +19,7 @@ public:
     explicit TSLCSignatureManager(ITokenBridge& bridge) : m_bridge(bridge) {}
 
     // Signs SOURCE into DESTINATION with CERTIFICATE; PASSWORD is the token
-    // PIN for this signature. 0 on success, 4 when the destination folder
+    // PIN for this signature, empty in an open token session. 0 on success, 4 when the destination folder
     // cannot be made, 6 when the bridge did not answer the destination path.
     int Signed(const QString& source, const QString& destination, const QString& password, const TTkCert& certificate);
     int ARSignedAdvance(const QString& source, const QString& destination, const QString& password,
@@ -32,6 +32,8 @@ public:
     // document; with a CA file the signer's chain is checked up to it.
     std::optional<QByteArray> Verify(const QString& signaturePath, const QString& caFile,
                                      QString* error = nullptr) const;
+
+    ITokenBridge& bridge() const { return m_bridge; }
 
     // The bridge's answer of the last signature (the destination or an error text).
     QString lastAnswer() const { return m_lastAnswer; }

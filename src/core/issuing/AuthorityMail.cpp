@@ -18,6 +18,7 @@ TAuthorityAddresses TAuthorityAddresses::fromSettings(ICFSessionManager& setting
     };
     TAuthorityAddresses addresses;
     addresses.registryRequest = value("sendid", "host", sites.main + QStringLiteral("/ra/registryrequest"));
+    addresses.documentUpload = value("UPLOADPDF", "url", sites.main + QStringLiteral("/ra/uploaddocument"));
     addresses.mailer =
         value("MAILER", "url", sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
     addresses.supportEmail = value("MAILER", "support", QStringLiteral("soporte@velorac.example"));

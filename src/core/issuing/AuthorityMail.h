@@ -17,6 +17,7 @@ struct TRequestDossier;
 // with the authority's defaults).
 struct TAuthorityAddresses {
     QString registryRequest;  // sendid/host, or the main site + "/ra/registryrequest"
+    QString documentUpload;   // UPLOADPDF/url, or the main site + "/ra/uploaddocument"
     QString mailer;           // MAILER/url: the web mailer, https
     QString supportEmail;     // MAILER/support
     QString adminEmail;       // MAILER/admin

@@ -79,6 +79,54 @@ bool imageWithinSize(qint64 bytes) {
     return std::lround(double(bytes) / 1024.0) + 30 < 1800;
 }
 
+namespace {
+
+void addToSubscriberToken(const TPackageRequest& request, const QByteArray& document, const QString& name,
+                          const QString& noContainerMessage, QStringList& messages) {
+    if (!request.powerCarrier) return;
+    switch (request.powerCarrier->addToToken(document, name, request.locator)) {
+        case 1:
+            messages.append(noContainerMessage);
+            break;
+        case 2:
+            messages.append(QStringLiteral("No se pudeo insertar el documento de poder en el token"));
+            break;
+        case 3:
+            messages.append(QStringLiteral("El archivo con el poder no se encuentra"));
+            break;
+        case 4:
+            messages.append(QStringLiteral("No se pudeo insertar el documento de poder en el token especificado"));
+            break;
+        default:
+            break;
+    }
+}
+
+// On line: the power of attorney signed as a PDF, onto the subscriber's token and to the authority's upload.
+void carryPowerOfAttorney(const TPackageRequest& request, IDocumentSigner& signer, const QByteArray& image,
+                          const QString& entryName, QStringList& messages) {
+    std::optional<QByteArray> signedPdf;
+    if (request.online) {
+        QString error;
+        signedPdf = signer.signPdf(image, request.country, &error);
+        if (!signedPdf)
+            messages.append(error.trimmed().isEmpty() ? QStringLiteral("Error desconocido durante la firma.")
+                                                      : QStringLiteral("Error: ") + error);
+    }
+    const QString pdfName = entryName + QStringLiteral(".pdf");
+    if (!signedPdf) {
+        if (request.powerCarrier) messages.append(QStringLiteral("El archivo con el poder no se encuentra"));
+        return;
+    }
+    addToSubscriberToken(request, *signedPdf, pdfName,
+                         QStringLiteral("Poder no insertado en el Token ya que este no tiene contenedor"), messages);
+    if (request.powerCarrier)
+        messages.append(QStringLiteral("Resultado del Envio: ") +
+                        request.powerCarrier->upload(*signedPdf, pdfName, request.locator));
+}
+
+}  // namespace
+
 TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath) {
     TPackageResult result;
     const TRequestDocuments& documents = *request.documents;
@@ -143,6 +191,8 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
         entries.append({l + QStringLiteral("_identificacion.sig"), *signature});
 
     bool complete = true;
+    bool power = false;
+    std::optional<ZipEntry> deed;
     int number = 0;
     for (const TStagedFile& image : documents.staging) {
         ++number;
@@ -163,13 +213,25 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
                     "para determinar la causa por la cual no pudieron convertirse a .pdf\r\n\r\nTeam de "
                     "desarrollo del ZEQA, CA y la VELORCT"));
         if (result.withinSize && !imageWithinSize(file.size())) result.withinSize = false;
+        const QByteArray bytes = file.readAll();
+        const QString entryName = imageEntryName(image.packageName, l, number);
         if (image.documentType == QLatin1String("PoderR.")) {
             // The power of attorney travels on the subscriber's token and to the authority's upload, not in the
             // package.
-            result.messages.append(QStringLiteral("El poder (%1) no va en el paquete.").arg(image.packageName));
+            power = true;
+            carryPowerOfAttorney(request, signer, bytes, entryName, result.messages);
             continue;
         }
-        entries.append({imageEntryName(image.packageName, l, number), file.readAll()});
+        if (image.documentType == QStringLiteral("Constitución")) deed = ZipEntry{entryName, bytes};
+        entries.append({entryName, bytes});
+    }
+    if (deed && !power) {
+        // A company's deed stands for the power of attorney when there is none.
+        const QString copyName = QStringLiteral("Poder") + QStringLiteral("y") + deed->first;
+        entries.append({copyName, deed->second});
+        addToSubscriberToken(request, deed->second, copyName,
+                             QStringLiteral("Acta Poder no insertado en el Token ya que este no tiene contenedor"),
+                             result.messages);
     }
     if (!complete) {
         result.failure = QStringLiteral("Faltan documentos asociados");

@@ -21,6 +21,21 @@ public:
     virtual ~IDocumentSigner() = default;
     // The signature, or none with the reason in ERROR.
     virtual std::optional<QByteArray> sign(const QByteArray& document, QString* error) = 0;
+    // PDF signs into the signed PDF (visible, SHA-256, LOCATION the country
+    // code), or none with the reason in ERROR.
+    virtual std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) = 0;
+};
+
+// Where the power of attorney goes besides the package: onto the
+// subscriber's token and to the authority's document upload.
+class IPowerOfAttorneyCarrier {
+public:
+    virtual ~IPowerOfAttorneyCarrier() = default;
+    // Stores DOCUMENT (file NAME) on the subscriber's token; the bridge's
+    // addDocument code (0 stored, 1 no container, 2 not stored, 3 no file, 4 no such token).
+    virtual int addToToken(const QByteArray& document, const QString& name, const QString& locator) = 0;
+    // Uploads the signed power of attorney; the authority's answer or an error text.
+    virtual QString upload(const QByteArray& pdf, const QString& name, const QString& locator) = 0;
 };
 
 // The two fixed parts of the client copy's protection text (prefix + locator +
@@ -66,6 +81,12 @@ struct TPackageRequest {
     // ZIP instead of a PDF; none sends nothing.
     std::function<void(const QString& subject, const QString& text)> notifySupport;
     QDate today = QDate::currentDate();
+    // On line the power of attorney is PDF-signed, stored on the subscriber's
+    // token and uploaded; the signature's location is the start-up country.
+    bool online = true;
+    QString country;
+    // None: the power of attorney and the deed copy go nowhere but the messages say so.
+    IPowerOfAttorneyCarrier* powerCarrier = nullptr;
 };
 
 struct TPackageResult {

@@ -1,4 +1,5 @@
 #include "core/certificados/CmsSignature.h"
+#include "core/certificados/PdfSignature.h"
 #include "core/encriptacio/FileCipher.h"
 #include "core/issuing/PackageCheck.h"
 #include "core/issuing/ZipArchive.h"
@@ -44,6 +45,11 @@ public:
             return std::nullopt;
         }
         return cmssignature::sign(document, m_certificate, m_key, {}, error);
+    }
+    std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) override {
+        TPdfSignatureOptions options;
+        options.location = location;
+        return pdfsignature::sign(pdf, options, m_certificate, m_key, {}, error);
     }
     // The certificate as a PEM file, the "CA" the package is checked against.
     QString writeCertificate(const QString& path) const {
