@@ -1,11 +1,14 @@
 #include "core/certificados/CmsSignature.h"
+#include "core/certificados/PdfSignature.h"
 #include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/certificados/TSLCCryptoPlatform.h"
 #include "core/certificados/TSLCSignatureManager.h"
 #include "core/certificados/TTokens.h"
+#include "core/certificados/TokenSession.h"
 #include "core/configs/TokenSerialLookup.h"
 #include "support/QtPrinters.h"
+#include "support/SamplePdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,6 +185,83 @@ TEST_F(TokenBridgeTest, SignaturesVerifyAndTamperingIsRefused) {
     QString error;
     EXPECT_FALSE(signatures.Verify(signature, caFile(), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(TokenBridgeTest, ASessionSignsWithoutThePinUntilItEnds) {
+    const QString serial = serialOf(QStringLiteral("RA Operador"));
+    const QString alias = bridge.getMainAlias(serial);
+    const QString source = work.filePath(QStringLiteral("poder.pdf"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::samplePdf());
+    }
+    const QString cms = work.filePath(QStringLiteral("a.slc"));
+    const QString pdf = work.filePath(QStringLiteral("firmado.pdf"));
+    const auto signPdf = [&] {
+        return bridge.signPades(serial, alias, source, pdf, QString(), QStringLiteral("es"), true,
+                                QStringLiteral("SHA_256"), true);
+    };
+    EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms) << "no session, no PIN: no signature";
+    EXPECT_NE(signPdf(), pdf);
+
+    {
+        const TokenSession wrong(bridge, serial, alias, QStringLiteral("0000"));
+        EXPECT_EQ(wrong.check(), TPinCheck::WrongPin);
+        EXPECT_EQ(pinCheckMessage(wrong.check()), QStringLiteral("Password incorrecto."));
+        EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms);
+    }
+    {
+        const TokenSession session(bridge, serial, alias, kPin);
+        ASSERT_TRUE(session.isOpen());
+        EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms);
+        EXPECT_EQ(signPdf(), pdf);
+        EXPECT_NE(bridge.signAR(serial, QStringLiteral("ca"), source, cms, true, QString()), cms)
+            << "the session holds one certificate's key";
+    }
+    EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms) << "the session ended with its scope";
+
+    QFile signedPdf(pdf);
+    ASSERT_TRUE(signedPdf.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_TRUE(pdfsignature::verifyLast(signedPdf.readAll(), caFile(), &error).has_value()) << error.toStdString();
+
+    const TokenSession session(bridge, serial, alias, kPin);
+    bridge.getTokenCount();
+    EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms)
+        << "reading the token list again ends the session";
+}
+
+TEST_F(TokenBridgeTest, DocumentsAreStoredAsDataObjects) {
+    const QString document = work.filePath(QStringLiteral("PoderR_1-7_IMG2.slc.pdf"));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::samplePdf("Poder del titular"));
+    }
+    EXPECT_EQ(bridge.addDocument(work.filePath(QStringLiteral("missing.pdf")), QStringLiteral("1-7"),
+                                 serialOf(QStringLiteral("RA Representante"))),
+              3);
+    EXPECT_EQ(bridge.addDocument(document, QStringLiteral("1-7"), QStringLiteral("0000000000000000")), 4);
+    EXPECT_EQ(bridge.addDocument(document, QStringLiteral("1-7"), serialOf(QStringLiteral("Suscriptor"))), 1)
+        << "a token without a certificate has no container";
+    const QString holder = serialOf(QStringLiteral("RA Representante"));
+    ASSERT_EQ(bridge.addDocument(document, QStringLiteral("1-7"), holder), 0);
+    ASSERT_EQ(bridge.addDocument(document, QStringLiteral("1-7"), holder), 0) << "a second copy replaces the first";
+
+    QProcess tool;
+    tool.start(QStringLiteral("pkcs11-tool"),
+               {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"), QStringLiteral("RA Representante"),
+                QStringLiteral("--list-objects"), QStringLiteral("--type"), QStringLiteral("data")});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
+    EXPECT_EQ(listing.count(QStringLiteral("1-7_PoderR_1-7_IMG2.slc.pdf")), 1) << listing.toStdString();
+    tool.start(QStringLiteral("pkcs11-tool"),
+               {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"), QStringLiteral("RA Representante"),
+                QStringLiteral("--read-object"), QStringLiteral("--type"), QStringLiteral("data"),
+                QStringLiteral("--label"), QStringLiteral("1-7_PoderR_1-7_IMG2.slc.pdf")});
+    ASSERT_TRUE(tool.waitForFinished(20000));
+    EXPECT_EQ(tool.readAllStandardOutput(), test::samplePdf("Poder del titular"));
 }
 
 TEST_F(TokenBridgeTest, LastCodeLivesInTheTokensCorvexIni) {

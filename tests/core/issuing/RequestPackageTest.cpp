@@ -4,6 +4,8 @@
 #include "core/issuing/PackageCheck.h"
 #include "core/issuing/ZipArchive.h"
 #include "support/QtPrinters.h"
+#include "support/SamplePdf.h"
+#include "support/TestKey.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -11,59 +13,48 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
 #include <gtest/gtest.h>
 
 namespace tessaly {
 namespace {
 
-// Signs with a key and self-signed certificate made for the test, as the token would.
+// Signs with a key made for the test, as the token would.
 class SoftwareSigner : public IDocumentSigner {
 public:
-    SoftwareSigner() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(2048))), m_certificate(X509_new()) {
-        ASN1_INTEGER_set(X509_get_serialNumber(m_certificate), 1);
-        X509_gmtime_adj(X509_getm_notBefore(m_certificate), 0);
-        X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
-        X509_set_pubkey(m_certificate, m_key);
-        X509_NAME* name = X509_get_subject_name(m_certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("RA Pruebas"), -1,
-                                   -1, 0);
-        X509_set_issuer_name(m_certificate, name);
-        X509_sign(m_certificate, m_key, EVP_sha256());
-    }
-    ~SoftwareSigner() override {
-        X509_free(m_certificate);
-        EVP_PKEY_free(m_key);
-    }
     std::optional<QByteArray> sign(const QByteArray& document, QString* error) override {
         ++signatures;
         if (failAt == signatures) {
             *error = QStringLiteral("token removed");
             return std::nullopt;
         }
-        return cmssignature::sign(document, m_certificate, m_key, {}, error);
+        return cmssignature::sign(document, m_key.certificate(), m_key.key(), {}, error);
     }
     std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) override {
         TPdfSignatureOptions options;
         options.location = location;
-        return pdfsignature::sign(pdf, options, m_certificate, m_key, {}, error);
+        return pdfsignature::sign(pdf, options, m_key.certificate(), m_key.key(), {}, error);
     }
-    // The certificate as a PEM file, the "CA" the package is checked against.
-    QString writeCertificate(const QString& path) const {
-        FILE* file = std::fopen(QFile::encodeName(path).constData(), "w");
-        PEM_write_X509(file, m_certificate);
-        std::fclose(file);
-        return path;
-    }
+    QString writeCertificate(const QString& path) const { return m_key.writeCertificate(path); }
     int signatures = 0;
     int failAt = 0;
 
 private:
-    EVP_PKEY* m_key;
-    X509* m_certificate;
+    test::TestKey m_key;
+};
+
+// Records what the package hands to the subscriber's token and to the upload.
+class RecordingCarrier : public IPowerOfAttorneyCarrier {
+public:
+    int addToToken(const QByteArray& document, const QString& name, const QString& locator) override {
+        stored.append({name, document});
+        return tokenCode;
+    }
+    QString upload(const QByteArray& pdf, const QString& name, const QString& locator) override {
+        uploaded.append({name, pdf});
+        return QStringLiteral("OK ") + locator;
+    }
+    QList<QPair<QString, QByteArray>> stored, uploaded;
+    int tokenCode = 0;
 };
 
 class RequestPackageTest : public ::testing::Test {
@@ -159,6 +150,74 @@ TEST_F(RequestPackageTest, ImagesFollowTheSizeRuleAndThePowerOfAttorneyStaysOut)
     package = pack();
     EXPECT_TRUE(package.path.isEmpty()) << "a missing attachment builds no package";
     EXPECT_EQ(package.messages.filter(QStringLiteral("No se encuentra el documento ")).size(), 1);
+}
+
+TEST_F(RequestPackageTest, PowerOfAttorneyGoesSignedToTheTokenAndTheUpload) {
+    RecordingCarrier carrier;
+    request.powerCarrier = &carrier;
+    request.country = QStringLiteral("es");
+    QFile pdf(dir.filePath(QStringLiteral("poder.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write(test::samplePdf());
+    pdf.close();
+    documents.staging = {
+        {image(QStringLiteral("dni.jpg"), 100), QStringLiteral("DNI.jpg"), true, QStringLiteral("DNI")},
+        {pdf.fileName(), QStringLiteral("PoderR..pdf"), true, QStringLiteral("PoderR.")}};
+
+    TPackageResult package = pack();
+    ASSERT_EQ(package.failure, QString());
+    EXPECT_EQ(package.entries.filter(QStringLiteral("IMG2")), QStringList()) << "the power of attorney is not packed";
+    ASSERT_EQ(carrier.stored.size(), 1);
+    EXPECT_EQ(carrier.stored[0].first, QStringLiteral("PoderR_377143561-7_IMG2.slc.pdf"));
+    EXPECT_TRUE(pdfsignature::verifyLast(carrier.stored[0].second, ca, nullptr).has_value());
+    ASSERT_EQ(carrier.uploaded.size(), 1);
+    EXPECT_EQ(carrier.uploaded[0].second, carrier.stored[0].second);
+    EXPECT_EQ(package.messages, QStringList{QStringLiteral("Resultado del Envio: OK 377143561-7")});
+
+    const QStringList tokenMessages = {
+        QStringLiteral("Poder no insertado en el Token ya que este no tiene contenedor"),
+        QStringLiteral("No se pudeo insertar el documento de poder en el token"),
+        QStringLiteral("El archivo con el poder no se encuentra"),
+        QStringLiteral("No se pudeo insertar el documento de poder en el token especificado")};
+    for (int code = 1; code <= 4; ++code) {
+        carrier.tokenCode = code;
+        EXPECT_EQ(pack().messages.value(0), tokenMessages[code - 1]) << "addDocument code " << code;
+    }
+
+    carrier = RecordingCarrier();
+    request.online = false;
+    package = pack();
+    EXPECT_TRUE(carrier.stored.isEmpty() && carrier.uploaded.isEmpty()) << "off line the power is not signed";
+    EXPECT_EQ(package.messages, QStringList{QStringLiteral("El archivo con el poder no se encuentra")});
+
+    request.online = true;
+    documents.staging[1].source = image(QStringLiteral("poder.jpg"), 10);
+    package = pack();
+    EXPECT_TRUE(package.messages.value(0).startsWith(QStringLiteral("Error: "))) << "a scan that is no PDF";
+    EXPECT_FALSE(package.path.isEmpty()) << "the package itself is still built";
+}
+
+TEST_F(RequestPackageTest, DeedWithoutPowerTravelsAsItsCopy) {
+    RecordingCarrier carrier;
+    carrier.tokenCode = 1;
+    request.powerCarrier = &carrier;
+    documents.staging = {{image(QStringLiteral("escritura.pdf"), 100), QStringLiteral("Constitución.pdf"), true,
+                          QStringLiteral("Constitución")}};
+    TPackageResult package = pack();
+    ASSERT_EQ(package.failure, QString());
+    EXPECT_TRUE(package.entries.contains(QStringLiteral("Constitucin_377143561-7_IMG1.slc")));
+    EXPECT_TRUE(package.entries.contains(QStringLiteral("PoderyConstitucin_377143561-7_IMG1.slc")));
+    ASSERT_EQ(carrier.stored.size(), 1);
+    EXPECT_EQ(carrier.stored[0].first, QStringLiteral("PoderyConstitucin_377143561-7_IMG1.slc"));
+    EXPECT_EQ(package.messages,
+              QStringList{QStringLiteral("Acta Poder no insertado en el Token ya que este no tiene contenedor")});
+    EXPECT_TRUE(checkPackage(package.path, ca, request.clientPassword, request.affixes).ok());
+
+    carrier = RecordingCarrier();
+    documents.staging.append(
+        {image(QStringLiteral("poder.jpg"), 10), QStringLiteral("PoderR..pdf"), true, QStringLiteral("PoderR.")});
+    package = pack();
+    EXPECT_EQ(package.entries.filter(QStringLiteral("Podery")), QStringList()) << "a power of attorney stands alone";
 }
 
 TEST_F(RequestPackageTest, ReaDocumentAndZipAttachmentsNotice) {
