@@ -25,6 +25,12 @@ file and that the request's extension 2.999.1.19 is the package's locator, and
 answers <OK/>, or a refusal <RESPUESTA error="CLASS"/> with class "cms" (a bad
 signature), "xml" (a missing or unexpected entry) or "localizator" (a locator
 already accepted). "class": NAME makes it refuse with that class instead.
+
+A route with "pdf": CA_PEM is the document upload: it takes a PDF posted as
+application/pdf with "key" and "localizator" in the query, checks that its
+last signature's byte ranges cover the whole file and that the CMS in it
+verifies over them against CA_PEM, and answers "OK <key> <localizator>" or
+"ERROR <why>".
 """
 import argparse
 import gzip
@@ -37,7 +43,9 @@ import socket
 import ssl
 import subprocess
 import sys
+import tempfile
 import threading
+import urllib.parse
 import time
 import zipfile
 
@@ -60,6 +68,8 @@ class Authority(http.server.BaseHTTPRequestHandler):
             answer = self.server.next_answer(self.path.split("?")[0])
         if answer.get("verify"):
             answer = {"body": self.server.registry(body, answer)}
+        elif answer.get("pdf"):
+            answer = {"body": self.server.upload(self.path, self.headers.get("Content-Type", ""), body, answer)}
         if answer.get("delay"):
             time.sleep(float(answer["delay"]))
         if answer.get("drop"):
@@ -146,6 +156,27 @@ class Server(http.server.ThreadingHTTPServer):
             return refuse("localizator")
         self.accepted.add(locator)
         return "<OK/>"
+
+    def upload(self, path, content_type, pdf, route):
+        """Judges an uploaded signed PDF."""
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(path).query)
+        key, locator = query.get("key", [""])[0], query.get("localizator", [""])[0]
+        if content_type != "application/pdf" or not key or not locator:
+            return "ERROR request"
+        ranges = list(re.finditer(rb"/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+)\s*\]", pdf))
+        if not ranges:
+            return "ERROR unsigned"
+        start, length, second, second_length = (int(n) for n in ranges[-1].groups())
+        if start != 0 or second + second_length != len(pdf):
+            return "ERROR ranges"
+        cms = bytes.fromhex(pdf[length + 1:second - 1].decode("ascii"))
+        with tempfile.NamedTemporaryFile() as content:
+            content.write(pdf[:length] + pdf[second:])
+            content.flush()
+            verified = subprocess.run(["openssl", "cms", "-verify", "-inform", "DER", "-binary", "-CAfile",
+                                       route["pdf"], "-content", content.name, "-out", "/dev/null"],
+                                      input=cms, capture_output=True)
+        return "OK %s %s" % (key, locator) if verified.returncode == 0 else "ERROR signature"
 
     def next_answer(self, path):
         route = self.routes.get(path, self.default)

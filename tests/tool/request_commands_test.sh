@@ -99,8 +99,8 @@ TESSALY_PIN=0000 t request package "$code" --serial "$serial" >/dev/null 2>&1; c
 
 # The loopback authority judges the package as the real one: signatures, entries, locator, repeats.
 mkdir -p "$home/tls" && bash "$peers/make_test_ca.sh" "$home/tls" >/dev/null || exit 1
-printf '{"routes": {"/ra/registryrequest": {"verify": "%s"}, "/bad": {"verify": "%s", "class": "authorization"}}}' \
-  "$home/ca.pem" "$home/ca.pem" > "$home/script.json"
+printf '{"routes": {"/ra/registryrequest": {"verify": "%s"}, "/bad": {"verify": "%s", "class": "authorization"},
+  "/ra/uploaddocument": {"pdf": "%s"}}}' "$home/ca.pem" "$home/ca.pem" "$home/ca.pem" > "$home/script.json"
 python3 "$peers/authority.py" --cert "$home/tls/server.pem" --key "$home/tls/server.key" --script "$home/script.json" \
   --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
 server_pid=$!
@@ -116,6 +116,46 @@ check "a tampered package is refused" "class=cms" "$(t request send "$home/pkcs_
 t settings set sendid host "$base/bad"
 check "a class on request" "message=El certificado se reconoce pero el registrador no tiene permisos para publicar XMLs." \
   "$(t request send "$zip" | tail -n 1)"
+
+# The power of attorney: PDF-signed on the operator's token, onto the subscriber's token, uploaded.
+python3 - "$home/poder.pdf" <<'PY'
+import sys
+content = b"BT /F1 24 Tf 72 720 Td (Poder notarial) Tj ET"
+objects = [b"<< /Type /Catalog /Pages 2 0 R >>", b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+           b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R >>",
+           b"<< /Length %d >>\nstream\n%s\nendstream" % (len(content), content)]
+pdf, offsets = b"%PDF-1.4\n", []
+for number, body in enumerate(objects, 1):
+    offsets.append(len(pdf))
+    pdf += b"%d 0 obj\n%s\nendobj\n" % (number, body)
+table = len(pdf)
+pdf += b"xref\n0 5\n0000000000 65535 f \n" + b"".join(b"%010d 00000 n \n" % o for o in offsets)
+pdf += b"trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % table
+open(sys.argv[1], "wb").write(pdf)
+PY
+check "sign-pdf" "$home/signed.pdf" \
+  "$(TESSALY_PIN=1234 t token --module "$module" sign-pdf --serial "$serial" --location es "$home/poder.pdf" "$home/signed.pdf")"
+mkdir "$home/nss" && certutil -N -d "sql:$home/nss" --empty-password && \
+  certutil -A -d "sql:$home/nss" -n tessaly-test-ca -t "CT,C,C" -i "$home/ca.pem"
+pdfsig_out=$(pdfsig -nssdir "sql:$home/nss" "$home/signed.pdf")
+check "pdfsig: signature valid" "1" "$(grep -c 'Signature Validation: Signature is Valid.' <<<"$pdfsig_out")"
+check "pdfsig: signer trusted through the test CA" "1" "$(grep -c 'Certificate Validation: Certificate is Trusted.' <<<"$pdfsig_out")"
+check "pdfsig: the whole document" "1" "$(grep -c 'Total document signed' <<<"$pdfsig_out")"
+check "package verify-pdf" "signature=ok" "$(t package verify-pdf "$home/signed.pdf" --ca "$home/ca.pem" | head -n 1)"
+TESSALY_PIN=0000 t token --module "$module" sign-pdf --serial "$serial" "$home/poder.pdf" "$home/x.pdf" >/dev/null 2>&1
+check "sign-pdf with a wrong PIN" "1 no" "$? $([ -e "$home/x.pdf" ] && echo yes || echo no)"
+
+holder=$(t token --module "$module" list | grep -B1 '^label=RA Representante$' | sed -n 's/^serial=//p')
+t settings set UPLOADPDF url "$base/ra/uploaddocument"
+t dossier add "$code" --ar 7 ExtensionDoc TipoDoc=PoderR. "Archivo=$home/poder.pdf" "Documento=Poder" OID=2.999.1.20.9
+out=$(TESSALY_PIN=1234 t request package "$code" --serial "$serial" --device-serial "$holder")
+check "power of attorney uploaded and accepted" "warning=Resultado del Envio: OK Poder $code-7" \
+  "$(grep '^warning=Resultado' <<<"$out")"
+check "power of attorney not packed" "0" "$(grep -c '^entry=PoderR' <<<"$out")"
+check "power of attorney on the subscriber's token" "1" \
+  "$(pkcs11-tool --module "$module" --token-label "RA Representante" --list-objects --type data 2>/dev/null | grep -c "$code-7_PoderR_$code-7_IMG2.slc.pdf")"
+out=$(TESSALY_PIN=1234 t request package "$code" --serial "$serial" --device-serial "$holder" --offline)
+check "off line the power stays behind" "warning=El archivo con el poder no se encuentra" "$(grep '^warning=' <<<"$out")"
 
 err=$(t request xml 4711 --serial "$serial" --module "$module" "$home/none" 2>&1); status=$?
 check "unknown dossier" "1 tessaly-tool: no dossier 4711" "$status $err"
