@@ -120,15 +120,24 @@ void BM_PackageOnTokenVsFloor(benchmark::State& state) {
 
     using Clock = std::chrono::steady_clock;
     Clock::duration program{}, floor{};
+    // The program logs in once, when the operator gives the PIN at start-up.
+    const TokenSession session(bridge, certificate.getCertificate()->tokenSerial(),
+                               certificate.getCertificate()->alias(), QStringLiteral("1234"));
     for (auto _ : state) {
         const auto start = Clock::now();
-        TokenDocumentSigner signer(certificate, QStringLiteral("1234"));
+        TokenDocumentSigner signer(certificate);
         benchmark::DoNotOptimize(EnziparDocumentos(request, signer, path));
         const auto middle = Clock::now();
         QList<ZipEntry> entries;
-        for (const QByteArray& content : contents)
-            entries.append({QStringLiteral("e%1.sig").arg(entries.size()),
-                            *cmssignature::sign(content, signerCert->x509, key, {}, nullptr)});
+        for (const QByteArray& content : contents) {
+            // A floor whose signatures fail would be no floor at all.
+            const auto signature = cmssignature::sign(content, signerCert->x509, key, {}, nullptr);
+            if (!signature) {
+                state.SkipWithError("the floor's signature failed");
+                break;
+            }
+            entries.append({QStringLiteral("e%1.sig").arg(entries.size()), *signature});
+        }
         writeZip(path, entries, nullptr);
         const auto end = Clock::now();
         program += middle - start;

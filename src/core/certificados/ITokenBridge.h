@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/certificados/PdfSignature.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace tessaly {
 
@@ -73,6 +78,14 @@ public:
     // on success, an error text otherwise. An empty PIN signs in the open session.
     virtual QString signAR(const QString& serial, const QString& alias, const QString& source,
                            const QString& destination, bool connected, const QString& pin) = 0;
+
+    // The same two signatures on bytes held in memory, in the open session:
+    // what is signed never touches the disk. None with the reason in ERROR.
+    virtual std::optional<QByteArray> signInSession(const QString& serial, const QString& alias,
+                                                    const QByteArray& document, QString* error) = 0;
+    virtual std::optional<QByteArray> signPdfInSession(const QString& serial, const QString& alias,
+                                                       const QByteArray& pdf, const TPdfSignatureOptions& options,
+                                                       QString* error) = 0;
 
     // Signs the PDF SOURCE into DESTINATION as a PDF signature (an incremental
     // update with a detached CMS over the byte ranges), in the open session;

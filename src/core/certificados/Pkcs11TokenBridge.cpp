@@ -367,11 +367,7 @@ QString Pkcs11TokenBridge::signAR(const QString& serial, const QString& alias, c
     const TPinCheck check = withPrivateKey(serial, alias, pin, [&](const SigningKey& signing) {
         QString error;
         const auto signature = cmssignature::sign(document, signing.signer->x509, signing.key, signing.chain, &error);
-        if (!signature) {
-            answer = QStringLiteral("Error de firma: ") + error;
-            return;
-        }
-        answer = writeSignedFile(destination, *signature);
+        answer = signature ? writeSignedFile(destination, *signature) : QStringLiteral("Error de firma: ") + error;
     });
     return check == TPinCheck::Granted ? answer : pinCheckMessage(check);
 }
@@ -381,21 +377,42 @@ QString Pkcs11TokenBridge::signPades(const QString& serial, const QString& alias
                                      bool visible, const QString& hashName, bool) {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly)) return QStringLiteral("No se encuentra el documento %1").arg(source);
-    const QByteArray pdf = input.readAll();
-    QString answer;
+    TPdfSignatureOptions options;
+    options.reason = reason;
+    options.location = location;
+    options.visible = visible;
+    options.hashName = hashName;
+    QString error;
+    const auto signedPdf = signPdfInSession(serial, alias, input.readAll(), options, &error);
+    return signedPdf ? writeSignedFile(destination, *signedPdf) : error;
+}
+
+std::optional<QByteArray> Pkcs11TokenBridge::signInSession(const QString& serial, const QString& alias,
+                                                           const QByteArray& document, QString* error) {
+    std::optional<QByteArray> signature;
+    QString reason;
     const TPinCheck check = withPrivateKey(serial, alias, QString(), [&](const SigningKey& signing) {
-        TPdfSignatureOptions options;
-        options.reason = reason;
-        options.location = location;
-        options.visible = visible;
-        options.hashName = hashName;
-        options.signerName = certificatetext::subjectValue(signing.signer->x509, QStringLiteral("2.5.4.3"));
-        QString error;
-        const auto signedPdf = pdfsignature::sign(pdf, options, signing.signer->x509, signing.key, signing.chain,
-                                                  &error);
-        answer = signedPdf ? writeSignedFile(destination, *signedPdf) : QStringLiteral("Error de firma: ") + error;
+        signature = cmssignature::sign(document, signing.signer->x509, signing.key, signing.chain, &reason);
+        if (!signature) reason = QStringLiteral("Error de firma: ") + reason;
     });
-    return check == TPinCheck::Granted ? answer : pinCheckMessage(check);
+    if (error) *error = check == TPinCheck::Granted ? reason : pinCheckMessage(check);
+    return signature;
+}
+
+std::optional<QByteArray> Pkcs11TokenBridge::signPdfInSession(const QString& serial, const QString& alias,
+                                                              const QByteArray& pdf,
+                                                              const TPdfSignatureOptions& options, QString* error) {
+    std::optional<QByteArray> signedPdf;
+    QString reason;
+    const TPinCheck check = withPrivateKey(serial, alias, QString(), [&](const SigningKey& signing) {
+        TPdfSignatureOptions named = options;
+        if (named.signerName.isEmpty())
+            named.signerName = certificatetext::subjectValue(signing.signer->x509, QStringLiteral("2.5.4.3"));
+        signedPdf = pdfsignature::sign(pdf, named, signing.signer->x509, signing.key, signing.chain, &reason);
+        if (!signedPdf) reason = QStringLiteral("Error de firma: ") + reason;
+    });
+    if (error) *error = check == TPinCheck::Granted ? reason : pinCheckMessage(check);
+    return signedPdf;
 }
 
 int Pkcs11TokenBridge::addDocument(const QString& file, const QString& locator, const QString& serial) {

@@ -71,6 +71,10 @@ public:
     QString signPades(const QString& serial, const QString& alias, const QString& source, const QString& destination,
                       const QString& reason, const QString& location, bool visible, const QString& hashName,
                       bool connected) override;
+    std::optional<QByteArray> signInSession(const QString& serial, const QString& alias, const QByteArray& document,
+                                            QString* error) override;
+    std::optional<QByteArray> signPdfInSession(const QString& serial, const QString& alias, const QByteArray& pdf,
+                                               const TPdfSignatureOptions& options, QString* error) override;
     int addDocument(const QString& file, const QString& locator, const QString& serial) override;
     int createPdf(const QStringList&, const QString&) override { return -1; }
     void setProxy(const QString& socksHost, const QString& socksPort, const QString& httpHost, const QString& httpPort,

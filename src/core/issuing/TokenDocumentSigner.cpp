@@ -18,6 +18,8 @@ std::optional<QByteArray> failure(QString* error, const QString& reason) {
 
 }  // namespace
 
+TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate) : m_certificate(certificate) {}
+
 TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate, const QString& pin)
     : m_certificate(certificate) {
     if (const TTkCert* signer = certificate.getCertificate())
@@ -28,51 +30,25 @@ TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate, const QStr
 TokenDocumentSigner::~TokenDocumentSigner() = default;
 
 QString TokenDocumentSigner::sessionFailure() const {
-    if (!m_session) return QStringLiteral("no operator certificate");
-    return m_session->isOpen() ? QString() : pinCheckMessage(m_session->check());
-}
-
-std::optional<QByteArray> TokenDocumentSigner::signThroughFiles(const QByteArray& document, const char* suffix,
-                                                                const FileSigning& signFile, QString* error) {
-    if (!m_work.isValid()) return failure(error, QStringLiteral("no private work folder"));
-    if (const QString why = sessionFailure(); !why.isEmpty()) return failure(error, why);
-    ++m_count;
-    const QString source = QDir(m_work.path()).filePath(QString::number(m_count) + QStringLiteral(".doc"));
-    const QString destination = QDir(m_work.path()).filePath(QString::number(m_count) + QLatin1String(suffix));
-    if (!writePrivateFile(source, document)) return failure(error, QStringLiteral("cannot write ") + source);
-    const QString answer = signFile(source, destination);
-    QFile::remove(source);
-    QFile signature(destination);
-    if (answer != destination || !signature.open(QIODevice::ReadOnly))
-        return failure(error, QStringLiteral("Archivo firmado no creado ") + destination + QStringLiteral(". ") + answer);
-    const QByteArray bytes = signature.readAll();
-    signature.remove();
-    return bytes;
+    if (!m_certificate.getCertificate()) return QStringLiteral("no operator certificate");
+    return !m_session || m_session->isOpen() ? QString() : pinCheckMessage(m_session->check());
 }
 
 std::optional<QByteArray> TokenDocumentSigner::sign(const QByteArray& document, QString* error) {
-    TSLCSignatureManager& signatures = m_certificate.getSignatureManager();
-    return signThroughFiles(
-        document, ".slc",
-        [&](const QString& source, const QString& destination) {
-            // An empty PIN: the signature is made in the session opened with the signer.
-            signatures.Signed(source, destination, QString(), *m_certificate.getCertificate());
-            return signatures.lastAnswer();
-        },
-        error);
+    if (const QString why = sessionFailure(); !why.isEmpty()) return failure(error, why);
+    const TTkCert& signer = *m_certificate.getCertificate();
+    return m_certificate.getSignatureManager().bridge().signInSession(signer.tokenSerial(), signer.alias(), document,
+                                                                     error);
 }
 
 std::optional<QByteArray> TokenDocumentSigner::signPdf(const QByteArray& pdf, const QString& location,
                                                        QString* error) {
+    if (const QString why = sessionFailure(); !why.isEmpty()) return failure(error, why);
     const TTkCert& signer = *m_certificate.getCertificate();
-    ITokenBridge& bridge = m_certificate.getSignatureManager().bridge();
-    return signThroughFiles(
-        pdf, ".pdf",
-        [&](const QString& source, const QString& destination) {
-            return bridge.signPades(signer.tokenSerial(), signer.alias(), source, destination, QString(), location,
-                                    true, QStringLiteral("SHA_256"), true);
-        },
-        error);
+    TPdfSignatureOptions options;
+    options.location = location;
+    return m_certificate.getSignatureManager().bridge().signPdfInSession(signer.tokenSerial(), signer.alias(), pdf,
+                                                                        options, error);
 }
 
 TokenPowerCarrier::TokenPowerCarrier(ITokenBridge& bridge, QString subscriberSerial, const TBridgeProxy& proxy)

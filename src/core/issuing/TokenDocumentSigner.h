@@ -11,32 +11,26 @@ namespace tessaly {
 
 class TCertificateAR;
 
-// Signs documents with the operator's RA certificate on the token, through
-// the signature manager as every signature of the program, in one token
-// session: the PIN is checked once, when the signer is made, and not kept.
-// The bridge signs files: each document passes through a private work folder
-// (mode 0700, gone with the signer), never through predictable names in a
-// shared folder.
+// Signs documents with the operator's RA certificate on the token, in a
+// token session: the PIN is checked once and not kept. The documents are
+// signed in memory: none of them is written to disk on the way.
 class TokenDocumentSigner : public IDocumentSigner {
 public:
+    // Signs in the session the program opened with the operator's PIN.
+    explicit TokenDocumentSigner(TCertificateAR& certificate);
+    // Opens a session of its own with PIN, for the signer's lifetime.
     TokenDocumentSigner(TCertificateAR& certificate, const QString& pin);
     ~TokenDocumentSigner() override;
 
-    // Why signing cannot start (a wrong PIN, no token), or empty.
+    // Why signing cannot start (a wrong PIN, no token, no certificate), or empty.
     QString sessionFailure() const;
 
     std::optional<QByteArray> sign(const QByteArray& document, QString* error) override;
     std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) override;
 
 private:
-    using FileSigning = std::function<QString(const QString& source, const QString& destination)>;
-    std::optional<QByteArray> signThroughFiles(const QByteArray& document, const char* suffix,
-                                               const FileSigning& signFile, QString* error);
-
     TCertificateAR& m_certificate;
     std::unique_ptr<TokenSession> m_session;
-    QTemporaryDir m_work;
-    int m_count = 0;
 };
 
 // Carries the power of attorney to the subscriber's token (by its serial)
