@@ -22,8 +22,8 @@ public:
         X509_gmtime_adj(X509_getm_notAfter(m_certificate), 3600);
         X509_set_pubkey(m_certificate, m_key);
         X509_NAME* name = X509_get_subject_name(m_certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1,
-                                   -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                                   0);
         X509_set_issuer_name(m_certificate, name);
         X509_sign(m_certificate, m_key, EVP_sha256());
     }

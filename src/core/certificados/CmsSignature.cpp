@@ -69,8 +69,8 @@ bool addSigningCertificate(CMS_SignerInfo* signerInfo, X509* signer) {
     unsigned char* der = nullptr;
     const int length = i2d_ESS_SIGNING_CERT_V2(reference.get(), &der);
     if (length <= 0) return false;
-    const int added = CMS_signed_add1_attr_by_NID(signerInfo, NID_id_smime_aa_signingCertificateV2,
-                                                  V_ASN1_SEQUENCE, der, length);
+    const int added =
+        CMS_signed_add1_attr_by_NID(signerInfo, NID_id_smime_aa_signingCertificateV2, V_ASN1_SEQUENCE, der, length);
     OPENSSL_free(der);
     return added == 1;
 }
@@ -115,8 +115,9 @@ std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKE
 
 std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* digest, X509* signer, EVP_PKEY* key,
                                        const QList<X509*>& chain, QString* error) {
-    return signWith(content, digest, CMS_DETACHED, signer, key, chain,
-                    [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
+    return signWith(
+        content, digest, CMS_DETACHED, signer, key, chain,
+        [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
 }
 
 std::optional<Verified> verify(const QByteArray& signature, const QString& caFile, QString* error) {

@@ -67,9 +67,10 @@ QByteArray stampText(const QString& text) {
 QByteArray stampContent(const TPdfSignatureOptions& options) {
     QByteArray content = "q 0.94 0.95 0.98 rg 0 0 " + QByteArray::number(kStampWidth) + ' ' +
                          QByteArray::number(kStampHeight) + " re f Q\nBT /F1 8 Tf 0 g 6 48 Td 10 TL\n";
-    const QStringList lines = {QStringLiteral("Firmado digitalmente por"), options.signerName,
-                               QStringLiteral("Fecha: ") + options.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")),
-                               options.location.isEmpty() ? options.reason : options.location};
+    const QStringList lines = {
+        QStringLiteral("Firmado digitalmente por"), options.signerName,
+        QStringLiteral("Fecha: ") + options.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss 'UTC'")),
+        options.location.isEmpty() ? options.reason : options.location};
     for (const QString& line : lines) content += stampText(line) + " Tj T*\n";
     return content + "ET\n";
 }
@@ -92,8 +93,7 @@ public:
     }
     void add(int number, int generation, const QByteArray& body) {
         m_entries.append({number, generation, m_output.size()});
-        m_output += QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj\n" + body +
-                    "\nendobj\n";
+        m_output += QByteArray::number(number) + ' ' + QByteArray::number(generation) + " obj\n" + body + "\nendobj\n";
     }
     QByteArray finish(const QByteArray& trailer) {
         const qint64 crossReference = m_output.size();
@@ -127,8 +127,8 @@ std::optional<QByteArray> failure(QString* error, const QString& reason) {
 
 }  // namespace
 
-std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions& options, X509* signer,
-                               EVP_PKEY* key, const QList<X509*>& chain, QString* error) {
+std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions& options, X509* signer, EVP_PKEY* key,
+                               const QList<X509*>& chain, QString* error) {
     const EVP_MD* digest = digestNamed(options.hashName);
     if (!digest) return failure(error, QStringLiteral("algoritmo de resumen desconocido: ") + options.hashName);
     const auto previous = lastCrossReference(pdf);
@@ -148,8 +148,9 @@ std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions
         if (!catalog.isIndirect() || !page.isIndirect())
             return failure(error, QStringLiteral("el PDF no tiene catálogo"));
 
-        const int firstNew = std::max<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValueAsInt() : 0,
-                                           int(reader.getObjectCount()) + 1);
+        const int firstNew =
+            std::max<int>(trailer.getKey("/Size").isInteger() ? trailer.getKey("/Size").getIntValueAsInt() : 0,
+                          int(reader.getObjectCount()) + 1);
         const int signatureNumber = firstNew;
         const int widgetNumber = firstNew + 1;
         const int formNumber = firstNew + 2;
@@ -175,7 +176,8 @@ std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions
                         QByteArray::number(x + kStampWidth) + ' ' + QByteArray::number(y + kStampHeight) + ']';
         }
 
-        const QByteArray rangePlaceholder = "[0 " + paddedNumber(0) + ' ' + paddedNumber(0) + ' ' + paddedNumber(0) + ']';
+        const QByteArray rangePlaceholder =
+            "[0 " + paddedNumber(0) + ' ' + paddedNumber(0) + ' ' + paddedNumber(0) + ']';
         QByteArray signature = "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /ETSI.CAdES.detached /ByteRange " +
                                rangePlaceholder + " /Contents <" + QByteArray(2 * kSignatureRoom, '0') + "> /M " +
                                pdfText(options.when.toUTC().toString(QStringLiteral("'D:'yyyyMMddHHmmss'Z'")));
@@ -191,9 +193,9 @@ std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions
         if (options.visible) widget += " /AP << /N " + reference(stampNumber) + " >>";
         widget += " >>";
 
-        const QByteArray form = dictionaryWith(oldForm, {"/Fields", "/SigFlags"},
-                                               "/Fields " + arrayWith(oldFields, reference(widgetNumber)) +
-                                                   " /SigFlags 3");
+        const QByteArray form =
+            dictionaryWith(oldForm, {"/Fields", "/SigFlags"},
+                           "/Fields " + arrayWith(oldFields, reference(widgetNumber)) + " /SigFlags 3");
         const QByteArray newCatalog = dictionaryWith(catalog, {"/AcroForm"}, "/AcroForm " + reference(formNumber));
         const QByteArray newPage =
             dictionaryWith(page, {"/Annots"}, "/Annots " + arrayWith(page.getKey("/Annots"), reference(widgetNumber)));
@@ -227,7 +229,7 @@ std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions
 
     // Fill in the byte ranges around the contents, then sign what they cover.
     const qint64 contentsAt = document.lastIndexOf("/Contents <" + QByteArray(2 * kSignatureRoom, '0') + '>');
-    const qint64 holeStart = contentsAt + 10;                     // the '<'
+    const qint64 holeStart = contentsAt + 10;                   // the '<'
     const qint64 holeEnd = holeStart + 2 * kSignatureRoom + 2;  // after the '>'
     const QByteArray ranges = "[0 " + paddedNumber(holeStart) + ' ' + paddedNumber(holeEnd) + ' ' +
                               paddedNumber(document.size() - holeEnd) + ']';
@@ -260,8 +262,7 @@ std::optional<cmssignature::Verified> verifyLast(const QByteArray& pdf, const QS
         pdf.at(firstLength) != '<' || pdf.at(secondStart - 1) != '>')
         return fail(QStringLiteral("the byte range does not cover the whole file"));
     const QByteArray cms = QByteArray::fromHex(pdf.mid(firstLength + 1, secondStart - firstLength - 2));
-    return cmssignature::verifyDetached(cms, pdf.left(firstLength) + pdf.mid(secondStart, secondLength), caFile,
-                                        error);
+    return cmssignature::verifyDetached(cms, pdf.left(firstLength) + pdf.mid(secondStart, secondLength), caFile, error);
 }
 
 }  // namespace tessaly::pdfsignature

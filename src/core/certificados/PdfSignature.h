@@ -18,9 +18,9 @@ namespace tessaly {
 struct TPdfSignatureOptions {
     QString reason;
     QString location;
-    QString signerName;                             // shown in the visible signature
+    QString signerName;                            // shown in the visible signature
     QString hashName = QStringLiteral("SHA_256");  // SHA_1, SHA_256, SHA_384 or SHA_512
-    bool visible = true;                            // a stamp in the lower left corner of the first page
+    bool visible = true;                           // a stamp in the lower left corner of the first page
     QDateTime when = QDateTime::currentDateTimeUtc();
 };
 
@@ -31,8 +31,8 @@ struct TPdfSignatureOptions {
 // The original bytes are never rewritten, so earlier signatures stay valid.
 namespace pdfsignature {
 
-std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions& options, X509* signer,
-                               EVP_PKEY* key, const QList<X509*>& chain, QString* error);
+std::optional<QByteArray> sign(const QByteArray& pdf, const TPdfSignatureOptions& options, X509* signer, EVP_PKEY* key,
+                               const QList<X509*>& chain, QString* error);
 
 // Checks the file's last signature: its ranges cover the whole file but its
 // contents, and its CMS verifies over them (with a CA file, up to that CA).

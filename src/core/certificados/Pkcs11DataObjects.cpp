@@ -2,7 +2,6 @@
 
 #include "core/shared/Trace.h"
 
-
 #include <vector>
 
 namespace tessaly {

@@ -326,8 +326,7 @@ void Pkcs11TokenBridge::logOut(SigningKey& signing) {
 TPinCheck Pkcs11TokenBridge::withPrivateKey(const QString& serial, const QString& alias, const QString& pin,
                                             const SigningWork& work) {
     if (pin.isEmpty()) {
-        if (!m_session || m_session->serial != serial.trimmed() || m_session->alias != alias)
-            return TPinCheck::NoKey;
+        if (!m_session || m_session->serial != serial.trimmed() || m_session->alias != alias) return TPinCheck::NoKey;
         work(*m_session);
         return TPinCheck::Granted;
     }

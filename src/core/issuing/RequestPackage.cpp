@@ -141,28 +141,38 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
     };
     const auto html = [](const QString& text) { return text.toUtf8(); };
 
+    const auto status = [&request](const char* caption) {
+        if (request.showStatus) request.showStatus(QString::fromUtf8(caption));
+    };
+    status(" (petición)");
     const auto requestSig =
         signedEntry(documents.ApplicationForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral(".sig"));
     if (!requestSig) return result;
     const QByteArray client = clientCopy(*requestSig, l, request.clientPassword, request.affixes);
+    // Each document with the status caption shown while it is signed (none: the caption stays).
     struct Part {
         QByteArray content;
         QString name;
+        const char* caption;
     };
     QList<Part> parts = {
-        {html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig")},
-        {request.auditLog, l + QStringLiteral("_logAuditor.sig")},
-        {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig")}};
+        {html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig"), " (contrato)"},
+        {request.auditLog, l + QStringLiteral("_logAuditor.sig"), nullptr},
+        {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig"), nullptr}};
     if (!request.texts.testimony.isEmpty())
-        parts.append({html(request.texts.testimony), l + QLatin1Char('_') + b + QStringLiteral("_actatestimonio.sig")});
-    parts.append({html(request.texts.acta), l + QLatin1Char('_') + b + QStringLiteral("_acta.sig")});
-    parts.append({documents.ApplicationExtraForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_admin.sig")});
+        parts.append(
+            {html(request.texts.testimony), l + QLatin1Char('_') + b + QStringLiteral("_actatestimonio.sig"), nullptr});
+    parts.append({html(request.texts.acta), l + QLatin1Char('_') + b + QStringLiteral("_acta.sig"), " (Acta)"});
+    parts.append({documents.ApplicationExtraForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_admin.sig"),
+                  " (doc. administrativa)"});
     if (documents.course)
-        parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig")});
-    parts.append(
-        {documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig")});
+        parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig"),
+                      " (solicitud formación)"});
+    parts.append({documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig"),
+                  " (doc. administrativa)"});
     QHash<QString, QByteArray> signatures;
     for (const Part& part : parts) {
+        if (part.caption) status(part.caption);
         const auto signature = signedEntry(part.content, part.name);
         if (!signature) return result;
         signatures.insert(part.name, *signature);

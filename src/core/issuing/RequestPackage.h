@@ -80,6 +80,8 @@ struct TPackageRequest {
     // Tells technical support (subject, text) when an attachment arrived as a
     // ZIP instead of a PDF; none sends nothing.
     std::function<void(const QString& subject, const QString& text)> notifySupport;
+    // Shown after the signing step's caption while each document is signed: " (petición)", " (contrato)", ...
+    std::function<void(const QString& caption)> showStatus;
     QDate today = QDate::currentDate();
     // On line the power of attorney is PDF-signed, stored on the subscriber's
     // token and uploaded; the signature's location is the start-up country.

@@ -20,8 +20,7 @@ std::optional<QByteArray> failure(QString* error, const QString& reason) {
 
 TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate) : m_certificate(certificate) {}
 
-TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate, const QString& pin)
-    : m_certificate(certificate) {
+TokenDocumentSigner::TokenDocumentSigner(TCertificateAR& certificate, const QString& pin) : m_certificate(certificate) {
     if (const TTkCert* signer = certificate.getCertificate())
         m_session = std::make_unique<TokenSession>(certificate.getSignatureManager().bridge(), signer->tokenSerial(),
                                                    signer->alias(), pin);
@@ -38,17 +37,16 @@ std::optional<QByteArray> TokenDocumentSigner::sign(const QByteArray& document, 
     if (const QString why = sessionFailure(); !why.isEmpty()) return failure(error, why);
     const TTkCert& signer = *m_certificate.getCertificate();
     return m_certificate.getSignatureManager().bridge().signInSession(signer.tokenSerial(), signer.alias(), document,
-                                                                     error);
+                                                                      error);
 }
 
-std::optional<QByteArray> TokenDocumentSigner::signPdf(const QByteArray& pdf, const QString& location,
-                                                       QString* error) {
+std::optional<QByteArray> TokenDocumentSigner::signPdf(const QByteArray& pdf, const QString& location, QString* error) {
     if (const QString why = sessionFailure(); !why.isEmpty()) return failure(error, why);
     const TTkCert& signer = *m_certificate.getCertificate();
     TPdfSignatureOptions options;
     options.location = location;
     return m_certificate.getSignatureManager().bridge().signPdfInSession(signer.tokenSerial(), signer.alias(), pdf,
-                                                                        options, error);
+                                                                         options, error);
 }
 
 TokenPowerCarrier::TokenPowerCarrier(ITokenBridge& bridge, QString subscriberSerial, const TBridgeProxy& proxy)

@@ -53,8 +53,8 @@ TEST_F(PdfSignatureTest, TamperingAndAppendedBytesAreRefused) {
     EXPECT_FALSE(verifies(test::samplePdf())) << "no signature at all";
     test::TestKey other{"Otro"};
     error.clear();
-    EXPECT_FALSE(pdfsignature::verifyLast(signedPdf, other.writeCertificate(dir.filePath(QStringLiteral("o.pem"))),
-                                          &error))
+    EXPECT_FALSE(
+        pdfsignature::verifyLast(signedPdf, other.writeCertificate(dir.filePath(QStringLiteral("o.pem"))), &error))
         << "a signer outside the CA";
 }
 

@@ -250,16 +250,16 @@ TEST_F(TokenBridgeTest, DocumentsAreStoredAsDataObjects) {
     ASSERT_EQ(bridge.addDocument(document, QStringLiteral("1-7"), holder), 0) << "a second copy replaces the first";
 
     QProcess tool;
-    tool.start(QStringLiteral("pkcs11-tool"),
-               {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"), QStringLiteral("RA Representante"),
-                QStringLiteral("--list-objects"), QStringLiteral("--type"), QStringLiteral("data")});
+    tool.start(QStringLiteral("pkcs11-tool"), {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"),
+                                               QStringLiteral("RA Representante"), QStringLiteral("--list-objects"),
+                                               QStringLiteral("--type"), QStringLiteral("data")});
     ASSERT_TRUE(tool.waitForFinished(20000));
     const QString listing = QString::fromUtf8(tool.readAllStandardOutput());
     EXPECT_EQ(listing.count(QStringLiteral("1-7_PoderR_1-7_IMG2.slc.pdf")), 1) << listing.toStdString();
     tool.start(QStringLiteral("pkcs11-tool"),
-               {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"), QStringLiteral("RA Representante"),
-                QStringLiteral("--read-object"), QStringLiteral("--type"), QStringLiteral("data"),
-                QStringLiteral("--label"), QStringLiteral("1-7_PoderR_1-7_IMG2.slc.pdf")});
+               {QStringLiteral("--module"), kModule, QStringLiteral("--token-label"),
+                QStringLiteral("RA Representante"), QStringLiteral("--read-object"), QStringLiteral("--type"),
+                QStringLiteral("data"), QStringLiteral("--label"), QStringLiteral("1-7_PoderR_1-7_IMG2.slc.pdf")});
     ASSERT_TRUE(tool.waitForFinished(20000));
     EXPECT_EQ(tool.readAllStandardOutput(), test::samplePdf("Poder del titular"));
 }

@@ -90,9 +90,13 @@ TEST_F(RequestPackageTest, FixedEntriesWithAndWithoutTestimonyAndCourse) {
     const QStringList fixed = {l + "_pkcs.sig",          l + "_pkcs_admin.sig",         l + "_pkcs_leyends.sig",
                                l + "_pkcs_contrato.sig", l + "_pkcs_actaidentidad.sig", l + "_logAuditor.sig",
                                l + "_pkcs_acta.sig",     l + "_pkcs_client.sig",        l + "_identificacion.sig"};
+    QStringList captions;
+    request.showStatus = [&captions](const QString& caption) { captions.append(caption); };
     TPackageResult package = pack();
     ASSERT_EQ(package.failure, QString());
     EXPECT_EQ(package.entries, fixed) << "nine without testimony and course, the identification included";
+    EXPECT_EQ(captions, (QStringList{" (petición)", " (contrato)", " (Acta)", " (doc. administrativa)",
+                                     " (doc. administrativa)"}));
 
     request.texts.testimony = QStringLiteral("<html>testimonio</html>");
     documents.course = RequestDocument::NewApplicationExtraForm();
