@@ -301,19 +301,14 @@ const QVariant& ListedRow::value(const QString& field) const {
     throw StoreError(QStringLiteral("the walk did not read %1").arg(field));
 }
 
-void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
-    if (m_state == State::Edit || m_state == State::Insert)
-        throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
+TableHandle::ReadPlan TableHandle::readPlan(const QStringList& fields) {
     const TableDef& table = definition();
-    // How each asked field is read, and which stored columns that takes.
-    using Reader = std::function<QVariant()>;
-    QList<Reader> readers;
-    QList<int> columns;
+    ReadPlan plan;
     bool allColumns = bool(m_rowFilter);
     const auto need = [&](const QString& stored) {
         const int index = table.indexOf(stored);
         if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, stored));
-        if (!columns.contains(index)) columns.append(index);
+        if (!plan.columns.contains(index)) plan.columns.append(index);
     };
     for (const QString& field : fields) {
         const FieldSource source = sourceOf(field);
@@ -322,36 +317,37 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
                 const Calculated& calculated = m_calculated[source.index].second;
                 if (calculated.inputs.isEmpty()) allColumns = true;
                 for (const QString& input : calculated.inputs) need(input);
-                readers.append([this, calculation = calculated.calculation] { return calculation(*this); });
+                plan.readers.append([this, calculation = calculated.calculation] { return calculation(*this); });
                 break;
             }
             case FieldSource::Kind::Lookup: {
                 const Lookup& lookup = m_lookups[source.index].second;
                 need(lookup.keyField);
-                readers.append([this, lookup] { return lookupValue(lookup); });
+                plan.readers.append([this, lookup] { return lookupValue(lookup); });
                 break;
             }
             case FieldSource::Kind::Stored:
                 need(field);
-                readers.append([this, index = source.index] { return m_current.value(index); });
+                plan.readers.append([this, index = source.index] { return m_current.value(index); });
                 break;
             case FieldSource::Kind::Unknown:
                 throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
         }
     }
     if (allColumns) {
-        columns.clear();
-        for (int i = 0; i < table.fields.size(); ++i) columns.append(i);
+        plan.columns.clear();
+        for (int i = 0; i < table.fields.size(); ++i) plan.columns.append(i);
     }
     QStringList names;
-    for (int index : std::as_const(columns)) names.append(quoteIdentifier(table.fields[index].name));
-    const Selection shown = selection();
-    SqlStatement rows = m_store.database().prepare(
-        QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")),
-                 quoteIdentifier(table.name), shown.where, shown.orderBy));
-    rows.bindAll(shown.parameters);
+    for (int index : std::as_const(plan.columns)) names.append(quoteIdentifier(table.fields[index].name));
+    plan.selectList = QStringLiteral("rowid") +
+                      (names.isEmpty() ? QString() : QStringLiteral(", ") + names.join(QStringLiteral(", ")));
+    return plan;
+}
 
+void TableHandle::walk(const QStringList& fields, const ReadPlan& plan, SqlStatement& rows, bool applyRowFilter,
+                       const RowVisitor& visit) {
+    const TableDef& table = definition();
     // Each row stands as the current one while its values are read; the real one comes back after.
     const qint64 savedRowId = m_currentRowId;
     const QVariantList savedRow = m_current;
@@ -362,16 +358,59 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
         m_current = savedRow;
         m_state = savedState;
     });
-    QVariantList values(readers.size());
+    QVariantList values(plan.readers.size());
     m_current = QVariantList(table.fields.size());  // only the columns read are ever filled
     while (rows.next()) {
         m_currentRowId = rows.value(0).toLongLong();
-        for (int i = 0; i < columns.size(); ++i)
-            m_current[columns[i]] = table.fields[columns[i]].fromStorage(rows.value(i + 1));
-        if (m_rowFilter && !m_rowFilter(*this)) continue;
-        for (int i = 0; i < readers.size(); ++i) values[i] = readers[i]();
+        for (int i = 0; i < plan.columns.size(); ++i)
+            m_current[plan.columns[i]] = table.fields[plan.columns[i]].fromStorage(rows.value(i + 1));
+        if (applyRowFilter && m_rowFilter && !m_rowFilter(*this)) continue;
+        for (int i = 0; i < plan.readers.size(); ++i) values[i] = plan.readers[i]();
         if (!visit(ListedRow(fields, values))) break;
     }
+}
+
+void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
+    if (m_state == State::Edit || m_state == State::Insert)
+        throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
+    const ReadPlan plan = readPlan(fields);
+    const Selection shown = selection();
+    SqlStatement rows = m_store.database().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(plan.selectList, quoteIdentifier(definition().name), shown.where, shown.orderBy));
+    rows.bindAll(shown.parameters);
+    walk(fields, plan, rows, true, visit);
+}
+
+void TableHandle::readRows(const QStringList& fields, int first, int count, const RowVisitor& visit) {
+    requireOpen();
+    first = std::max(first, 0);
+    const int end = std::min<qsizetype>(qsizetype(first) + std::max(count, 0), m_rowIds.size());
+    if (first >= end) return;
+    const ReadPlan plan = readPlan(fields);
+    // The rows come back in rowid order; the handle's order is that of m_rowIds.
+    const QList<qint64> wanted = m_rowIds.mid(first, end - first);
+    QHash<qint64, int> position;
+    QStringList marks;
+    for (int i = 0; i < wanted.size(); ++i) {
+        position.insert(wanted[i], i);
+        marks.append(QStringLiteral("?"));
+    }
+    SqlStatement rows = m_store.database().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)")
+            .arg(plan.selectList, quoteIdentifier(definition().name), marks.join(QLatin1Char(','))));
+    QVariantList ids;
+    for (const qint64 id : wanted) ids.append(id);
+    rows.bindAll(ids);
+    QList<QVariantList> ordered(wanted.size());
+    walk(fields, plan, rows, false, [&](const ListedRow& row) {
+        QVariantList values;
+        for (const QString& field : fields) values.append(row.value(field));
+        ordered[position.value(m_currentRowId)] = values;
+        return true;
+    });
+    for (const QVariantList& values : std::as_const(ordered))
+        if (!visit(ListedRow(fields, values))) break;
 }
 
 void TableHandle::setValue(const QString& field, const QVariant& value) {

@@ -12,6 +12,7 @@
 
 namespace tessaly {
 
+class SqlStatement;
 class TableStore;
 
 // Thrown by an event to abandon the operation without an error, as the
@@ -107,6 +108,9 @@ public:
     // cursor, the details and the events are left alone, and the handle need
     // not be open. For lists and walks over many dossiers.
     void forEachRow(const QStringList& fields, const RowVisitor& visit);
+    // The same for COUNT of the rows the open handle shows, from position
+    // FIRST, in its order: one statement for one page of a long list.
+    void readRows(const QStringList& fields, int first, int count, const RowVisitor& visit);
 
     // --- fields of the current row (or of the row being edited)
     bool hasField(const QString& field) const;
@@ -148,6 +152,16 @@ private:
         enum class Kind { Calculated, Lookup, Stored, Unknown } kind = Kind::Unknown;
         int index = -1;  // in m_calculated, m_lookups or the table's fields
     };
+
+    // How a walk reads FIELDS: one reader per field and the stored columns they need.
+    struct ReadPlan {
+        QList<std::function<QVariant()>> readers;
+        QList<int> columns;
+        QString selectList;  // "rowid, columns..."
+    };
+    ReadPlan readPlan(const QStringList& fields);
+    void walk(const QStringList& fields, const ReadPlan& plan, SqlStatement& rows, bool applyRowFilter,
+              const RowVisitor& visit);
 
     Selection selection() const;
     // Resolved once per spelling: walks ask for the same names row after row.

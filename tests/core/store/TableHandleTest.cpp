@@ -134,6 +134,37 @@ TEST_F(TableHandleTest, CalculatedAndLookupFields) {
     EXPECT_THROW(main.value(QStringLiteral("nada")), StoreError);
 }
 
+TEST_F(TableHandleTest, PagesOfRowsFollowTheHandlesOrder) {
+    TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
+    main.addCalculatedField(QStringLiteral("CarpetaCalc"),
+                            [](const TableHandle& h) {
+                                return h.text(QStringLiteral("Codigo")) + QLatin1Char('-') +
+                                       h.text(QStringLiteral("AR"));
+                            },
+                            {QStringLiteral("Codigo"), QStringLiteral("AR")});
+    main.setOrder({QStringLiteral("CommonName")});
+    main.open();
+    main.last();
+    const qint64 current = main.rowId();
+    const auto page = [&](int first, int count) {
+        QStringList rows;
+        main.readRows({QStringLiteral("CommonName"), QStringLiteral("carpetacalc")}, first, count,
+                      [&rows](const ListedRow& row) {
+                          rows.append(row.text(QStringLiteral("CommonName")) + QLatin1Char(' ') +
+                                      row.text(QStringLiteral("CarpetaCalc")));
+                          return true;
+                      });
+        return rows;
+    };
+    EXPECT_EQ(page(0, 2), (QStringList{QStringLiteral("GARCÍA, EVA 4-7"), QStringLiteral("MUÑOZ PÉREZ, ANA 1-7")}));
+    EXPECT_EQ(page(2, 10), (QStringList{QStringLiteral("Muñoz Ruiz, Luis 3-7"), QStringLiteral("O'BRIEN, JOHN 2-7")}))
+        << "a page running past the end stops there";
+    EXPECT_EQ(page(4, 1), QStringList());
+    EXPECT_EQ(page(-3, 1).size(), 1);
+    EXPECT_EQ(main.rowId(), current) << "reading a page does not move the cursor";
+    EXPECT_EQ(main.text(QStringLiteral("CommonName")), QStringLiteral("O'BRIEN, JOHN"));
+}
+
 TEST_F(TableHandleTest, RefusedValuesAndFailedEventsWriteNothing) {
     TableHandle main(store, QStringLiteral("ViewMain"), QStringLiteral("titular"));
     main.open();
