@@ -29,6 +29,7 @@ public:
     // brings the operator's last code into line. Shows the error and "No se ha
     // podido conectar con la base de datos" and answers false when it cannot.
     bool openStore(IOperator& op);
+    bool hasStore() const { return m_tdm != nullptr; }
     TDM& dataModule() { return *m_tdm; }
 
     const Workstation& workstation() const { return m_workstation; }

@@ -1,0 +1,135 @@
+#include "gui/Forms/DossierListPanel.h"
+
+#include "core/store/DossierStateFlags.h"
+#include "core/store/TDM.h"
+#include "gui/Forms/DossierListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace tessaly {
+namespace {
+
+// The selector's items and the data module's state names.
+const QStringList kStateItems = {QStringLiteral("Todos"), QStringLiteral("Pendientes"), QStringLiteral("Completados")};
+const QStringList kStateFilters = {QString(), QStringLiteral("Pendiente"), QStringLiteral("Completado")};
+
+template <typename Widget>
+Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+}  // namespace
+
+DossierListPanel::DossierListPanel(TDM& tdm, QWidget* parent)
+    : QWidget(parent),
+      m_tdm(tdm),
+      m_model(new DossierListModel(tdm.ViewMain(), this)),
+      m_name(named(new QLineEdit(this), "edFiltrarCommunName")),
+      m_filter(named(new QPushButton(QStringLiteral("&Filtrar"), this), "btbuscar")),
+      m_states(named(new QComboBox(this), "cmb_estados")),
+      m_list(named(new QTableView(this), "mGrdSolicitudes")),
+      m_processed(named(new QCheckBox(QStringLiteral("Procesado"), this), "chkProcesado")),
+      m_webRequest(named(new QCheckBox(QStringLiteral("Solicitud web"), this), "chkSolicitudWeb")),
+      m_accepted(named(new QCheckBox(QStringLiteral("Aceptado"), this), "chkAceptado")),
+      m_alert(named(new QCheckBox(QStringLiteral("Alerta"), this), "chkAlerta")),
+      m_remarks(named(new QPlainTextEdit(this), "memoObservaciones")) {
+    setObjectName(QStringLiteral("DossierListPanel"));
+    m_name->setPlaceholderText(QStringLiteral("Localizar expediente"));
+    m_name->setClearButtonEnabled(true);
+    m_name->setToolTip(QStringLiteral("Parte del nombre del titular; Intro filtra la lista"));
+    m_states->addItems(kStateItems);
+    m_list->setModel(m_model);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setAlternatingRowColors(true);
+    m_list->verticalHeader()->hide();
+    // Fixed row heights: the view never measures rows it does not show.
+    m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setColumnWidth(1, 260);
+    // Display only: the boxes show the chosen dossier's state; "Aceptado" is
+    // shown once the dossier is processed.
+    m_processed->setEnabled(false);
+    m_accepted->hide();
+    m_remarks->setReadOnly(true);
+    m_remarks->setPlaceholderText(QStringLiteral("Observaciones del registro"));
+    m_remarks->setMaximumHeight(64);
+
+    auto* search = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("&Localizar expediente:"), this);
+    label->setBuddy(m_name);
+    search->addWidget(label);
+    search->addWidget(m_name, 1);
+    search->addWidget(m_filter);
+    search->addWidget(m_states);
+    auto* boxes = new QHBoxLayout;
+    for (QCheckBox* box : {m_processed, m_webRequest, m_accepted, m_alert}) boxes->addWidget(box);
+    boxes->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(boxes);
+    layout->addWidget(m_remarks);
+
+    connect(m_filter, &QPushButton::clicked, this, &DossierListPanel::btbuscarClick);
+    connect(m_name, &QLineEdit::returnPressed, this, &DossierListPanel::btbuscarClick);
+    connect(m_states, &QComboBox::currentIndexChanged, this, &DossierListPanel::btbuscarClick);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { openRow(current.row()); });
+    btbuscarClick();
+}
+
+qint64 DossierListPanel::currentCode() const {
+    const TableHandle& main = m_tdm.ViewMain();
+    return main.isEmpty() ? -1 : main.value(QStringLiteral("Codigo")).toLongLong();
+}
+
+void DossierListPanel::btbuscarClick() {
+    const qint64 remembered = currentCode();
+    m_tdm.filterMain(m_name->text().trimmed(), kStateFilters.value(m_states->currentIndex()));
+    m_model->reload();
+    TableHandle& main = m_tdm.ViewMain();
+    if (remembered >= 0) main.locate(QStringLiteral("Codigo"), remembered);
+    if (!main.isEmpty()) {
+        const QSignalBlocker quiet(m_list->selectionModel());
+        m_list->selectRow(main.recNo());
+        m_list->scrollTo(m_model->index(main.recNo(), 0));
+    }
+    showStateBoxes();
+}
+
+void DossierListPanel::openRow(int row) {
+    const qint64 code = m_model->codeAt(row);
+    if (code < 0) return;
+    if (code != currentCode()) m_tdm.ViewMain().locate(QStringLiteral("Codigo"), code);
+    showStateBoxes();
+    emit dossierOpened(code);
+}
+
+void DossierListPanel::showStateBoxes() {
+    const TableHandle& main = m_tdm.ViewMain();
+    const bool listed = !main.isEmpty();
+    const TDossierStateFlags flags =
+        TDossierStateFlags::fromText(listed ? main.text(QStringLiteral("estado_expediente")) : QString());
+    m_processed->setChecked(listed && flags.processed);
+    m_webRequest->setChecked(listed && flags.webRequest);
+    m_accepted->setChecked(listed && flags.accepted);
+    m_alert->setChecked(listed && flags.alert);
+    m_accepted->setVisible(listed && flags.processed);
+    m_accepted->setEnabled(listed && flags.processed);
+    m_remarks->setPlainText(listed ? main.text(QStringLiteral("observ_estado")) : QString());
+}
+
+}  // namespace tessaly

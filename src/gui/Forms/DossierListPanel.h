@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace tessaly {
+
+class DossierListModel;
+class TDM;
+
+// The list side of the main window: "Localizar expediente" by name, the
+// state selector, the dossiers found, and the state boxes of the one chosen.
+// Choosing a row moves the data module's main view to that dossier.
+class DossierListPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit DossierListPanel(TDM& tdm, QWidget* parent = nullptr);
+
+    // btbuscarClick: the list filtered again by name and state, staying on
+    // the current dossier when it is still listed.
+    void btbuscarClick();
+    // The dossier shown in the state boxes (-1 when the list is empty).
+    qint64 currentCode() const;
+
+signals:
+    // The operator chose a dossier (a click, or the list moved to it).
+    void dossierOpened(qint64 code);
+
+private:
+    void openRow(int row);
+    void showStateBoxes();
+
+    TDM& m_tdm;
+    DossierListModel* m_model;
+    QLineEdit* m_name;
+    QPushButton* m_filter;
+    QComboBox* m_states;
+    QTableView* m_list;
+    QCheckBox* m_processed;
+    QCheckBox* m_webRequest;
+    QCheckBox* m_accepted;
+    QCheckBox* m_alert;
+    QPlainTextEdit* m_remarks;
+};
+
+}  // namespace tessaly
