@@ -1,0 +1,117 @@
+#include "core/Forms/PageNavigation.h"
+#include "support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+TPageNavigator navigatorFor(const QString& type, int collectionMode, TLayoutOptions options = {}) {
+    TPageNavigator navigator;
+    navigator.setLayout(enabledPages(type, options), type, collectionMode);
+    navigator.show(navigator.firstSubscriberPage());
+    return navigator;
+}
+
+// The pages "Siguiente >>" shows, pressed up to 30 times while it moves.
+QList<int> walkForward(TPageNavigator& navigator, const TNavigationGate& gate = {}) {
+    QList<int> pages = {navigator.current()};
+    for (int press = 0; press < 30 && navigator.nextEnabled() && navigator.next(gate); ++press)
+        pages.append(navigator.current());
+    return pages;
+}
+
+TEST(PageNavigation, EachTypeWalksItsPagesWithTheSkips) {
+    const struct {
+        const char* type;
+        int mode;
+        QList<int> pages;
+        const char* why;
+    } rows[] = {
+        {"AA",
+         0,
+         {tbsTitularFisica, tbsExtensiones, TSDocumentos, tbsOtros, TabSheet2, tbsActa},
+         "natural person billing itself: representative and Cobros skipped"},
+        {"AA",
+         1,
+         {tbsTitularFisica, tbsExtensiones, TSDocumentos, tbsOtros, TabSheet2, tbsFacturacion, tbsActa},
+         "Cobros shown when the authority does not bill the certificate itself"},
+        {"RD",
+         1,
+         {tbsTitularFisica, tbsRDE, TSDocumentos, tbsOtros, TabSheet2, tbsFacturacion, tbsActa},
+         "RD has no representative page: the subscriber page leads to RDE"},
+        {"SK",
+         0,
+         {tbsTitularJuridica, tbsRepresentante, tbsResponsable, tbsExtensiones, TSDocumentos, tbsOtros, TabSheet2,
+          tbsActa},
+         "SK: responsible and extensions"},
+        {"AD",
+         0,
+         {tbsTitularJuridica, tbsRepresentante, tbsResponsable, TSDocumentos, tbsOtros, TabSheet2, tbsActa},
+         "AD: responsible only"},
+    };
+    for (const auto& row : rows) {
+        TPageNavigator navigator = navigatorFor(QLatin1String(row.type), row.mode);
+        EXPECT_EQ(walkForward(navigator), row.pages) << row.why;
+        EXPECT_FALSE(navigator.nextEnabled()) << row.why;
+        QList<int> backwards = {navigator.current()};
+        while (navigator.backEnabled() && navigator.back({})) backwards.append(navigator.current());
+        std::reverse(backwards.begin(), backwards.end());
+        EXPECT_EQ(backwards, row.pages) << "going back skips the same pages: " << row.why;
+    }
+}
+
+TEST(PageNavigation, CaptionsCountTheEnabledPages) {
+    TPageNavigator navigator = navigatorFor(QStringLiteral("RD"), 1);
+    EXPECT_EQ(navigator.caption(), QStringLiteral("Detalle Expediente.Suscriptor. Paso 1 de 7"));
+    EXPECT_FALSE(navigator.backEnabled()) << "no going back from a subscriber page";
+    navigator.next({});
+    EXPECT_EQ(navigator.caption(), QStringLiteral("Detalle Expediente.RDE. Paso 2 de 7"));
+    EXPECT_TRUE(navigator.backEnabled());
+    navigator.show(TSHistorico);
+    EXPECT_EQ(navigator.caption(), QStringLiteral("Histórico de movimientos."));
+    EXPECT_FALSE(navigator.nextEnabled() || navigator.backEnabled());
+
+    TLayoutOptions test;
+    test.testCertificates = true;
+    EXPECT_EQ(navigatorFor(QStringLiteral("RD"), 1, test).pageCount(), 8) << "Opciones Avanzadas counts when enabled";
+}
+
+TEST(PageNavigation, GatesStopTheWay) {
+    int errorsShown = 0, copies = 0;
+    TNavigationGate gate;
+    gate.showErrors = [&errorsShown] { ++errorsShown; };
+    gate.copySubscriberToRepresentative = [&copies] { ++copies; };
+
+    TPageNavigator navigator = navigatorFor(QStringLiteral("AA"), 0);
+    navigator.next(gate);
+    EXPECT_EQ(copies, 1) << "the skipped representative page takes the subscriber's data";
+
+    gate.requestPageEntry = [] { return TNavigationGate::RequestEntry::Errors; };
+    while (navigator.current() != TabSheet2) navigator.next(gate);
+    navigator.next(gate);
+    EXPECT_EQ(navigator.current(), TabSheet2)
+        << "refused at the request page: back from the skipped Cobros page to Micropagos";
+    EXPECT_EQ(errorsShown, 1);
+
+    TPageNavigator billing = navigatorFor(QStringLiteral("AA"), 1);
+    gate.requestPageEntry = [] { return TNavigationGate::RequestEntry::Declined; };
+    while (billing.current() != tbsFacturacion) billing.next(gate);
+    billing.next(gate);
+    EXPECT_EQ(billing.current(), TabSheet2) << "\"No\" to the warnings on leaving Cobros shows Micropagos";
+
+    TPageNavigator blocked = navigatorFor(QStringLiteral("AB"), 0);
+    blocked.next({});
+    blocked.next({});
+    ASSERT_EQ(blocked.current(), tbsExtensiones);
+    gate.pageMayBeLeft = [] { return false; };
+    gate.canWork = [] { return false; };
+    errorsShown = 0;
+    blocked.next(gate);
+    EXPECT_EQ(errorsShown, 1);
+    EXPECT_EQ(blocked.current(), tbsTitularJuridica) << "a page that may not be left sends back to the subscriber";
+    EXPECT_EQ(blocked.position(), 1);
+}
+
+}  // namespace
+}  // namespace tessaly
