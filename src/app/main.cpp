@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     dialogs.setSettings(&context.settings());
     if (!context.openStore(dialogs)) return 1;
 
-    MainWindow window(context);
+    MainWindow window(context, dialogs);
     dialogs.setParent(&window);
     window.show();
     try {

@@ -10,12 +10,6 @@ bool representsItself(const QString& type) {
     return type == QLatin1String("AA") || type == QLatin1String("A1") || type == QLatin1String("F2");
 }
 
-bool naturalSubscriber(const QString& type) {
-    static const QStringList types = {QStringLiteral("A1"), QStringLiteral("F2"), QStringLiteral("Fi"),
-                                      QStringLiteral("PK"), QStringLiteral("AA")};
-    return types.contains(type);
-}
-
 }  // namespace
 
 void TPageNavigator::setLayout(const QList<bool>& enabled, const QString& type, int collectionMode) {
@@ -107,12 +101,13 @@ bool TPageNavigator::back(const TNavigationGate& gate) {
         while (target > 0 && !m_enabled[target]) --target;
         show(std::max(target, 0));
         m_position = std::max(m_position - 1, 0);
-    } else if (naturalSubscriber(m_type)) {
-        show(tbsTitularFisica);
-        m_position = 0;
     } else {
-        show(tbsTitularJuridica);
-        m_position = 1;
+        // Back to the subscriber page the type uses: a type whose natural
+        // page is enabled (RD, CO, FA, FC, SL, SD as well as the person types)
+        // never lands on the disabled legal page.
+        const int subscriber = firstSubscriberPage();
+        show(subscriber);
+        m_position = subscriber == tbsTitularFisica ? 0 : 1;
     }
     if (m_current != start && m_current > tbsTitularJuridica && skipped(m_current)) back(gate);
     return m_current != start;

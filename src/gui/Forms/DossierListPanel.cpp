@@ -3,6 +3,7 @@
 #include "core/store/DossierStateFlags.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/DossierListModel.h"
+#include "gui/shared/GuardedSlot.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,9 +32,10 @@ Widget* named(Widget* widget, const char* name) {
 
 }  // namespace
 
-DossierListPanel::DossierListPanel(TDM& tdm, QWidget* parent)
+DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
     : QWidget(parent),
       m_tdm(tdm),
+      m_op(op),
       m_model(new DossierListModel(tdm.ViewMain(), this)),
       m_name(named(new QLineEdit(this), "edFiltrarCommunName")),
       m_filter(named(new QPushButton(QStringLiteral("&Filtrar"), this), "btbuscar")),
@@ -83,11 +85,12 @@ DossierListPanel::DossierListPanel(TDM& tdm, QWidget* parent)
     layout->addLayout(boxes);
     layout->addWidget(m_remarks);
 
-    connect(m_filter, &QPushButton::clicked, this, &DossierListPanel::btbuscarClick);
-    connect(m_name, &QLineEdit::returnPressed, this, &DossierListPanel::btbuscarClick);
-    connect(m_states, &QComboBox::currentIndexChanged, this, &DossierListPanel::btbuscarClick);
+    const auto filter = [this] { runGuarded(m_op, [this] { btbuscarClick(); }); };
+    connect(m_filter, &QPushButton::clicked, this, filter);
+    connect(m_name, &QLineEdit::returnPressed, this, filter);
+    connect(m_states, &QComboBox::currentIndexChanged, this, filter);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { openRow(current.row()); });
+            [this](const QModelIndex& current) { runGuarded(m_op, [this, current] { openRow(current.row()); }); });
     btbuscarClick();
 }
 

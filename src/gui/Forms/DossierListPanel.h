@@ -12,6 +12,7 @@ class QTableView;
 namespace tessaly {
 
 class DossierListModel;
+class IOperator;
 class TDM;
 
 // The list side of the main window: "Localizar expediente" by name, the
@@ -20,7 +21,7 @@ class TDM;
 class DossierListPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit DossierListPanel(TDM& tdm, QWidget* parent = nullptr);
+    DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent = nullptr);
 
     // btbuscarClick: the list filtered again by name and state, staying on
     // the current dossier when it is still listed.
@@ -37,6 +38,7 @@ private:
     void showStateBoxes();
 
     TDM& m_tdm;
+    IOperator& m_op;
     DossierListModel* m_model;
     QLineEdit* m_name;
     QPushButton* m_filter;

@@ -1,20 +1,24 @@
 #include "gui/Forms/MainWindow.h"
 
+#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/CountryChoice.h"
-
+#include "core/shared/IOperator.h"
+#include "gui/Forms/DossierDetail.h"
 #include "gui/Forms/DossierListPanel.h"
+#include "gui/shared/GuardedSlot.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QTabWidget>
+#include <QToolBar>
 
 namespace tessaly {
-
 namespace {
 
 // Where the window's geometry is kept (per user, beside Qt's own settings).
@@ -22,42 +26,151 @@ QSettings windowSettings() {
     return QSettings(QStringLiteral("Tessaly"), QStringLiteral("Tessaly"));
 }
 
+QString countryName(const QString& code) {
+    for (const TCountryEntry& entry : countryEntries())
+        if (entry.code == code) return entry.name;
+    return code;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(ApplicationContext& context, QWidget* parent)
-    : QMainWindow(parent),
-      m_context(context),
-      m_splitter(new QSplitter(Qt::Horizontal, this)),
-      m_pages(new QTabWidget(this)) {
+MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_op(op), m_splitter(new QSplitter(Qt::Horizontal, this)) {
     setWindowTitle(QStringLiteral("Tessaly"));
     setObjectName(QStringLiteral("MainWindow"));
     m_splitter->setObjectName(QStringLiteral("splitterMain"));
-    m_pages->setObjectName(QStringLiteral("pgcmain"));
+    m_splitter->setChildrenCollapsible(false);
     if (m_context.hasStore()) {
-        m_list = new DossierListPanel(m_context.dataModule(), m_splitter);
+        TDetailSettings detail;
+        detail.isoCountry = m_context.environment().si_ISOCountry;
+        detail.testCertificates =
+            m_context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
+                                                 QStringLiteral("Off")) == QLatin1String("On");
+        m_list = new DossierListPanel(m_context.dataModule(), m_op, m_splitter);
+        m_detail = new DossierDetail(m_context.dataModule(), m_op, detail, m_splitter);
         m_splitter->addWidget(m_list);
+        m_splitter->addWidget(m_detail);
+        m_splitter->setStretchFactor(0, 2);
+        m_splitter->setStretchFactor(1, 3);
+        connect(m_list, &DossierListPanel::dossierOpened, this,
+                [this] { guarded([this] { m_detail->loadDossier(); }); });
+    } else {
+        auto* none = new QLabel(QStringLiteral("No hay base de datos de expedientes abierta."), m_splitter);
+        none->setAlignment(Qt::AlignCenter);
+        m_splitter->addWidget(none);
     }
-    m_splitter->addWidget(m_pages);
-    m_splitter->setStretchFactor(0, 2);
-    m_splitter->setStretchFactor(1, 3);
     setCentralWidget(m_splitter);
-    resize(1180, 760);
-    const QSettings remembered = windowSettings();
-    restoreGeometry(remembered.value(QStringLiteral("window/geometry")).toByteArray());
-    m_splitter->restoreState(remembered.value(QStringLiteral("window/splitter")).toByteArray());
+    buildActions();
 
-    QString country;
-    for (const TCountryEntry& entry : countryEntries())
-        if (entry.code == m_context.environment().si_ISOCountry) country = entry.name;
-    auto* countryLabel = new QLabel(country, this);
+    auto* countryLabel = new QLabel(countryName(m_context.environment().si_ISOCountry), this);
     countryLabel->setObjectName(QStringLiteral("lblCountry"));
     statusBar()->addWidget(countryLabel);
     auto* folderLabel = new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this);
     folderLabel->setObjectName(QStringLiteral("lblWorkstation"));
     statusBar()->addPermanentWidget(folderLabel);
+
+    resize(1180, 760);
+    const QSettings remembered = windowSettings();
+    restoreGeometry(remembered.value(QStringLiteral("window/geometry")).toByteArray());
+    m_splitter->restoreState(remembered.value(QStringLiteral("window/splitter")).toByteArray());
+}
+
+QString MainWindow::notAvailableText() {
+    return QStringLiteral("Esta función todavía no está disponible en esta versión de Tessaly.");
+}
+
+QAction* MainWindow::addEntry(const QString& text, const char* name, const QString& tip) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    return action;
+}
+
+void MainWindow::buildActions() {
+    QToolBar* toolbar = addToolBar(QStringLiteral("Principal"));
+    toolbar->setObjectName(QStringLiteral("tbPrincipal"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Expediente"));
+    file->setObjectName(QStringLiteral("mnExpediente"));
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
+    tools->setObjectName(QStringLiteral("mnHerramientas"));
+
+    struct Entry {
+        const char* text;
+        const char* name;
+        const char* tip;
+        QMenu* menu;
+    };
+    // In toolbar order; the functions behind most of them come with later versions.
+    const Entry entries[] = {
+        {"&Nuevo", "btNuevo", "Nuevo expediente", file},
+        {"&Importar", "btImportar", "Importar expedientes", file},
+        {"&Guardar", "btGuardaCambios", "Guardar el expediente", file},
+        {"&Eliminar", "btEliminar", "Eliminar el expediente", file},
+        {"In&formes", "btInformes", "Informes de expedientes", tools},
+        {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file},
+        {"&Subvención", "btSubvencion", "Solicitud de subvención", tools},
+        {"Escane&ar", "btEscanear", "Escanear documentos", tools},
+        {"&Opciones", "btOpciones", "Opciones del puesto", tools},
+        {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file},
+        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file},
+        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools},
+        {"Sa&lir", "btSalir", "Cerrar Tessaly", file},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));
+        toolbar->addAction(action);
+        entry.menu->addAction(action);
+        const QString name = QLatin1String(entry.name);
+        if (name == QLatin1String("btSalir")) {
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        } else if (name == QLatin1String("btGuardaCambios") && m_detail) {
+            connect(action, &QAction::triggered, this, [this] { guarded([this] { saveMain(); }); });
+        } else if (name == QLatin1String("btCancelaCambios") && m_detail) {
+            connect(action, &QAction::triggered, this, [this] {
+                guarded([this] {
+                    m_context.dataModule().ViewMain().cancel();
+                    m_detail->loadDossier();
+                });
+            });
+        } else if (name == QLatin1String("btEliminar") && m_list) {
+            connect(action, &QAction::triggered, this, [this] {
+                guarded([this] {
+                    if (m_context.dataModule().ViewMain().isEmpty()) return;
+                    if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
+                    m_detail->loadDossier();
+                });
+            });
+        } else {
+            connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
+        }
+    }
+}
+
+void MainWindow::notAvailable() {
+    m_op.ShowMessageOK(QStringLiteral("Tessaly"), notAvailableText());
+}
+
+void MainWindow::guarded(const std::function<void()>& work) {
+    runGuarded(m_op, work);
+}
+
+void MainWindow::saveMain() {
+    TableHandle& main = m_context.dataModule().ViewMain();
+    const auto state = main.state();
+    if (state == TableHandle::State::Edit || state == TableHandle::State::Insert) main.post();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closingConfirmed &&
+        !m_op.askYesNo(QStringLiteral("Tessaly"), QStringLiteral("¿Seguro que desea cerrar el Tessaly?"))) {
+        event->ignore();
+        return;
+    }
+    m_closingConfirmed = true;
+    if (m_context.hasStore()) guarded([this] { saveMain(); });
     QSettings remembered = windowSettings();
     remembered.setValue(QStringLiteral("window/geometry"), saveGeometry());
     remembered.setValue(QStringLiteral("window/splitter"), m_splitter->saveState());

@@ -2,33 +2,45 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QSplitter;
-class QTabWidget;
 
 namespace tessaly {
 
 class ApplicationContext;
+class DossierDetail;
 class DossierListPanel;
+class IOperator;
 
-// The main window of the program. It holds the application context for the
-// windows it opens: the dossier list beside the dossier's pages (the pages
-// come in as they are built). The splitter and the window's size are
-// remembered between runs.
+// The main window of the program: the dossier list beside the current
+// dossier's pages, the toolbar and the menus. Entries whose work comes with
+// a later version say so when chosen; none does nothing silently. The
+// window's size and splitter are remembered between runs, and closing asks
+// first.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit MainWindow(ApplicationContext& context, QWidget* parent = nullptr);
+    MainWindow(ApplicationContext& context, IOperator& op, QWidget* parent = nullptr);
 
-    QTabWidget* pages() const { return m_pages; }
+    // The text shown by an entry whose function is not available yet.
+    static QString notAvailableText();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildActions();
+    QAction* addEntry(const QString& text, const char* name, const QString& tip);
+    void notAvailable();
+    void guarded(const std::function<void()>& work);
+    void saveMain();
+
     ApplicationContext& m_context;
+    IOperator& m_op;
     QSplitter* m_splitter;
     DossierListPanel* m_list = nullptr;
-    QTabWidget* m_pages;
+    DossierDetail* m_detail = nullptr;
+    bool m_closingConfirmed = false;
 };
 
 }  // namespace tessaly

@@ -111,6 +111,12 @@ TEST(PageNavigation, GatesStopTheWay) {
     EXPECT_EQ(errorsShown, 1);
     EXPECT_EQ(blocked.current(), tbsTitularJuridica) << "a page that may not be left sends back to the subscriber";
     EXPECT_EQ(blocked.position(), 1);
+
+    TPageNavigator rde = navigatorFor(QStringLiteral("RD"), 1);
+    rde.next({});
+    rde.next(gate);
+    EXPECT_EQ(rde.current(), tbsTitularFisica) << "RD goes back to its own subscriber page, never the disabled one";
+    EXPECT_EQ(rde.position(), 0);
 }
 
 }  // namespace

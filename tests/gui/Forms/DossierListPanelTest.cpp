@@ -2,6 +2,7 @@
 #include "gui/Forms/DossierListModel.h"
 #include "gui/Forms/DossierListPanel.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 
 #include <QCheckBox>
@@ -40,7 +41,7 @@ protected:
             codes.append(code);
         }
         store.tdm->ViewMain().refresh();
-        panel = std::make_unique<DossierListPanel>(*store.tdm);
+        panel = std::make_unique<DossierListPanel>(*store.tdm, op);
         name = panel->findChild<QLineEdit*>(QStringLiteral("edFiltrarCommunName"));
         states = panel->findChild<QComboBox*>(QStringLiteral("cmb_estados"));
         list = panel->findChild<QTableView*>(QStringLiteral("mGrdSolicitudes"));
@@ -57,6 +58,7 @@ protected:
     }
 
     test::TempStore store;
+    test::ScriptedOperator op;
     QList<qint64> codes;
     std::unique_ptr<DossierListPanel> panel;
     QLineEdit* name = nullptr;

@@ -1,30 +1,105 @@
 #include "core/app/ApplicationContext.h"
+#include "core/store/TDM.h"
 #include "gui/Forms/MainWindow.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedOperator.h"
 #include "support/TempWorkstation.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
 namespace tessaly {
 namespace {
 
-TEST(MainWindow, ShowsTheCountryAndWorkstationOfTheContext) {
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest() {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(ws.workstation().folder()));
+        environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
+        environment.si_ISOCountry = QStringLiteral("pe");
+    }
+    // A context whose store holds one RD dossier with its subscriber filled in.
+    std::unique_ptr<ApplicationContext> contextWithStore() {
+        auto context = std::make_unique<ApplicationContext>(ws.workstation(), environment);
+        context->open();
+        EXPECT_TRUE(context->openStore(op));
+        TDM& tdm = context->dataModule();
+        tdm.appendDossier();
+        tdm.ViewMain().setValue(QStringLiteral("TipoCert"), QStringLiteral("RD"));
+        tdm.ViewMain().setValue(QStringLiteral("CommonName"), QStringLiteral("ROSA DIAZ"));
+        EXPECT_TRUE(tdm.ViewMain().post());
+        return context;
+    }
+    template <typename T>
+    T* child(const QWidget& window, const char* name) {
+        T* found = window.findChild<T*>(QLatin1String(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+
     test::TempWorkstation ws;
     TEnvironment environment;
-    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
-    environment.si_ISOCountry = QStringLiteral("pe");
+    test::ScriptedOperator op;
+};
+
+TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
     ApplicationContext context(ws.workstation(), environment);
     context.open();
-    MainWindow window(context);
+    MainWindow window(context, op);
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tessaly"));
-    const auto* country = window.findChild<QLabel*>(QStringLiteral("lblCountry"));
-    const auto* folder = window.findChild<QLabel*>(QStringLiteral("lblWorkstation"));
-    ASSERT_TRUE(country && folder);
-    EXPECT_EQ(country->text(), QStringLiteral("Velor AC Perú"));
-    EXPECT_EQ(folder->text(), QDir::toNativeSeparators(ws.workstation().folder()));
+    EXPECT_EQ(child<QLabel>(window, "lblCountry")->text(), QStringLiteral("Velor AC Perú"));
+    EXPECT_EQ(child<QLabel>(window, "lblWorkstation")->text(), QDir::toNativeSeparators(ws.workstation().folder()));
+}
+
+TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
+    const auto context = contextWithStore();
+    MainWindow window(*context, op);
+    for (const char* entry : {"btImportar", "btInformes", "btSubvencion", "btEscanear", "btGenerarID"}) {
+        child<QAction>(window, entry)->trigger();
+        ASSERT_FALSE(op.said().isEmpty()) << entry;
+        EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText()) << entry;
+    }
+    EXPECT_FALSE(child<QAction>(window, "btSalir")->toolTip().isEmpty());
+
+    window.show();
+    op.answerYesNo(false);
+    EXPECT_FALSE(window.close()) << "\"No\" keeps the window open";
+    EXPECT_EQ(op.said().last().text, QStringLiteral("¿Seguro que desea cerrar el Tessaly?"));
+    op.answerYesNo(true);
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
+    const auto context = contextWithStore();
+    MainWindow window(*context, op);
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    list->selectRow(0);
+    auto* caption = child<QLabel>(window, "lblDetalle");
+    auto* pages = child<QStackedWidget>(window, "pgcmain");
+    EXPECT_EQ(caption->text(), QStringLiteral("Detalle Expediente.Suscriptor. Paso 1 de 7"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
+    EXPECT_FALSE(child<QPushButton>(window, "btAnterior")->isEnabled());
+
+    // The subscriber page of an empty dossier may not be left: the report says what is missing.
+    child<QPushButton>(window, "btProximo")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
+    ASSERT_FALSE(op.said().isEmpty());
+    EXPECT_TRUE(op.said().last().text.startsWith(QStringLiteral("Antes de continuar debe corregir")))
+        << op.said().last().text.toStdString();
+
+    child<QPushButton>(window, "BHistActual")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TSHistorico"));
+    EXPECT_EQ(caption->text(), QStringLiteral("Histórico de movimientos."));
+    child<QPushButton>(window, "BHistActual")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
 }
 
 }  // namespace

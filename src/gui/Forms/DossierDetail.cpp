@@ -1,0 +1,153 @@
+#include "gui/Forms/DossierDetail.h"
+
+#include "core/Forms/DossierSnapshot.h"
+#include "core/shared/IOperator.h"
+#include "core/store/TDM.h"
+#include "gui/shared/GuardedSlot.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace tessaly {
+namespace {
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* made = new QPushButton(text, parent);
+    made->setObjectName(QLatin1String(name));
+    return made;
+}
+
+// A page whose fields come with a later version: it says so instead of staying blank.
+QWidget* pendingPage(const TPageInfo& info, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(info.name);
+    auto* note = new QLabel(
+        QStringLiteral("«%1»: esta página todavía no está disponible en este puesto.").arg(info.caption), page);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(note);
+    return page;
+}
+
+}  // namespace
+
+DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, QWidget* parent)
+    : QWidget(parent),
+      m_tdm(tdm),
+      m_op(op),
+      m_settings(std::move(settings)),
+      m_caption(new QLabel(this)),
+      m_pages(new QStackedWidget(this)),
+      m_back(button(QStringLiteral("<< &Anterior"), "btAnterior", this)),
+      m_next(button(QStringLiteral("&Siguiente >>"), "btProximo", this)),
+      m_history(button(QStringLiteral("&Histórico"), "BHistActual", this)) {
+    setObjectName(QStringLiteral("DossierDetail"));
+    m_caption->setObjectName(QStringLiteral("lblDetalle"));
+    QFont captionFont = m_caption->font();
+    captionFont.setBold(true);
+    m_caption->setFont(captionFont);
+    m_pages->setObjectName(QStringLiteral("pgcmain"));
+    for (const TPageInfo& info : dossierPages()) m_pages->addWidget(pendingPage(info, m_pages));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_history);
+    buttons->addStretch(1);
+    buttons->addWidget(m_back);
+    buttons->addWidget(m_next);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buttons);
+
+    connect(m_next, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { btProximoClick(); }); });
+    connect(m_back, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { btAnteriorClick(); }); });
+    connect(m_history, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { BHistActualClick(); }); });
+    loadDossier();
+}
+
+void DossierDetail::loadDossier() {
+    TableHandle& main = m_tdm.ViewMain();
+    const bool hasDossier = main.isOpen() && !main.isEmpty();
+    setEnabled(hasDossier);
+    if (!hasDossier) {
+        m_caption->clear();
+        return;
+    }
+    const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
+    const TWindowChoices choices = windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates);
+    const QString type = main.text(QStringLiteral("TipoCert"));
+    m_navigator.setLayout(enabledPages(type, choices.layout), type, choices.collectionMode);
+    m_pageBeforeHistory = -1;
+    m_history->setText(QStringLiteral("&Histórico"));
+    m_navigator.show(m_navigator.firstSubscriberPage());
+    showCurrentPage();
+}
+
+TNavigationGate DossierDetail::gate() {
+    // The rules read the dossier as it stands after the save of the page change.
+    const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
+    auto validation = std::make_shared<TDossierValidation>(
+        record, windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates));
+    TNavigationGate gate;
+    const int leaving = m_navigator.current();
+    gate.pageMayBeLeft = [validation, leaving] { return validation->canSecond(leaving); };
+    gate.canWork = [validation] { return validation->canWork(); };
+    gate.showErrors = [this, validation] {
+        validation->canGenerateID();
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"), validation->errorReport(TDossierValidation::kBaseContinueError));
+    };
+    gate.requestPageEntry = [this, validation] {
+        if (!validation->canGenerateID() || validation->generateIdLinkShown() || !validation->errors().isEmpty())
+            return TNavigationGate::RequestEntry::Errors;
+        validation->Warnings();
+        const QString warnings = validation->warningReport(TDossierValidation::kBaseContinueReview, true);
+        if (!warnings.isEmpty() && !m_op.askYesNo(QStringLiteral("Tessaly"), warnings))
+            return TNavigationGate::RequestEntry::Declined;
+        return TNavigationGate::RequestEntry::Allowed;
+    };
+    return gate;
+}
+
+void DossierDetail::saveMain() {
+    TableHandle& main = m_tdm.ViewMain();
+    const auto state = main.state();
+    // A failed save leaves the dossier being edited; the data module has told the operator why.
+    if (state == TableHandle::State::Edit || state == TableHandle::State::Insert) main.post();
+}
+
+void DossierDetail::btProximoClick() {
+    saveMain();
+    m_navigator.next(gate());
+    showCurrentPage();
+}
+
+void DossierDetail::btAnteriorClick() {
+    saveMain();
+    m_navigator.back(gate());
+    showCurrentPage();
+}
+
+void DossierDetail::BHistActualClick() {
+    if (m_navigator.current() != TSHistorico) {
+        m_pageBeforeHistory = m_navigator.current();
+        m_navigator.show(TSHistorico);
+        m_history->setText(QStringLiteral("&Expediente"));
+    } else {
+        m_navigator.show(m_pageBeforeHistory < 0 ? m_navigator.firstSubscriberPage() : m_pageBeforeHistory);
+        m_history->setText(QStringLiteral("&Histórico"));
+    }
+    showCurrentPage();
+}
+
+void DossierDetail::showCurrentPage() {
+    m_pages->setCurrentIndex(m_navigator.current());
+    m_caption->setText(m_navigator.caption());
+    m_back->setEnabled(m_navigator.backEnabled());
+    m_next->setEnabled(m_navigator.nextEnabled());
+}
+
+}  // namespace tessaly

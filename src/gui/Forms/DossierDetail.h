@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/Forms/PageNavigation.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace tessaly {
+
+class IOperator;
+class TDM;
+
+// What the detail area needs besides the dossier: how to ask the operator,
+// and what the rules read from the workstation and the operator's certificate.
+struct TDetailSettings {
+    QString isoCountry = QStringLiteral("es");
+    QString operatorEmail;
+    bool testCertificates = false;  // feature switch CertificadosPrueba
+};
+
+// "Detalle expediente": the current dossier's pages, walked with
+// "<< Anterior" and "Siguiente >>" under the validation rules, with the step
+// caption above and the history page behind its own button. The tab strip
+// is hidden: pages are reached through navigation only.
+class DossierDetail : public QWidget {
+    Q_OBJECT
+public:
+    DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, QWidget* parent = nullptr);
+
+    // loadData: the layout of the current dossier's type, from its first subscriber page.
+    void loadDossier();
+    int currentPage() const { return m_navigator.current(); }
+
+    void btProximoClick();
+    void btAnteriorClick();
+    void BHistActualClick();
+
+private:
+    TNavigationGate gate();
+    void saveMain();
+    void showCurrentPage();
+
+    TDM& m_tdm;
+    IOperator& m_op;
+    TDetailSettings m_settings;
+    TPageNavigator m_navigator;
+    int m_pageBeforeHistory = -1;
+    QLabel* m_caption;
+    QStackedWidget* m_pages;
+    QPushButton* m_back;
+    QPushButton* m_next;
+    QPushButton* m_history;
+};
+
+}  // namespace tessaly
