@@ -4,6 +4,7 @@
 #include "core/certificados/CmsSignature.h"
 #include "core/certificados/PdfSignature.h"
 #include "core/certificados/Pkcs11DataObjects.h"
+#include "core/certificados/Pkcs11Module.h"
 #include "core/certificados/TokenSession.h"
 #include "core/shared/Secret.h"
 #include "core/shared/Trace.h"
@@ -57,6 +58,7 @@ Pkcs11TokenBridge::Pkcs11TokenBridge(TokenBridgeSettings settings) : m_settings(
         m_ctx = nullptr;
         return;
     }
+    m_module = std::make_unique<Pkcs11Module>(m_settings.module);
     refresh();
 }
 
@@ -166,8 +168,8 @@ int Pkcs11TokenBridge::getType(const QString& serial) {
 }
 
 bool Pkcs11TokenBridge::isConnectedToken(const QString& serial) {
-    refresh();
-    return token(serial) != nullptr;
+    // Asked of the module itself: reading the token list again would end the open session.
+    return m_module && m_module->slotOf(serial).has_value();
 }
 
 QString Pkcs11TokenBridge::getMainAlias(const QString& serial) {
@@ -422,7 +424,7 @@ int Pkcs11TokenBridge::addDocument(const QString& file, const QString& locator, 
     if (!owner) return 4;
     if (owner->certificates.isEmpty()) return 1;
     const QByteArray bytes = document.readAll();
-    Pkcs11DataObjects objects(m_settings.module);
+    Pkcs11DataObjects objects(*m_module);
     const QString label = locator + QLatin1Char('_') + QFileInfo(file).fileName();
     switch (objects.store(owner->serial, label, bytes)) {
         case Pkcs11DataObjects::Outcome::Stored:

@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 struct PKCS11_ctx_st;
@@ -17,6 +18,8 @@ typedef struct x509_st X509;
 typedef struct evp_pkey_st EVP_PKEY;
 
 namespace tessaly {
+
+class Pkcs11Module;
 
 // The token bridge over a PKCS#11 module (libp11) and OpenSSL: smart cards
 // and USB tokens through OpenSC or p11-kit, SoftHSM2 in tests.
@@ -129,6 +132,7 @@ private:
     TPinCheck withPrivateKey(const QString& serial, const QString& alias, const QString& pin, const SigningWork& work);
 
     TokenBridgeSettings m_settings;
+    std::unique_ptr<Pkcs11Module> m_module;
     PKCS11_ctx_st* m_ctx = nullptr;
     PKCS11_slot_st* m_slots = nullptr;
     unsigned int m_slotCount = 0;

@@ -214,7 +214,9 @@ TEST_F(TokenBridgeTest, ASessionSignsWithoutThePinUntilItEnds) {
     {
         const TokenSession session(bridge, serial, alias, kPin);
         ASSERT_TRUE(session.isOpen());
-        EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms);
+        EXPECT_TRUE(bridge.isConnectedToken(serial));
+        EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms)
+            << "asking whether the token is there keeps the session";
         EXPECT_EQ(signPdf(), pdf);
         EXPECT_NE(bridge.signAR(serial, QStringLiteral("ca"), source, cms, true, QString()), cms)
             << "the session holds one certificate's key";
