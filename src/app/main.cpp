@@ -5,6 +5,7 @@
 #include "core/shared/Trace.h"
 #include "gui/Forms/MainWindow.h"
 #include "gui/app/CountryDialog.h"
+#include "gui/app/LoginDialogs.h"
 #include "gui/shared/DialogOperator.h"
 
 #include <QApplication>
@@ -31,6 +32,11 @@ int main(int argc, char* argv[]) {
     ApplicationContext context(workstation, startup.environment());
     context.open();
     dialogs.setSettings(&context.settings());
+    const QString failure = context.logIn(dialogCertificateChoice(), dialogPinEntry());
+    if (!failure.isEmpty()) {
+        dialogs.ShowMessageSevere(QStringLiteral("Tessaly"), failure);
+        return 1;
+    }
     if (!context.openStore(dialogs)) return 1;
 
     MainWindow window(context, dialogs);

@@ -18,15 +18,25 @@ ApplicationContext::ApplicationContext(Workstation workstation, TEnvironment env
     : m_workstation(std::move(workstation)), m_environment(std::move(environment)) {}
 
 ApplicationContext::~ApplicationContext() {
-    // The data module closes the store before the settings it came from go.
+    // The data module closes the store before the settings it came from and
+    // the certificate it knows the operator by go.
     m_tdm.reset();
+}
+
+QString ApplicationContext::logIn(const OperatorLogin::CertificateChoice& choose, const OperatorLogin::PinEntry& pin) {
+    auto login = std::make_unique<OperatorLogin>(TokenBridgeSettings::read(&settings()));
+    const QString failure = login->run(choose, pin, WorkstationSettings(&settings()).retiredIntermediateKeyId());
+    if (failure.isEmpty()) m_login = std::move(login);
+    return failure;
 }
 
 bool ApplicationContext::openStore(IOperator& op) {
     const TDMSettings store = storeSettingsFor(m_workstation, settings(), m_environment.si_ISOCountry);
     try {
         if (!QFileInfo::exists(TDM::storePath(store.appDir))) TDM::createStore(store);
-        m_tdm = std::make_unique<TDM>(store, m_authority);
+        IRegistrationAuthority& authority =
+            m_login ? static_cast<IRegistrationAuthority&>(m_login->certificate()) : m_noAuthority;
+        m_tdm = std::make_unique<TDM>(store, authority);
         m_tdm->initDataBase();
         m_tdm->updateLastIDAR();
         return true;

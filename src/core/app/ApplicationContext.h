@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/Environment.h"
+#include "core/app/OperatorLogin.h"
 #include "core/app/Workstation.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/store/RegistrationAuthority.h"
@@ -25,6 +26,13 @@ public:
     // folders, which are created.
     void open();
 
+    // The operator's token, RA certificate and PIN (OperatorLogin::run); empty
+    // on success, else the message that ends the program. The data module
+    // then knows the operator through the certificate.
+    QString logIn(const OperatorLogin::CertificateChoice& choose, const OperatorLogin::PinEntry& pin);
+    // After a successful logIn; none before.
+    OperatorLogin* operatorLogin() { return m_login.get(); }
+
     // Opens the dossier store, making it first on a new workstation, and
     // brings the operator's last code into line. Shows the error and "No se ha
     // podido conectar con la base de datos" and answers false when it cannot.
@@ -43,7 +51,8 @@ private:
     std::unique_ptr<KCFSessionManager> m_settings;
     KCFCryptomanager m_cipher;
     // Until the token is read the operator has no certificate.
-    FixedRegistrationAuthority m_authority{-1, QString()};
+    FixedRegistrationAuthority m_noAuthority{-1, QString()};
+    std::unique_ptr<OperatorLogin> m_login;
     std::unique_ptr<TDM> m_tdm;
 };
 

@@ -10,12 +10,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace tessaly {
@@ -68,6 +70,22 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
     auto* folderLabel = new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this);
     folderLabel->setObjectName(QStringLiteral("lblWorkstation"));
     statusBar()->addPermanentWidget(folderLabel);
+
+    if (OperatorLogin* login = m_context.operatorLogin()) {
+        auto* operatorName = new QLabel(login->certificate().getCertificateName(), this);
+        operatorName->setObjectName(QStringLiteral("lblCertificado"));
+        operatorName->setContentsMargins(12, 0, 12, 0);
+        auto* spacer = new QWidget(this);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QToolBar* toolbar = findChild<QToolBar*>(QStringLiteral("tbPrincipal"));
+        toolbar->addWidget(spacer);
+        toolbar->addWidget(operatorName);
+        // The token is looked for every few seconds; the program may not run without it.
+        auto* guard = new QTimer(this);
+        guard->setObjectName(QStringLiteral("tmTokenGuard"));
+        connect(guard, &QTimer::timeout, this, &MainWindow::checkTokenConnected);
+        guard->start(3000);
+    }
 
     resize(1180, 760);
     const QSettings remembered = windowSettings();
@@ -147,6 +165,21 @@ void MainWindow::buildActions() {
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
         }
     }
+}
+
+void MainWindow::checkTokenConnected() {
+    OperatorLogin* login = m_context.operatorLogin();
+    if (!login || !login->chosen()) return;
+    const QString serial = login->chosen()->tokenSerial();
+    if (login->bridge().isConnectedToken(serial)) return;
+    findChild<QTimer*>(QStringLiteral("tmTokenGuard"))->stop();
+    m_op.ShowMessageSevere(
+        QStringLiteral("Tessaly"),
+        QStringLiteral("Token ") + serial + QStringLiteral(" ha sido retirado. Se cerrará la aplicación"));
+    // No closing question: the store is saved and closed on the way out of the event loop.
+    m_closingConfirmed = true;
+    close();
+    QCoreApplication::exit(1);
 }
 
 void MainWindow::notAvailable() {

@@ -34,6 +34,8 @@ private:
     void notAvailable();
     void guarded(const std::function<void()>& work);
     void saveMain();
+    // CheckIfTokenIsConnected: the program ends when the operator's token is gone.
+    void checkTokenConnected();
 
     ApplicationContext& m_context;
     IOperator& m_op;

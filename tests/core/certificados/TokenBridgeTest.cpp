@@ -9,6 +9,7 @@
 #include "core/configs/TokenSerialLookup.h"
 #include "support/QtPrinters.h"
 #include "support/SamplePdf.h"
+#include "support/TestTokens.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,24 +23,10 @@
 namespace tessaly {
 namespace {
 
-const QString kModule = QStringLiteral("/usr/lib/softhsm/libsofthsm2.so");
-const QString kPin = QStringLiteral("1234");
-
-// One set of SoftHSM2 tokens for the whole suite, made by the peers' script.
-class TestTokens : public ::testing::Environment {
-public:
-    static inline QTemporaryDir* dir = nullptr;
-    void SetUp() override {
-        dir = new QTemporaryDir;
-        QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(TESSALY_PEERS_DIR "/make_test_tokens.sh"), dir->path()});
-        ASSERT_TRUE(script.waitForFinished(120000));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-        ::setenv("SOFTHSM2_CONF", QFile::encodeName(dir->filePath(QStringLiteral("softhsm2.conf"))).constData(), 1);
-    }
-    void TearDown() override { delete dir; }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new TestTokens);
+const QString kModule = test::TestTokens::kModule;
+const QString kPin = test::TestTokens::kPin;
+using test::TestTokens;
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new test::TestTokens);
 
 class TokenBridgeTest : public ::testing::Test {
 protected:
