@@ -1,6 +1,8 @@
 // The desktop program: start-up sequence, main window, event loop.
 
+#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
+#include "core/app/ServerCheck.h"
 #include "core/app/StartupSequence.h"
 #include "core/shared/Trace.h"
 #include "gui/Forms/MainWindow.h"
@@ -9,7 +11,9 @@
 #include "gui/shared/DialogOperator.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 int main(int argc, char* argv[]) {
@@ -32,6 +36,19 @@ int main(int argc, char* argv[]) {
     ApplicationContext context(workstation, startup.environment());
     context.open();
     dialogs.setSettings(&context.settings());
+    // The authority's servers first: when some do not answer the operator may work off line.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString unreachable =
+        CheckVelorACURLs(QDir(workstation.folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
+                         httpStatusProbe(context.settings().GetSessionValue(QStringLiteral("SSL"),
+                                                                            QStringLiteral("cafile"), QString())));
+    QGuiApplication::restoreOverrideCursor();
+    if (!unreachable.isEmpty()) {
+        if (!dialogs.askYesNo(QStringLiteral("Tessaly"), offlineQuestion(unreachable))) return 1;
+        dialogs.ShowMessageOK(QStringLiteral("Tessaly"), offlineReminder());
+        context.setOffline(true);
+    }
+
     const QString failure = context.logIn(dialogCertificateChoice(), dialogPinEntry());
     if (!failure.isEmpty()) {
         dialogs.ShowMessageSevere(QStringLiteral("Tessaly"), failure);

@@ -2,6 +2,7 @@
 
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
+#include "core/app/WindowSwitches.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
@@ -26,8 +27,18 @@ ApplicationContext::~ApplicationContext() {
 QString ApplicationContext::logIn(const OperatorLogin::CertificateChoice& choose, const OperatorLogin::PinEntry& pin) {
     auto login = std::make_unique<OperatorLogin>(TokenBridgeSettings::read(&settings()));
     const QString failure = login->run(choose, pin, WorkstationSettings(&settings()).retiredIntermediateKeyId());
-    if (failure.isEmpty()) m_login = std::move(login);
-    return failure;
+    if (!failure.isEmpty()) return failure;
+    m_login = std::move(login);
+    writeFeatureSwitchDefaults(settings());
+    return {};
+}
+
+bool ApplicationContext::offline() {
+    return storedOffline(settings());
+}
+
+void ApplicationContext::setOffline(bool offline) {
+    storeOffline(settings(), offline);
 }
 
 bool ApplicationContext::openStore(IOperator& op) {

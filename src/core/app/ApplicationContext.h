@@ -30,6 +30,11 @@ public:
     // on success, else the message that ends the program. The data module
     // then knows the operator through the certificate.
     QString logIn(const OperatorLogin::CertificateChoice& choose, const OperatorLogin::PinEntry& pin);
+    // Off-line mode: requests are queued instead of sent. Kept in the
+    // settings ("WithoutConexion") so it lasts across runs.
+    bool offline();
+    void setOffline(bool offline);
+
     // After a successful logIn; none before.
     OperatorLogin* operatorLogin() { return m_login.get(); }
 

@@ -3,6 +3,7 @@
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/CountryChoice.h"
+#include "core/app/ExtrasMenu.h"
 #include "core/shared/IOperator.h"
 #include "gui/Forms/DossierDetail.h"
 #include "gui/Forms/DossierListPanel.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
@@ -19,6 +21,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 namespace tessaly {
 namespace {
@@ -63,10 +66,15 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
     }
     setCentralWidget(m_splitter);
     buildActions();
+    buildExtrasMenu();
 
     auto* countryLabel = new QLabel(countryName(m_context.environment().si_ISOCountry), this);
     countryLabel->setObjectName(QStringLiteral("lblCountry"));
     statusBar()->addWidget(countryLabel);
+    auto* connection = new QLabel(this);
+    connection->setObjectName(QStringLiteral("lblConexion"));
+    statusBar()->addWidget(connection);
+    showConnectionMode();
     auto* folderLabel = new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this);
     folderLabel->setObjectName(QStringLiteral("lblWorkstation"));
     statusBar()->addPermanentWidget(folderLabel);
@@ -165,6 +173,41 @@ void MainWindow::buildActions() {
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
         }
     }
+    tools->addSeparator();
+    m_offlineEntry = tools->addAction(QString());
+    m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));
+    connect(m_offlineEntry, &QAction::triggered, this, [this] { guarded([this] { toggleOffline(); }); });
+}
+
+void MainWindow::buildExtrasMenu() {
+    QMenu* extras = menuBar()->addMenu(QStringLiteral("E&xtras"));
+    extras->setObjectName(QStringLiteral("mnExtras"));
+    const QList<TExtraItem> items =
+        readExtras(QDir(m_context.workstation().folder()).filePath(QStringLiteral("extras.xml")));
+    for (const TExtraItem& item : items) {
+        // The caption as written: no accelerator is made from it.
+        QAction* entry = extras->addAction(QString(item.description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(entry, &QAction::triggered, this, [this, path = item.path] {
+            // Opened by the desktop's own handler for the file: no shell, no command line.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                m_op.ShowMessageOK(QStringLiteral("Tessaly"), QStringLiteral("No se puede abrir ") + path);
+        });
+    }
+    if (items.isEmpty()) extras->addAction(QStringLiteral("(sin entradas)"))->setEnabled(false);
+}
+
+void MainWindow::toggleOffline() {
+    m_context.setOffline(!m_context.offline());
+    showConnectionMode();
+}
+
+void MainWindow::showConnectionMode() {
+    const bool offline = m_context.offline();
+    if (m_offlineEntry)
+        m_offlineEntry->setText(offline ? QStringLiteral("Trabajar con conexión")
+                                        : QStringLiteral("Trabajar sin conexión"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblConexion")))
+        label->setText(offline ? QStringLiteral("MODO SIN CONEXIÓN") : QStringLiteral("Con conexión"));
 }
 
 void MainWindow::checkTokenConnected() {

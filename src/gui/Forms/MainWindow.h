@@ -30,6 +30,10 @@ protected:
 
 private:
     void buildActions();
+    void buildExtrasMenu();
+    // trabajarsinconexin1Click: on line / off line, remembered across runs.
+    void toggleOffline();
+    void showConnectionMode();
     QAction* addEntry(const QString& text, const char* name, const QString& tip);
     void notAvailable();
     void guarded(const std::function<void()>& work);
@@ -43,6 +47,7 @@ private:
     DossierListPanel* m_list = nullptr;
     DossierDetail* m_detail = nullptr;
     bool m_closingConfirmed = false;
+    QAction* m_offlineEntry = nullptr;
 };
 
 }  // namespace tessaly

@@ -7,7 +7,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -74,6 +76,32 @@ TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     EXPECT_EQ(op.said().last().text, QStringLiteral("¿Seguro que desea cerrar el Tessaly?"));
     op.answerYesNo(true);
     EXPECT_TRUE(window.close());
+}
+
+TEST_F(MainWindowTest, OfflineModeIsToggledAndExtrasComeFromTheirFile) {
+    QFile extras(QDir(ws.workstation().folder()).filePath(QStringLiteral("extras.xml")));
+    ASSERT_TRUE(extras.open(QIODevice::WriteOnly));
+    extras.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><extras><item><description>Manual &amp; guía</description>"
+        "<path>/tmp/manual.pdf</path></item></extras>");
+    extras.close();
+    ApplicationContext context(ws.workstation(), environment);
+    context.open();
+    MainWindow window(context, op);
+
+    auto* offline = child<QAction>(window, "trabajarsinconexin1");
+    auto* mode = child<QLabel>(window, "lblConexion");
+    EXPECT_EQ(offline->text(), QStringLiteral("Trabajar sin conexión"));
+    offline->trigger();
+    EXPECT_EQ(offline->text(), QStringLiteral("Trabajar con conexión"));
+    EXPECT_EQ(mode->text(), QStringLiteral("MODO SIN CONEXIÓN"));
+    EXPECT_TRUE(context.offline()) << "kept in the settings for the next run";
+    offline->trigger();
+    EXPECT_FALSE(context.offline());
+
+    const QList<QAction*> entries = child<QMenu>(window, "mnExtras")->actions();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Manual && guía")) << "no accelerator made from the caption";
 }
 
 TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {

@@ -1,0 +1,33 @@
+#include "core/app/ExtrasMenu.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace tessaly {
+
+QList<TExtraItem> readExtras(const QString& file) {
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) return {};
+    QList<TExtraItem> items;
+    QXmlStreamReader xml(&input);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("extras")) return {};
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("item")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        TExtraItem item;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("description"))
+                item.description = xml.readElementText().trimmed();
+            else if (xml.name() == QLatin1String("path"))
+                item.path = xml.readElementText().trimmed();
+            else
+                xml.skipCurrentElement();
+        }
+        if (!item.description.isEmpty() && !item.path.isEmpty()) items.append(item);
+    }
+    return xml.hasError() ? QList<TExtraItem>() : items;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,93 @@
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/app/ApplicationContext.h"
+#include "core/app/ExtrasMenu.h"
+#include "core/app/ServerCheck.h"
+#include "core/app/WindowSwitches.h"
+#include "support/QtPrinters.h"
+#include "support/TempWorkstation.h"
+
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& content) {
+    QFile file(dir.filePath(QLatin1String(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return file.fileName();
+}
+
+TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
+    test::TempWorkstation ws;
+    TEnvironment environment;
+    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
+    ApplicationContext context(ws.workstation(), environment);
+    context.open();
+    ICFSessionManager& settings = context.settings();
+    settings.SetSessionValue(QStringLiteral("FiltrarAR"), QStringLiteral("Estado"), QStringLiteral("On"));
+
+    writeFeatureSwitchDefaults(settings);
+    const auto stored = [&settings](const char* section, const char* key) {
+        return settings.GetSessionValue(QLatin1String(section), QLatin1String(key), QStringLiteral("(missing)"));
+    };
+    EXPECT_EQ(stored("CertificadosPrueba", "Estado"), QStringLiteral("Off"));
+    EXPECT_EQ(stored("DescargarDocumentos", "Estado"), QStringLiteral("On"));
+    EXPECT_EQ(stored("CertificadosVersion2", "Estado"), QStringLiteral("On"));
+    EXPECT_EQ(stored("IdiomaComunicacion", "Idioma"), QStringLiteral("ESP"));
+    EXPECT_EQ(stored("FiltrarAR", "Estado"), QStringLiteral("On")) << "a value already set stays";
+    EXPECT_TRUE(switchOn(settings, QStringLiteral("FiltrarAR")));
+    EXPECT_FALSE(switchOn(settings, QStringLiteral("CertificadosPrueba")));
+
+    EXPECT_FALSE(storedOffline(settings));
+    storeOffline(settings, true);
+    EXPECT_EQ(settings.GetSessionValue(QString(), QStringLiteral("WithoutConexion"), QString()), QStringLiteral("1"));
+    EXPECT_TRUE(storedOffline(settings));
+}
+
+TEST(WindowStart, ServersAreTriedTwiceAndNamedByTheirLine) {
+    QTemporaryDir dir;
+    const QString list = writeFile(dir, "ListUrlToCheck.cfg",
+                                   "www.caido.test\nhttps://lento.test/ping\n\nHTTP://bien.test\nwww.cerrado.test\n");
+    QHash<QString, int> tries;
+    const StatusProbe probe = [&tries](const QString& url) {
+        const int attempt = ++tries[url];
+        if (url == QLatin1String("https://lento.test/ping")) return attempt == 1 ? 0 : 302;
+        if (url == QLatin1String("HTTP://bien.test")) return 200;
+        return 503;
+    };
+    EXPECT_EQ(CheckVelorACURLs(list, probe), QStringLiteral("- Servidor #0\r\n  - Servidor #4"));
+    EXPECT_EQ(tries.value(QStringLiteral("http://www.caido.test")), 2) << "\"http://\" put in front, tried twice";
+    EXPECT_EQ(tries.value(QStringLiteral("https://lento.test/ping")), 2) << "a second answer of 302 will do";
+    EXPECT_EQ(tries.value(QStringLiteral("HTTP://bien.test")), 1);
+    EXPECT_EQ(CheckVelorACURLs(dir.filePath(QStringLiteral("none.cfg")), probe), QString()) << "no file, no test";
+
+    const QString question = offlineQuestion(QStringLiteral("- Servidor #0"));
+    EXPECT_TRUE(question.startsWith(
+        QStringLiteral("No se ha podido realizar una conexión con los siguientes servidores de Velor AC: \r\n"
+                       "  - Servidor #0\r\n\r\nPor favor chequee")));
+    EXPECT_TRUE(question.endsWith(QStringLiteral("¿Desea continuar en el modo \"Fuera de línea\"?")));
+}
+
+TEST(WindowStart, ExtrasAreReadInOrderAndABadFileGivesNone) {
+    QTemporaryDir dir;
+    const QString good =
+        writeFile(dir, "extras.xml",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?><extras>"
+                  "<item><description>Manual del operador</description><path>/usr/share/doc/x.pdf</path></item>"
+                  "<item><description>Calculadora</description><path>/usr/bin/gnome-calculator</path></item>"
+                  "</extras>");
+    const QList<TExtraItem> items = readExtras(good);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].description, QStringLiteral("Manual del operador"));
+    EXPECT_EQ(items[1].path, QStringLiteral("/usr/bin/gnome-calculator"));
+    EXPECT_TRUE(readExtras(dir.filePath(QStringLiteral("missing.xml"))).isEmpty());
+    EXPECT_TRUE(readExtras(writeFile(dir, "bad.xml", "<extras><item><description>x</description>")).isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaly
