@@ -271,6 +271,23 @@ bool DossierLifecycle::deleteDocument(IOperator* op, bool forced) {
     return true;
 }
 
+QVariant DossierLifecycle::fieldValue(const QString& table, const QString& field) {
+    TableHandle& main = m_views.main();
+    if (table.compare(QLatin1String("titular"), Qt::CaseInsensitive) == 0)
+        return main.isOpen() && !main.isEmpty() ? main.value(field) : QVariant();
+    const auto route = std::find_if(
+        std::begin(kChildFieldRoutes), std::end(kChildFieldRoutes),
+        [&table](const auto& r) { return table.compare(QLatin1String(r.table), Qt::CaseInsensitive) == 0; });
+    if (route == std::end(kChildFieldRoutes))
+        throw StoreError(QStringLiteral("the rows of %1 are not read one field at a time").arg(table));
+    TableHandle& view = m_views[route->view];
+    if (!view.isOpen() || view.isEmpty()) return {};
+    if (!*route->keyField) return view.value(field);
+    return view.locate(QString::fromLatin1(route->keyField), field, true)
+               ? view.value(QString::fromLatin1(route->valueField))
+               : QVariant();
+}
+
 void DossierLifecycle::setField(const QString& table, const QString& field, const QVariant& value) {
     TableHandle& main = m_views.main();
     if (table.compare(QLatin1String("titular"), Qt::CaseInsensitive) == 0) {

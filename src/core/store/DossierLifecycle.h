@@ -35,6 +35,8 @@ public:
     // Deletes the current attached document, asking first unless FORCED.
     bool deleteDocument(IOperator* op, bool forced);
 
+    // See TDM::fieldValue.
+    QVariant fieldValue(const QString& table, const QString& field);
     // See TDM::setField.
     void setField(const QString& table, const QString& field, const QVariant& value);
     // See TDM::addRow.

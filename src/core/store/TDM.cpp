@@ -182,6 +182,10 @@ void TDM::setField(const QString& table, const QString& field, const QVariant& v
     m_lifecycle->setField(table, field, value);
 }
 
+QVariant TDM::fieldValue(const QString& table, const QString& field) {
+    return m_lifecycle->fieldValue(table, field);
+}
+
 void TDM::addRow(const QString& table, const QList<QPair<QString, QVariant>>& values) {
     m_lifecycle->addRow(table, values);
 }

@@ -103,6 +103,9 @@ public:
     // row's key as FIELD: "perfiles", "2.999.1.3" sets that profile's value.
     // StoreError when the value cannot be set or its row is not written.
     void setField(const QString& table, const QString& field, const QVariant& value);
+    // The value of FIELD of the current dossier's row of TABLE (as setField
+    // names them); null when the dossier has no such row yet.
+    QVariant fieldValue(const QString& table, const QString& field);
     // Adds a row with VALUES to a child table whose rows the operator adds
     // one by one (ExtensionDoc, alumnoscurso) for the current, saved dossier.
     void addRow(const QString& table, const QList<QPair<QString, QVariant>>& values);

@@ -1,8 +1,10 @@
 #include "gui/Forms/DossierDetail.h"
 
 #include "core/Forms/DossierSnapshot.h"
+#include "core/Forms/PageFields.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
+#include "gui/Forms/FieldPage.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QHBoxLayout>
@@ -51,7 +53,16 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     captionFont.setBold(true);
     m_caption->setFont(captionFont);
     m_pages->setObjectName(QStringLiteral("pgcmain"));
-    for (const TPageInfo& info : dossierPages()) m_pages->addWidget(pendingPage(info, m_pages));
+    for (int page = 0; page < kDossierPageCount; ++page) {
+        const TPageInfo& info = dossierPages()[page];
+        if (pageFields(TDossierPage(page)).isEmpty()) {
+            m_pages->addWidget(pendingPage(info, m_pages));
+            continue;
+        }
+        auto* fields = new FieldPage(TDossierPage(page), info.name, m_tdm, m_op, m_settings.isoCountry, m_pages);
+        m_fieldPages.append(fields);
+        m_pages->addWidget(fields);
+    }
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_history);
@@ -80,6 +91,12 @@ void DossierDetail::loadDossier() {
     const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
     const TWindowChoices choices = windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates);
     const QString type = main.text(QStringLiteral("TipoCert"));
+    // Only a pending dossier is edited; a completed one is shown as it was sent.
+    const bool editable = main.text(QStringLiteral("EstadoCalc")) == QLatin1String("Pendiente");
+    for (FieldPage* fields : std::as_const(m_fieldPages)) {
+        fields->load();
+        fields->setEditable(editable);
+    }
     m_navigator.setLayout(enabledPages(type, choices.layout), type, choices.collectionMode);
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));
@@ -113,10 +130,11 @@ TNavigationGate DossierDetail::gate() {
 }
 
 void DossierDetail::saveMain() {
+    for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
     TableHandle& main = m_tdm.ViewMain();
     const auto state = main.state();
     // A failed save leaves the dossier being edited; the data module has told the operator why.
-    if (state == TableHandle::State::Edit || state == TableHandle::State::Insert) main.post();
+    if ((state == TableHandle::State::Edit || state == TableHandle::State::Insert) && main.post()) emit dossierSaved();
 }
 
 void DossierDetail::btProximoClick() {

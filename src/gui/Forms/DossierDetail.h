@@ -10,6 +10,7 @@ class QStackedWidget;
 
 namespace tessaly {
 
+class FieldPage;
 class IOperator;
 class TDM;
 
@@ -32,15 +33,20 @@ public:
 
     // loadData: the layout of the current dossier's type, from its first subscriber page.
     void loadDossier();
+    // saveMain: the pages' edits written, and the dossier posted when edited.
+    void saveMain();
     int currentPage() const { return m_navigator.current(); }
 
     void btProximoClick();
     void btAnteriorClick();
     void BHistActualClick();
 
+signals:
+    // The dossier was written to the store (its list entry may have changed).
+    void dossierSaved();
+
 private:
     TNavigationGate gate();
-    void saveMain();
     void showCurrentPage();
 
     TDM& m_tdm;
@@ -50,6 +56,7 @@ private:
     int m_pageBeforeHistory = -1;
     QLabel* m_caption;
     QStackedWidget* m_pages;
+    QList<FieldPage*> m_fieldPages;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_history;

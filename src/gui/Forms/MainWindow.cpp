@@ -59,6 +59,7 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         m_splitter->setStretchFactor(1, 3);
         connect(m_list, &DossierListPanel::dossierOpened, this,
                 [this] { guarded([this] { m_detail->loadDossier(); }); });
+        connect(m_detail, &DossierDetail::dossierSaved, this, [this] { guarded([this] { m_list->btbuscarClick(); }); });
     } else {
         auto* none = new QLabel(QStringLiteral("No hay base de datos de expedientes abierta."), m_splitter);
         none->setAlignment(Qt::AlignCenter);
@@ -234,9 +235,7 @@ void MainWindow::guarded(const std::function<void()>& work) {
 }
 
 void MainWindow::saveMain() {
-    TableHandle& main = m_context.dataModule().ViewMain();
-    const auto state = main.state();
-    if (state == TableHandle::State::Edit || state == TableHandle::State::Insert) main.post();
+    if (m_detail) m_detail->saveMain();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

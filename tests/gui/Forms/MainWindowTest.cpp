@@ -6,13 +6,16 @@
 #include "support/TempWorkstation.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,43 @@ TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
     EXPECT_EQ(caption->text(), QStringLiteral("Histórico de movimientos."));
     child<QPushButton>(window, "BHistActual")->click();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
+
+    // Filled in under the input rules, the page may be left, and what was typed is stored.
+    auto* subscriber = pages->currentWidget();
+    const auto type = [&](const char* field, const QString& text) {
+        auto* editor = subscriber->findChild<QLineEdit*>(QLatin1String(field));
+        ASSERT_TRUE(editor) << field;
+        QTest::keyClicks(editor, text);
+    };
+    type("NIFTitular", QStringLiteral("12345678z"));
+    type("Nombre", QStringLiteral("Rosa3"));
+    type("Apellido1", QStringLiteral("Diaz"));
+    type("Apellido2", QStringLiteral("Soler"));
+    type("Movil", QStringLiteral("600 123 456"));
+    type("email", QStringLiteral("rosa@correo.test"));
+    type("DirFiscal", QStringLiteral("Calle Mayor 1"));
+    type("CP", QStringLiteral("28001"));
+    type("Poblacion", QStringLiteral("Madrid"));
+    type("Provincia", QStringLiteral("Madrid"));
+    auto* country = subscriber->findChild<QComboBox*>(QStringLiteral("iso"));
+    ASSERT_TRUE(country);
+    country->setCurrentIndex(country->findData(QStringLiteral("es")));
+    ASSERT_GT(country->currentIndex(), 0);
+    EXPECT_EQ(subscriber->findChild<QLineEdit*>(QStringLiteral("NIFTitular"))->text(), QStringLiteral("12345678Z"))
+        << "upper case forced";
+    EXPECT_EQ(subscriber->findChild<QLineEdit*>(QStringLiteral("Nombre"))->text(), QStringLiteral("ROSA"))
+        << "names take no digits";
+    EXPECT_EQ(subscriber->findChild<QLineEdit*>(QStringLiteral("Movil"))->text(), QStringLiteral("600123456"))
+        << "telephones take digits only";
+    child<QPushButton>(window, "btProximo")->click();
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsRDE")) << op.said().last().text.toStdString();
+    EXPECT_EQ(caption->text(), QStringLiteral("Detalle Expediente.RDE. Paso 2 de 7"));
+    TDM& tdm = context->dataModule();
+    EXPECT_EQ(tdm.ViewMain().state(), TableHandle::State::Browse) << "saved on the page change";
+    EXPECT_EQ(tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("NIFTitular")).toString(),
+              QStringLiteral("12345678Z"));
+    EXPECT_EQ(tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("Apellido2")).toString(),
+              QStringLiteral("SOLER"));
 }
 
 }  // namespace
