@@ -1,12 +1,12 @@
 // The printed documents: filling a contract template with a dossier, and
 // laying it out as a PDF, as the viewer's "Guardar Como .." does.
 
+#include "OffscreenApplication.h"
 #include "core/documents/TImprimirFormularios.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/TDM.h"
 #include "gui/documents/DocumentPages.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,11 +28,7 @@ public:
 
 private:
     DocumentSetup() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "tessaly_bench";
-        static char* argv[] = {name, nullptr};
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
+        bench::ensureOffscreenApplication();
         settings.appDir = m_dir.path();
         settings.workstationFolder = m_dir.path();
         settings.storePassword = QStringLiteral("quorbelmintaxes");
@@ -51,7 +47,6 @@ private:
         contract = *templateText(QStringLiteral("CONTRATOPJUR_ES_ESP"));
     }
 
-    std::unique_ptr<QGuiApplication> m_application;
     QTemporaryDir m_dir;
     TDMSettings settings;
     FixedRegistrationAuthority m_authority{7, QStringLiteral("7")};
