@@ -5,8 +5,10 @@
 #include "core/app/CountryChoice.h"
 #include "core/app/ExtrasMenu.h"
 #include "core/shared/IOperator.h"
+#include "core/store/TDM.h"
 #include "gui/Forms/DossierDetail.h"
 #include "gui/Forms/DossierListPanel.h"
+#include "gui/Forms/ProductDialog.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QAction>
@@ -153,7 +155,11 @@ void MainWindow::buildActions() {
         const QString name = QLatin1String(entry.name);
         if (name == QLatin1String("btSalir")) {
             connect(action, &QAction::triggered, this, &QWidget::close);
+        } else if (name == QLatin1String("btNuevo") && m_detail) {
+            action->setShortcut(QKeySequence::New);
+            connect(action, &QAction::triggered, this, [this] { guarded([this] { btNuevoClick(); }); });
         } else if (name == QLatin1String("btGuardaCambios") && m_detail) {
+            action->setShortcut(QKeySequence::Save);
             connect(action, &QAction::triggered, this, [this] { guarded([this] { saveMain(); }); });
         } else if (name == QLatin1String("btCancelaCambios") && m_detail) {
             connect(action, &QAction::triggered, this, [this] {
@@ -224,6 +230,39 @@ void MainWindow::checkTokenConnected() {
     m_closingConfirmed = true;
     close();
     QCoreApplication::exit(1);
+}
+
+void MainWindow::btNuevoClick() {
+    TDM& tdm = m_context.dataModule();
+    const QString country = m_context.environment().si_ISOCountry;
+    TOperatorKinds kinds;
+    bool level1 = false;
+    if (OperatorLogin* login = m_context.operatorLogin()) {
+        const TCertificateAR::TOperatorRoles roles = login->certificate().operatorRoles();
+        kinds = {roles.ARRN1, roles.RDE, roles.ARRN2};
+        level1 = !login->certificate().getARRecNivel1().trimmed().isEmpty() ||
+                 !login->certificate().getResponsableDictamen().trimmed().isEmpty();
+    }
+    const QList<TProductType> types =
+        productchoice::offeredTypes(productchoice::typeRows(tdm.store().database()), kinds, country, 0);
+    if (types.isEmpty()) {
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                           QStringLiteral("El certificado de Autoridad de Registro no permite tramitar ningún tipo "
+                                          "de certificado en este país."));
+        return;
+    }
+    ProductDialog dialog(types, country, level1, m_op, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    saveMain();
+    const productchoice::TProductSelection chosen = dialog.selection();
+    productchoice::applySelection(chosen, country, tdm.windowState);
+    tdm.appendDossier();
+    TableHandle& main = tdm.ViewMain();
+    main.setValue(QStringLiteral("TipoCert"), chosen.type);
+    main.setValue(QStringLiteral("iso"), country);
+    if (!main.post()) return;
+    m_list->btbuscarClick();
+    m_detail->loadDossier();
 }
 
 void MainWindow::notAvailable() {

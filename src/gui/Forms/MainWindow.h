@@ -38,6 +38,8 @@ private:
     void notAvailable();
     void guarded(const std::function<void()>& work);
     void saveMain();
+    // btNuevoClick: the product choice, then a new saved dossier of that product.
+    void btNuevoClick();
     // CheckIfTokenIsConnected: the program ends when the operator's token is gone.
     void checkTokenConnected();
 
