@@ -262,8 +262,21 @@ QString TDM::GetPoliticaTipoCertificado(const QString& certificateType, TTipoUso
                                                  text(key, QStringLiteral("KEY_KeyLength")));
 }
 
-Filter TDM::mainListFilter(const QString& name, const QString& state) {
+void TDM::setListAuthority(const QString& locator, std::optional<int> number) {
+    m_listLocator = locator.trimmed();
+    m_listAuthorityNumber = number;
+}
+
+Filter TDM::mainListFilter(const QString& name, const QString& state) const {
     QList<Filter> parts;
+    if (!m_listLocator.isEmpty()) {
+        bool numeric = false;
+        const int locator = m_listLocator.toInt(&numeric);
+        parts.append(Filter::where(QStringLiteral("AR"), Filter::Op::Equal,
+                                   numeric ? QVariant(locator) : QVariant(m_listLocator)));
+    }
+    if (m_listAuthorityNumber)
+        parts.append(Filter::where(QStringLiteral("AR"), Filter::Op::Equal, *m_listAuthorityNumber));
     if (!name.isEmpty())
         parts.append(
             Filter::where(QStringLiteral("CommonName"), Filter::Op::Like, QLatin1Char('%') + name + QLatin1Char('%')));

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tessaly {
 
@@ -111,8 +112,12 @@ public:
     void addRow(const QString& table, const QList<QPair<QString, QVariant>>& values);
 
     // Filters the main list by a part of the common name and by state
-    // ("Pendiente", "Completado", or empty for all).
+    // ("Pendiente", "Completado", or empty for all), within the operator's
+    // authority once it is known (setListAuthority).
     void filterMain(const QString& name, const QString& state);
+    // The list shows the dossiers of AR = LOCATOR (none when blank) and, with
+    // the switch FiltrarAR on, also AR = NUMBER.
+    void setListAuthority(const QString& locator, std::optional<int> number);
     // Hands VISIT the FIELDS of every dossier that filter lists, in the main
     // list's order, reading only what those fields need. ViewMain stays where it is.
     void listMain(const QString& name, const QString& state, const QStringList& fields,
@@ -121,7 +126,7 @@ public:
 private:
     void wireMainView();
     void wireChildRules();
-    static Filter mainListFilter(const QString& name, const QString& state);
+    Filter mainListFilter(const QString& name, const QString& state) const;
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
 
     TDMSettings m_settings;
@@ -133,6 +138,8 @@ private:
     bool FdbInicializado = false;
     qint64 m_lastLoadedCode = -1;
     TableHandle::RowFilter m_mainRowFilter;
+    QString m_listLocator;
+    std::optional<int> m_listAuthorityNumber;
 };
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include "core/app/ApplicationContext.h"
 #include "core/app/CountryChoice.h"
 #include "core/app/ExtrasMenu.h"
+#include "core/app/WindowSwitches.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/DossierDetail.h"
@@ -53,6 +54,14 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         detail.testCertificates =
             m_context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
                                                  QStringLiteral("Off")) == QLatin1String("On");
+        if (OperatorLogin* login = m_context.operatorLogin()) {
+            // The list shows the operator's authority; with FiltrarAR also by its number.
+            const TCertificateAR& certificate = login->certificate();
+            m_context.dataModule().setListAuthority(certificate.getLocalizadorDelAR(),
+                                                    switchOn(m_context.settings(), QStringLiteral("FiltrarAR"))
+                                                        ? std::optional<int>(certificate.getAR())
+                                                        : std::nullopt);
+        }
         m_list = new DossierListPanel(m_context.dataModule(), m_op, m_splitter);
         m_detail = new DossierDetail(m_context.dataModule(), m_op, detail, m_splitter);
         m_splitter->addWidget(m_list);

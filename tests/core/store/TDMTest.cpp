@@ -271,6 +271,24 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
         EXPECT_EQ(main.text(QStringLiteral("Codigo")), current);
     }
     EXPECT_THROW(tdm->filterMain(QString(), QStringLiteral("Borrado")), StoreError);
+
+    // The operator's authority narrows the list; FiltrarAR adds the authority number.
+    tdm->store()
+        .database()
+        .prepare(QStringLiteral("UPDATE titular SET AR = 8 WHERE Codigo = ?"))
+        .bind(1, main.value(QStringLiteral("Codigo")))
+        .run();
+    const auto listed = [&] {
+        tdm->filterMain(QString(), QString());
+        return main.recordCount();
+    };
+    const int all = listed();
+    tdm->setListAuthority(QStringLiteral("007"), std::nullopt);
+    EXPECT_EQ(listed(), all - 1) << "AR = 7 only";
+    tdm->setListAuthority(QStringLiteral("007"), 8);
+    EXPECT_EQ(listed(), 0) << "AR = 7 and AR = 8: nothing";
+    tdm->setListAuthority(QString(), std::nullopt);
+    EXPECT_EQ(listed(), all);
 }
 
 TEST_F(TDMTest, MainListFiltersByNameAndState) {
