@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[]) {
     using namespace tessaly;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
+    QApplication::setDesktopFileName(QStringLiteral("tessaly"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaly.png")));
 
     const QStringList arguments = QApplication::arguments();
     const Workstation workstation = Workstation::fromArguments(arguments, QApplication::applicationFilePath());
