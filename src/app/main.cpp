@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 int main(int argc, char* argv[]) {

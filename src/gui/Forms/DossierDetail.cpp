@@ -43,6 +43,8 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
       m_op(op),
       m_settings(std::move(settings)),
       m_caption(new QLabel(this)),
+      m_whyNot(new QLabel(QStringLiteral("<a href=\"#\">¿Por que no puedo Generar ID?</a>"), this)),
+      m_alerts(new QLabel(QStringLiteral("<a href=\"#\">Alertas</a>"), this)),
       m_pages(new QStackedWidget(this)),
       m_back(button(QStringLiteral("<< &Anterior"), "btAnterior", this)),
       m_next(button(QStringLiteral("&Siguiente >>"), "btProximo", this)),
@@ -69,14 +71,35 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     buttons->addStretch(1);
     buttons->addWidget(m_back);
     buttons->addWidget(m_next);
+    m_whyNot->setObjectName(QStringLiteral("lnkPorQue"));
+    m_alerts->setObjectName(QStringLiteral("lnkAlertas"));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(m_caption, 1);
+    heading->addWidget(m_alerts);
+    heading->addWidget(m_whyNot);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_caption);
+    layout->addLayout(heading);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
 
     connect(m_next, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { btProximoClick(); }); });
     connect(m_back, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { btAnteriorClick(); }); });
     connect(m_history, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { BHistActualClick(); }); });
+    connect(m_whyNot, &QLabel::linkActivated, this, [this] {
+        runGuarded(m_op, [this] {
+            const auto review = validation();
+            review->canGenerateID();
+            m_op.ShowMessageOK(QStringLiteral("Tessaly"), review->errorReport(TDossierValidation::kBaseGenerateID));
+        });
+    });
+    connect(m_alerts, &QLabel::linkActivated, this, [this] {
+        runGuarded(m_op, [this] {
+            const auto review = validation();
+            review->Warnings();
+            m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                               review->warningReport(TDossierValidation::kBaseAlertas, false));
+        });
+    });
     loadDossier();
 }
 
@@ -86,6 +109,7 @@ void DossierDetail::loadDossier() {
     setEnabled(hasDossier);
     if (!hasDossier) {
         m_caption->clear();
+        refreshReviewLinks();
         return;
     }
     const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
@@ -104,11 +128,29 @@ void DossierDetail::loadDossier() {
     showCurrentPage();
 }
 
+std::shared_ptr<TDossierValidation> DossierDetail::validation() {
+    const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
+    return std::make_shared<TDossierValidation>(record,
+                                                windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates));
+}
+
+void DossierDetail::refreshReviewLinks() {
+    TableHandle& main = m_tdm.ViewMain();
+    if (!main.isOpen() || main.isEmpty()) {
+        m_whyNot->hide();
+        m_alerts->hide();
+        return;
+    }
+    const auto review = validation();
+    review->canGenerateID();
+    review->Warnings();
+    m_whyNot->setVisible(review->generateIdLinkShown());
+    m_alerts->setVisible(review->alertsLinkShown());
+}
+
 TNavigationGate DossierDetail::gate() {
     // The rules read the dossier as it stands after the save of the page change.
-    const TDossierRecord record = readDossierRecord(m_tdm, m_settings.isoCountry, m_settings.operatorEmail);
-    auto validation = std::make_shared<TDossierValidation>(
-        record, windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates));
+    auto validation = this->validation();
     TNavigationGate gate;
     const int leaving = m_navigator.current();
     gate.pageMayBeLeft = [validation, leaving] { return validation->canSecond(leaving); };
@@ -162,6 +204,7 @@ void DossierDetail::BHistActualClick() {
 }
 
 void DossierDetail::showCurrentPage() {
+    refreshReviewLinks();
     m_pages->setCurrentIndex(m_navigator.current());
     m_caption->setText(m_navigator.caption());
     m_back->setEnabled(m_navigator.backEnabled());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/Forms/DossierValidation.h"
 #include "core/Forms/PageNavigation.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -47,6 +50,10 @@ signals:
 
 private:
     TNavigationGate gate();
+    // The rules over the dossier as it stands.
+    std::shared_ptr<TDossierValidation> validation();
+    // The "¿Por que no puedo Generar ID?" and "Alertas" links follow the dossier's review.
+    void refreshReviewLinks();
     void showCurrentPage();
 
     TDM& m_tdm;
@@ -55,6 +62,8 @@ private:
     TPageNavigator m_navigator;
     int m_pageBeforeHistory = -1;
     QLabel* m_caption;
+    QLabel* m_whyNot;
+    QLabel* m_alerts;
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
     QPushButton* m_back;

@@ -118,6 +118,11 @@ TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
     EXPECT_EQ(caption->text(), QStringLiteral("Detalle Expediente.Suscriptor. Paso 1 de 7"));
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
     EXPECT_FALSE(child<QPushButton>(window, "btAnterior")->isEnabled());
+    auto* whyNot = child<QLabel>(window, "lnkPorQue");
+    EXPECT_FALSE(whyNot->isHidden()) << "an empty dossier cannot be issued";
+    emit whyNot->linkActivated(QStringLiteral("#"));
+    EXPECT_TRUE(op.said().last().text.contains(QStringLiteral("Debe introducir")))
+        << op.said().last().text.toStdString();
 
     // The subscriber page of an empty dossier may not be left: the report says what is missing.
     child<QPushButton>(window, "btProximo")->click();
