@@ -90,4 +90,50 @@ QList<bool> enabledPages(const QString& type, const TLayoutOptions& options) {
     return enabled;
 }
 
+QString documentsHint(const QString& type, const QString& isoCountry) {
+    const QString legalDocuments = QStringLiteral(
+        ", como mínimo se deberá adjuntar el DNI del representante, la tarjeta CIF y las escrituras de la "
+        "entidad.");
+    const QString prefix = QStringLiteral("En las solicitudes de ");
+    const QString code = type.trimmed();
+    const QString country = isoCountry.toLower();
+    QString hint;
+    if (QStringList{"A1", "F2", "Fi", "PK", "AA"}.contains(code))
+        hint = prefix +
+               QStringLiteral("certificados de Persona Física, como mínimo se deberá adjuntar el DNI del titular.");
+    else if (code == QLatin1String("CO"))
+        hint =
+            prefix + QStringLiteral("certificados de Colegiados, como mínimo se deberá adjuntar el DNI del titular.");
+    else if (code == QLatin1String("RD"))
+        hint = prefix + QStringLiteral("certificados de RDE, como mínimo se deberá adjuntar el DNI del titular.");
+    else if (code == QLatin1String("EP"))
+        hint = prefix + QStringLiteral("Empleado público") + legalDocuments;
+    else if (code == QLatin1String("ES"))
+        hint = prefix + QStringLiteral("certificados de Entidad sin Persona Jurídica") + legalDocuments;
+    else if (code == QLatin1String("JA"))
+        hint = prefix + QStringLiteral("certificados de AR tipo Persona Jurídica") + legalDocuments;
+    else if (code == QLatin1String("FA"))
+        hint = prefix +
+               QStringLiteral(
+                   "certificados de AR tipo Persona Física, como mínimo deberá adjuntar el DNI del representante.");
+    else if (code == QLatin1String("JC"))
+        hint = prefix + QStringLiteral("certificados de Apli/Código/Cifrado tipo Persona Jurídica") + legalDocuments;
+    else if (code == QLatin1String("FC"))
+        hint = prefix + QStringLiteral(
+                            "certificados de Apli/Código/Cifrado tipo Persona Física, como mínimo deberá "
+                            "adjuntar el DNI del representante.");
+    else if (code == QLatin1String("SL") || code == QLatin1String("SD"))
+        hint = prefix + QStringLiteral("certificados de SSL") + legalDocuments;
+    else if (code == QLatin1String("OA"))
+        hint = prefix + QStringLiteral("certificados de Org. Adm.") + legalDocuments;
+    else if (QStringList{"ec", "mx", "pe", "do"}.contains(country))
+        hint = prefix + QStringLiteral(
+                            "certificados de Persona Jurídica, como mínimo se deberá adjuntar el CI del "
+                            "representante y las escrituras de la entidad.");
+    else
+        hint = prefix + QStringLiteral("certificados de Persona Jurídica") + legalDocuments;
+    if (country == QLatin1String("ec")) hint.replace(QStringLiteral(" DNI "), QStringLiteral(" CI "));
+    return hint;
+}
+
 }  // namespace tessaly

@@ -54,4 +54,8 @@ struct TLayoutOptions {
 // Which pages a dossier of TYPE shows, by page.
 QList<bool> enabledPages(const QString& type, const TLayoutOptions& options);
 
+// The text above the documents list: what a request of TYPE must carry
+// attached. In Ecuador the identity card is "CI", not "DNI".
+QString documentsHint(const QString& type, const QString& isoCountry);
+
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include "core/Forms/PageFields.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
+#include "gui/Forms/DocumentsPage.h"
 #include "gui/Forms/FieldPage.h"
 #include "gui/shared/GuardedSlot.h"
 
@@ -57,6 +58,11 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     m_pages->setObjectName(QStringLiteral("pgcmain"));
     for (int page = 0; page < kDossierPageCount; ++page) {
         const TPageInfo& info = dossierPages()[page];
+        if (page == TSDocumentos) {
+            m_documents = new DocumentsPage(m_tdm, m_settings.isoCountry, m_pages);
+            m_pages->addWidget(m_documents);
+            continue;
+        }
         if (pageFields(TDossierPage(page)).isEmpty()) {
             m_pages->addWidget(pendingPage(info, m_pages));
             continue;
@@ -121,6 +127,7 @@ void DossierDetail::loadDossier() {
         fields->load();
         fields->setEditable(editable);
     }
+    m_documents->load();
     m_navigator.setLayout(enabledPages(type, choices.layout), type, choices.collectionMode);
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));

@@ -13,6 +13,7 @@ class QStackedWidget;
 
 namespace tessaly {
 
+class DocumentsPage;
 class FieldPage;
 class IOperator;
 class TDM;
@@ -66,6 +67,7 @@ private:
     QLabel* m_alerts;
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
+    DocumentsPage* m_documents = nullptr;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_history;

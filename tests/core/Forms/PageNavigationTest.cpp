@@ -121,3 +121,37 @@ TEST(PageNavigation, GatesStopTheWay) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST(PageLayout, TheDocumentsHintFollowsTypeAndCountry) {
+    const struct {
+        const char* type;
+        const char* country;
+        const char* hint;
+    } rows[] = {
+        {"AA", "es",
+         "En las solicitudes de certificados de Persona Física, como mínimo se deberá adjuntar el DNI del titular."},
+        {"AA", "ec",
+         "En las solicitudes de certificados de Persona Física, como mínimo se deberá adjuntar el CI del titular."},
+        {"SD", "es",
+         "En las solicitudes de certificados de SSL, como mínimo se deberá adjuntar el DNI del representante, la "
+         "tarjeta CIF y las escrituras de la entidad."},
+        {"AB", "es",
+         "En las solicitudes de certificados de Persona Jurídica, como mínimo se deberá adjuntar el DNI del "
+         "representante, la tarjeta CIF y las escrituras de la entidad."},
+        {"AB", "pe",
+         "En las solicitudes de certificados de Persona Jurídica, como mínimo se deberá adjuntar el CI del "
+         "representante y las escrituras de la entidad."},
+        {"EP", "ec",
+         "En las solicitudes de Empleado público, como mínimo se deberá adjuntar el CI del representante, la tarjeta "
+         "CIF y las escrituras de la entidad."},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(documentsHint(QLatin1String(row.type), QLatin1String(row.country)), QString::fromUtf8(row.hint))
+            << row.type << " " << row.country;
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -173,6 +173,14 @@ TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
               QStringLiteral("12345678Z"));
     EXPECT_EQ(tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("Apellido2")).toString(),
               QStringLiteral("SOLER"));
+
+    child<QPushButton>(window, "btProximo")->click();
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TSDocumentos"))
+        << op.said().last().text.toStdString();
+    EXPECT_EQ(child<QLabel>(window, "lblHintDocumentos")->text(),
+              QStringLiteral("En las solicitudes de certificados de RDE, como mínimo se deberá adjuntar el DNI del "
+                             "titular."));
+    EXPECT_EQ(child<QLabel>(window, "lblNumDocumentos")->text(), QStringLiteral("Documentos anexados: 0"));
 }
 
 }  // namespace
