@@ -6,6 +6,7 @@
 #include "core/store/TDM.h"
 #include "gui/Forms/DocumentsPage.h"
 #include "gui/Forms/FieldPage.h"
+#include "gui/Forms/HistoryPage.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QHBoxLayout>
@@ -58,6 +59,11 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     m_pages->setObjectName(QStringLiteral("pgcmain"));
     for (int page = 0; page < kDossierPageCount; ++page) {
         const TPageInfo& info = dossierPages()[page];
+        if (page == TSHistorico) {
+            m_historyPage = new HistoryPage(m_tdm, m_pages);
+            m_pages->addWidget(m_historyPage);
+            continue;
+        }
         if (page == TSDocumentos) {
             m_documents = new DocumentsPage(m_tdm, m_settings.isoCountry, m_pages);
             m_pages->addWidget(m_documents);
@@ -201,6 +207,7 @@ void DossierDetail::btAnteriorClick() {
 void DossierDetail::BHistActualClick() {
     if (m_navigator.current() != TSHistorico) {
         m_pageBeforeHistory = m_navigator.current();
+        m_historyPage->load();
         m_navigator.show(TSHistorico);
         m_history->setText(QStringLiteral("&Expediente"));
     } else {

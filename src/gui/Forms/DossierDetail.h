@@ -15,6 +15,7 @@ namespace tessaly {
 
 class DocumentsPage;
 class FieldPage;
+class HistoryPage;
 class IOperator;
 class TDM;
 
@@ -68,6 +69,7 @@ private:
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
     DocumentsPage* m_documents = nullptr;
+    HistoryPage* m_historyPage = nullptr;
     QPushButton* m_back;
     QPushButton* m_next;
     QPushButton* m_history;

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +135,7 @@ TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
     child<QPushButton>(window, "BHistActual")->click();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TSHistorico"));
     EXPECT_EQ(caption->text(), QStringLiteral("Histórico de movimientos."));
+    EXPECT_GE(child<QTableWidget>(window, "grdHistorico")->rowCount(), 1) << "the save that created the dossier";
     child<QPushButton>(window, "BHistActual")->click();
     EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("tbsTitularFisica"));
 
