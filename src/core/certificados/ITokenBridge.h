@@ -72,6 +72,8 @@ public:
     // signatures of one piece of work (a request package): signAR with an empty
     // PIN and signPades sign with it until closeSession, or until the token
     // list is read again. One session at a time; opening one closes the last.
+    // A PIN check (getPrivateKey, signAR with a PIN) on the session's token
+    // renews the session when the PIN holds and ends it when it does not.
     virtual TPinCheck openSession(const QString& serial, const QString& alias, const QString& pin) = 0;
     virtual void closeSession() = 0;
     // Signs SOURCE into DESTINATION (CMS, attached, DER); the destination path

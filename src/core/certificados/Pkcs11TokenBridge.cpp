@@ -332,13 +332,18 @@ TPinCheck Pkcs11TokenBridge::withPrivateKey(const QString& serial, const QString
         work(*m_session);
         return TPinCheck::Granted;
     }
-    // A log-in of its own on a token of the open session would end it anyway.
-    if (m_session && m_session->serial == serial.trimmed()) closeSession();
+    // A PIN given for the open session's token is checked by logging in
+    // afresh; when it holds, the session goes on with that log-in.
+    const bool renewing = m_session && m_session->serial == serial.trimmed();
+    if (renewing) closeSession();
     SigningKey signing;
     const TPinCheck check = logIn(serial, alias, pin, signing);
     if (check != TPinCheck::Granted) return check;
     work(signing);
-    logOut(signing);
+    if (renewing)
+        m_session = signing;
+    else
+        logOut(signing);
     return TPinCheck::Granted;
 }
 

@@ -100,23 +100,36 @@ qint64 DossierListPanel::currentCode() const {
 }
 
 void DossierListPanel::btbuscarClick() {
+    if (m_beforeMove) m_beforeMove();
     const qint64 remembered = currentCode();
     m_tdm.filterMain(m_name->text().trimmed(), kStateFilters.value(m_states->currentIndex()));
     m_model->reload();
-    TableHandle& main = m_tdm.ViewMain();
-    if (remembered >= 0) main.locate(QStringLiteral("Codigo"), remembered);
-    if (!main.isEmpty()) {
-        const QSignalBlocker quiet(m_list->selectionModel());
-        m_list->selectRow(main.recNo());
-        m_list->scrollTo(m_model->index(main.recNo(), 0));
-    }
+    if (remembered >= 0) m_tdm.ViewMain().locate(QStringLiteral("Codigo"), remembered);
+    selectCurrent();
     showStateBoxes();
+}
+
+void DossierListPanel::refreshRows() {
+    m_model->reload();
+    selectCurrent();
+}
+
+void DossierListPanel::selectCurrent() {
+    const TableHandle& main = m_tdm.ViewMain();
+    if (main.isEmpty()) return;
+    const QSignalBlocker quiet(m_list->selectionModel());
+    m_list->selectRow(main.recNo());
+    m_list->scrollTo(m_model->index(main.recNo(), 0));
 }
 
 void DossierListPanel::openRow(int row) {
     const qint64 code = m_model->codeAt(row);
     if (code < 0) return;
-    if (code != currentCode()) m_tdm.ViewMain().locate(QStringLiteral("Codigo"), code);
+    if (code != currentCode()) {
+        if (m_beforeMove) m_beforeMove();
+        m_tdm.ViewMain().locate(QStringLiteral("Codigo"), code);
+        selectCurrent();
+    }
     showStateBoxes();
     emit dossierOpened(code);
 }

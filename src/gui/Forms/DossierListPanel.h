@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -26,8 +28,13 @@ public:
     // btbuscarClick: the list filtered again by name and state, staying on
     // the current dossier when it is still listed.
     void btbuscarClick();
+    // Reads the listed rows again (after a save changed one), staying on the current dossier.
+    void refreshRows();
     // The dossier shown in the state boxes (-1 when the list is empty).
     qint64 currentCode() const;
+    // Runs before the list moves to another dossier or filters again: the
+    // window writes the pages' edits first, so none is lost.
+    void setBeforeMove(std::function<void()> beforeMove) { m_beforeMove = std::move(beforeMove); }
 
 signals:
     // The operator chose a dossier (a click, or the list moved to it).
@@ -35,6 +42,8 @@ signals:
 
 private:
     void openRow(int row);
+    // Marks the data module's current dossier in the list, without opening it again.
+    void selectCurrent();
     void showStateBoxes();
 
     TDM& m_tdm;
@@ -49,6 +58,7 @@ private:
     QCheckBox* m_accepted;
     QCheckBox* m_alert;
     QPlainTextEdit* m_remarks;
+    std::function<void()> m_beforeMove;
 };
 
 }  // namespace tessaly

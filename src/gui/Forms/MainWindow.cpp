@@ -68,9 +68,10 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         m_splitter->addWidget(m_detail);
         m_splitter->setStretchFactor(0, 2);
         m_splitter->setStretchFactor(1, 3);
+        m_list->setBeforeMove([this] { m_detail->saveMain(); });
         connect(m_list, &DossierListPanel::dossierOpened, this,
                 [this] { guarded([this] { m_detail->loadDossier(); }); });
-        connect(m_detail, &DossierDetail::dossierSaved, this, [this] { guarded([this] { m_list->btbuscarClick(); }); });
+        connect(m_detail, &DossierDetail::dossierSaved, this, [this] { guarded([this] { m_list->refreshRows(); }); });
     } else {
         auto* none = new QLabel(QStringLiteral("No hay base de datos de expedientes abierta."), m_splitter);
         none->setAlignment(Qt::AlignCenter);

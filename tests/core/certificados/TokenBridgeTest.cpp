@@ -215,6 +215,14 @@ TEST_F(TokenBridgeTest, ASessionSignsWithoutThePinUntilItEnds) {
     QString error;
     EXPECT_TRUE(pdfsignature::verifyLast(signedPdf.readAll(), caFile(), &error).has_value()) << error.toStdString();
 
+    {
+        const TokenSession session(bridge, serial, alias, kPin);
+        EXPECT_EQ(bridge.getPrivateKey(serial, alias, kPin), TPinCheck::Granted);
+        EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms)
+            << "a PIN check on the session's token keeps the session";
+        EXPECT_EQ(bridge.getPrivateKey(serial, alias, QStringLiteral("0000")), TPinCheck::WrongPin);
+        EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms) << "a wrong PIN ends it";
+    }
     const TokenSession session(bridge, serial, alias, kPin);
     bridge.getTokenCount();
     EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms)

@@ -108,6 +108,34 @@ TEST_F(MainWindowTest, OfflineModeIsToggledAndExtrasComeFromTheirFile) {
     EXPECT_EQ(entries[0]->text(), QStringLiteral("Manual && guía")) << "no accelerator made from the caption";
 }
 
+TEST_F(MainWindowTest, EditsAreKeptWhenAnotherDossierIsChosen) {
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    const qint64 first = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    tdm.appendDossier();
+    tdm.ViewMain().setValue(QStringLiteral("TipoCert"), QStringLiteral("RD"));
+    ASSERT_TRUE(tdm.ViewMain().post());
+    MainWindow window(*context, op);
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const auto rowOf = [list](qint64 code) {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toLongLong() == code) return row;
+        return -1;
+    };
+    list->selectRow(rowOf(first));
+    auto* name =
+        child<QStackedWidget>(window, "pgcmain")->currentWidget()->findChild<QLineEdit*>(QStringLiteral("Nombre"));
+    ASSERT_TRUE(name);
+    QTest::keyClicks(name, QStringLiteral("Rosa"));
+    list->selectRow(rowOf(first) == 0 ? 1 : 0);
+    EXPECT_NE(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), first);
+    EXPECT_EQ(list->currentIndex().row(), rowOf(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong()))
+        << "the list marks the dossier shown";
+    ASSERT_TRUE(tdm.ViewMain().locate(QStringLiteral("Codigo"), first));
+    EXPECT_EQ(tdm.ViewMain().text(QStringLiteral("Nombre")), QStringLiteral("ROSA")) << "saved before moving";
+}
+
 TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
