@@ -3,6 +3,7 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
+#include "core/issuing/IssuingServices.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/shared/Cp1252.h"
 #include "core/shared/PrivateFile.h"
@@ -46,21 +47,11 @@ int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
                      requestEnvironment(context.workstation().folder(), settings, certificate, country,
                                         QCoreApplication::applicationFilePath()),
                      tdm.policies(), {.includeAllData = true});
-    TDocumentContext documentContext;
-    documentContext.isoCountry = country;
-    documentContext.language = languageOption.isEmpty()
-                                   ? documentLanguage(country, dossier.extratitular.text(QStringLiteral("C334")))
-                                   : languageOption;
-    documentContext.request = &request.ApplicationForm;
-    documentContext.operatorCertificate = TOperatorCertificate::from(certificate);
-    documentContext.operatorLocator = certificate.getLocalizadorDelAR();
-    const auto session = [&settings](const char* key) {
-        return settings.GetSessionValue(QStringLiteral("CONTRATO"), QLatin1String(key), QString());
-    };
-    documentContext.imagesAddress = session("urlimgVELOR");
-    documentContext.companyImage = session("urlimgAR");
-    documentContext.signatureCaption = session("FirmaAR");
-    documentContext.signatureCaptionCatalan = session("FirmaAR_CAT");
+    TDocumentContext documentContext = issuingDocumentContext(
+        settings, certificate, country,
+        languageOption.isEmpty() ? documentLanguage(country, dossier.extratitular.text(QStringLiteral("C334")))
+                                 : languageOption,
+        &request.ApplicationForm);
     const QString language = documentContext.language;
 
     TImprimirFormularios printing(dossier, documentContext, context.op());

@@ -51,12 +51,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
     const QString deviceUid = ToolContext::takeOption(args, QStringLiteral("--device-uid"));
     const QString country = context.storedCountry();
     KCFSessionManager* settings = &context.settings();
-    TServiceSettings services;
-    loadServiceSettings(context.workstation(), context.passPhrase(), country, context.op(), services);
-    TWebServices webServices(TWebServiceEndpoints::from(
-                                 services, WorkstationSettings(settings).sites(),
-                                 settings->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
-                             context.op());
+    TWebServices webServices(context.webServiceEndpoints(), context.op());
 
     TCertificateAR& certificate = context.operatorCertificate(serial);
     const auto report = [&webServices](const QString& result) {
@@ -64,7 +59,7 @@ int runWsCommand(ToolContext& context, const QStringList& arguments) {
         ToolContext::print(QStringLiteral("result=") + result);
     };
     if (verb == QLatin1String("init")) {
-        bool inmediatos = services.TiposCertificados.CertificadoInmediato;
+        bool inmediatos = context.serviceSettings().TiposCertificados.CertificadoInmediato;
         QString message;
         const bool goOn =
             WebserviceInit(webServices, certificate, *settings,

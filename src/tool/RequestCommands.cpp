@@ -4,6 +4,7 @@
 #include "core/documents/TImprimirFormularios.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/DocumentUpload.h"
+#include "core/issuing/IssuingServices.h"
 #include "core/issuing/PackageCheck.h"
 #include "core/issuing/RequestSubmission.h"
 #include "core/issuing/TokenDocumentSigner.h"
@@ -39,45 +40,21 @@ int runRequestPackage(ToolContext& context, QStringList args) {
     tdm.initDataBase();
     ToolContext::locateDossier(tdm, args[0]);
     TCertificateAR& certificate = context.operatorCertificate(serial);
-    const TRequestDossier dossier = readRequestDossier(tdm);
-    const QString country = context.storedCountry().toLower();
-    const TRequestDocuments documents =
-        buildRequestDocuments(dossier,
-                              requestEnvironment(context.workstation().folder(), context.settings(), certificate,
-                                                 country, QCoreApplication::applicationFilePath()),
-                              tdm.policies());
-    TDocumentContext paper;
-    paper.isoCountry = country;
-    paper.request = &documents.ApplicationForm;
-    paper.operatorCertificate = TOperatorCertificate::from(certificate);
-    paper.operatorLocator = certificate.getLocalizadorDelAR();
-    TImprimirFormularios printing(dossier, paper, context.op());
-    const QString language = documentLanguage(country, dossier.extratitular.text(QStringLiteral("C334")));
+    TIssuingContext issuing = context.issuingContext(tdm, certificate);
+    issuing.subscriberTokenSerial = deviceSerial;
+    IssuingServices services(issuing);
 
-    TPackageRequest request;
-    request.locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
+    TPackageRequest request = services.packageRequest(!offline);
+    const TRequestDocuments documents = services.buildDocuments({}, {});
+    request.locator = services.locator();
     request.documents = &documents;
-    request.texts = {
-        printing.prepareContrato(language), printing.prepareActaIden(language),
-        testimony ? printing.prepareActaTest(language) : QString(),
-        printing.prepareActa(QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(),
-                             language)};
-    request.auditLog = auditLog(dossier, serial, QDateTime::currentDateTime());
-    request.clientPassword = generateClientPassword();
-    request.affixes = TClientCopyAffixes::fromSettings(context.settings());
-    AuthorityMail mail(TAuthorityAddresses::fromSettings(context.settings()), httpsMailerPost(context.settings()));
-    request.notifySupport = [&mail, &request](const QString& subject, const QString& text) {
-        mail.EnvioEmailError2(mail.addresses().supportEmail, subject, text, request.locator);
-    };
-    if (request.texts.contract.isEmpty()) throw ToolError(QStringLiteral("TIPO NO CONTROLADO"));
-
-    request.online = !offline;
-    request.country = country;
-    std::optional<TokenPowerCarrier> carrier;
-    if (!deviceSerial.isEmpty()) {
-        carrier.emplace(certificate.getSignatureManager().bridge(), deviceSerial, systemHttpProxy());
-        request.powerCarrier = &*carrier;
+    try {
+        request.texts = services.paperTexts(documents, testimony);
+    } catch (const RequestError& error) {
+        throw ToolError(QString::fromStdString(error.what()));
     }
+    request.auditLog = services.auditLog(serial);
+    request.clientPassword = generateClientPassword();
 
     TokenDocumentSigner signer(certificate, ToolContext::readPin());
     if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);

@@ -1,5 +1,7 @@
 #include "tool/ToolContext.h"
 
+#include "core/app/ServiceSettingsLoader.h"
+
 #include "core/issuing/DocumentUpload.h"
 
 #include "core/Sessionmanager/KCFSessionManager.h"
@@ -11,6 +13,7 @@
 #include "core/certificados/TokenBridgeSettings.h"
 #include "core/encriptacio/ExtendedProperties.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -60,6 +63,33 @@ const QString& ToolContext::storedCountry() {
 
 TDMSettings ToolContext::storeSettings() {
     return storeSettingsFor(m_workstation, settings(), storedCountry());
+}
+
+const TServiceSettings& ToolContext::serviceSettings() {
+    if (!m_serviceSettings) {
+        m_serviceSettings.emplace();
+        loadServiceSettings(m_workstation, passPhrase(), storedCountry(), m_operator, *m_serviceSettings);
+    }
+    return *m_serviceSettings;
+}
+
+TWebServiceEndpoints ToolContext::webServiceEndpoints() {
+    KCFSessionManager* store = &settings();
+    return TWebServiceEndpoints::from(
+        serviceSettings(), WorkstationSettings(store).sites(),
+        store->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString()));
+}
+
+TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificate) {
+    TIssuingContext issuing;
+    issuing.workstationFolder = m_workstation.folder();
+    issuing.programPath = QCoreApplication::applicationFilePath();
+    issuing.country = storedCountry().toLower();
+    issuing.settings = &settings();
+    issuing.tdm = &tdm;
+    issuing.certificate = &certificate;
+    issuing.op = &m_operator;
+    return issuing;
 }
 
 TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/TransceiverManager/WebServices.h"
 #include "core/app/Workstation.h"
 #include "core/certificados/TokenBridgeSettings.h"
+#include "core/issuing/IssuingServices.h"
 #include "core/store/TDM.h"
 #include "tool/ConsoleOperator.h"
 
@@ -52,6 +54,10 @@ public:
     const QString& storedCountry();
     // The dossier store as the settings describe it.
     TDMSettings storeSettings();
+    // The service settings of the country (read once per run) and where
+    // they put the authority's web services.
+    const TServiceSettings& serviceSettings();
+    TWebServiceEndpoints webServiceEndpoints();
     // The operator's RA certificate on the token SERIAL, through the token
     // module of the settings (made on first use). An empty SERIAL gives a
     // certificate with none chosen; an unknown one is an error.
@@ -61,6 +67,9 @@ public:
     TokenBridgeSettings tokenBridgeSettings(const QString& module = QString());
     // Makes operatorCertificate use MODULE instead of the settings' module.
     void setTokenModule(const QString& module) { m_tokenModule = module; }
+
+    // What the issuing services stand on, for the dossier TDM is on and the operator's CERTIFICATE.
+    TIssuingContext issuingContext(TDM& tdm, TCertificateAR& certificate);
 
     // The PIN: TESSALY_PIN, or one line of standard input (not echoed on a
     // terminal); never the command line.
@@ -80,6 +89,7 @@ private:
     ConsoleOperator m_operator;
     std::optional<QString> m_passPhrase;
     std::optional<QString> m_storedCountry;
+    std::optional<TServiceSettings> m_serviceSettings;
     QString m_tokenModule;
     std::unique_ptr<KCFSessionManager> m_settings;
     std::unique_ptr<Pkcs11TokenBridge> m_bridge;
@@ -106,5 +116,6 @@ const std::vector<ToolCommand>& requestCommands();
 const std::vector<ToolCommand>& documentCommands();
 const std::vector<ToolCommand>& packageCommands();
 const std::vector<ToolCommand>& httpCommands();
+const std::vector<ToolCommand>& issueCommands();
 
 }  // namespace tessaly

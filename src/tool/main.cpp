@@ -18,8 +18,9 @@ using tessaly::ToolCommand;
 std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
-    for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
-                              &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands()})
+    for (const auto* group :
+         {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &requestCommands(),
+          &packageCommands(), &documentCommands(), &httpCommands(), &issueCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

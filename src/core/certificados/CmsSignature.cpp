@@ -34,6 +34,16 @@ QByteArray bytesOf(BIO* bio) {
     return QByteArray(data, int(length));
 }
 
+// CMS in DER, or none with ERROR.
+std::optional<QByteArray> derOf(CMS_ContentInfo* cms, QString* error) {
+    Bio output(BIO_new(BIO_s_mem()), BIO_free);
+    if (!i2d_CMS_bio(output.get(), cms)) {
+        if (error) *error = lastOpensslError();
+        return std::nullopt;
+    }
+    return bytesOf(output.get());
+}
+
 }  // namespace
 
 namespace {
@@ -54,12 +64,7 @@ std::optional<QByteArray> signWith(const QByteArray& content, const EVP_MD* dige
         if (error) *error = lastOpensslError();
         return std::nullopt;
     }
-    Bio output(BIO_new(BIO_s_mem()), BIO_free);
-    if (!i2d_CMS_bio(output.get(), cms.get())) {
-        if (error) *error = lastOpensslError();
-        return std::nullopt;
-    }
-    return bytesOf(output.get());
+    return derOf(cms.get(), error);
 }
 
 bool addSigningCertificate(CMS_SignerInfo* signerInfo, X509* signer) {
@@ -118,6 +123,35 @@ std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* 
     return signWith(
         content, digest, CMS_DETACHED, signer, key, chain,
         [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
+}
+
+std::optional<QByteArray> addSigner(const QByteArray& signature, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
+                                    QString* error) {
+    Bio input = memoryBio(signature);
+    Cms cms(d2i_CMS_bio(input.get(), nullptr), CMS_ContentInfo_free);
+    if (!cms || !CMS_get0_content(cms.get()) || !*CMS_get0_content(cms.get())) {
+        if (error) *error = QStringLiteral("not a signed document with its content enclosed");
+        return std::nullopt;
+    }
+    // OpenSSL 3.0 refuses a certificate the set already holds, so only the new ones are added.
+    STACK_OF(X509)* present = CMS_get1_certs(cms.get());
+    const auto isPresent = [present](X509* certificate) {
+        for (int i = 0; present && i < sk_X509_num(present); ++i)
+            if (X509_cmp(sk_X509_value(present, i), certificate) == 0) return true;
+        return false;
+    };
+    bool added = true;
+    for (X509* certificate : QList<X509*>{signer} + chain)
+        if (!isPresent(certificate)) added = added && CMS_add1_cert(cms.get(), certificate) == 1;
+    sk_X509_pop_free(present, X509_free);
+    // The new signer reuses the message digest of the signer already there:
+    // the document is not read again and the signature is computed at once.
+    const int flags = CMS_BINARY | CMS_NOCERTS | CMS_NOSMIMECAP | CMS_REUSE_DIGEST;
+    if (!added || !CMS_add1_signer(cms.get(), signer, key, EVP_sha256(), flags)) {
+        if (error) *error = lastOpensslError();
+        return std::nullopt;
+    }
+    return derOf(cms.get(), error);
 }
 
 std::optional<Verified> verify(const QByteArray& signature, const QString& caFile, QString* error) {

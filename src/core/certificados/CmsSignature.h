@@ -27,6 +27,12 @@ std::optional<QByteArray> sign(const QByteArray& document, X509* signer, EVP_PKE
 std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* digest, X509* signer, EVP_PKEY* key,
                                        const QList<X509*>& chain, QString* error);
 
+// SIGNATURE (an enclosed-content SignedData) with one more signer: the
+// operator's signature over the same document, beside the signers already
+// there (SHA-256, the same signed attributes). The document is unchanged.
+std::optional<QByteArray> addSigner(const QByteArray& signature, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
+                                    QString* error);
+
 struct Verified {
     QByteArray document;
     QString signerSubject;

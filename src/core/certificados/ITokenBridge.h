@@ -88,6 +88,10 @@ public:
     virtual std::optional<QByteArray> signPdfInSession(const QString& serial, const QString& alias,
                                                        const QByteArray& pdf, const TPdfSignatureOptions& options,
                                                        QString* error) = 0;
+    // SIGNATURE (a signed document, content enclosed) with the certificate's
+    // signature added beside those already in it, in the open session.
+    virtual std::optional<QByteArray> addSignerInSession(const QString& serial, const QString& alias,
+                                                         const QByteArray& signature, QString* error) = 0;
 
     // Signs the PDF SOURCE into DESTINATION as a PDF signature (an incremental
     // update with a detached CMS over the byte ranges), in the open session;

@@ -393,32 +393,50 @@ QString Pkcs11TokenBridge::signPades(const QString& serial, const QString& alias
     return signedPdf ? writeSignedFile(destination, *signedPdf) : error;
 }
 
-std::optional<QByteArray> Pkcs11TokenBridge::signInSession(const QString& serial, const QString& alias,
-                                                           const QByteArray& document, QString* error) {
+std::optional<QByteArray> Pkcs11TokenBridge::signedInSession(const QString& serial, const QString& alias,
+                                                             const SessionSignature& sign, QString* error) {
     std::optional<QByteArray> signature;
     QString reason;
     const TPinCheck check = withPrivateKey(serial, alias, QString(), [&](const SigningKey& signing) {
-        signature = cmssignature::sign(document, signing.signer->x509, signing.key, signing.chain, &reason);
+        signature = sign(signing, &reason);
         if (!signature) reason = QStringLiteral("Error de firma: ") + reason;
     });
     if (error) *error = check == TPinCheck::Granted ? reason : pinCheckMessage(check);
     return signature;
 }
 
+std::optional<QByteArray> Pkcs11TokenBridge::signInSession(const QString& serial, const QString& alias,
+                                                           const QByteArray& document, QString* error) {
+    return signedInSession(
+        serial, alias,
+        [&](const SigningKey& signing, QString* reason) {
+            return cmssignature::sign(document, signing.signer->x509, signing.key, signing.chain, reason);
+        },
+        error);
+}
+
+std::optional<QByteArray> Pkcs11TokenBridge::addSignerInSession(const QString& serial, const QString& alias,
+                                                                const QByteArray& signature, QString* error) {
+    return signedInSession(
+        serial, alias,
+        [&](const SigningKey& signing, QString* reason) {
+            return cmssignature::addSigner(signature, signing.signer->x509, signing.key, signing.chain, reason);
+        },
+        error);
+}
+
 std::optional<QByteArray> Pkcs11TokenBridge::signPdfInSession(const QString& serial, const QString& alias,
                                                               const QByteArray& pdf,
                                                               const TPdfSignatureOptions& options, QString* error) {
-    std::optional<QByteArray> signedPdf;
-    QString reason;
-    const TPinCheck check = withPrivateKey(serial, alias, QString(), [&](const SigningKey& signing) {
-        TPdfSignatureOptions named = options;
-        if (named.signerName.isEmpty())
-            named.signerName = certificatetext::subjectValue(signing.signer->x509, QStringLiteral("2.5.4.3"));
-        signedPdf = pdfsignature::sign(pdf, named, signing.signer->x509, signing.key, signing.chain, &reason);
-        if (!signedPdf) reason = QStringLiteral("Error de firma: ") + reason;
-    });
-    if (error) *error = check == TPinCheck::Granted ? reason : pinCheckMessage(check);
-    return signedPdf;
+    return signedInSession(
+        serial, alias,
+        [&](const SigningKey& signing, QString* reason) {
+            TPdfSignatureOptions named = options;
+            if (named.signerName.isEmpty())
+                named.signerName = certificatetext::subjectValue(signing.signer->x509, QStringLiteral("2.5.4.3"));
+            return pdfsignature::sign(pdf, named, signing.signer->x509, signing.key, signing.chain, reason);
+        },
+        error);
 }
 
 int Pkcs11TokenBridge::addDocument(const QString& file, const QString& locator, const QString& serial) {

@@ -76,6 +76,8 @@ public:
                       bool connected) override;
     std::optional<QByteArray> signInSession(const QString& serial, const QString& alias, const QByteArray& document,
                                             QString* error) override;
+    std::optional<QByteArray> addSignerInSession(const QString& serial, const QString& alias,
+                                                 const QByteArray& signature, QString* error) override;
     std::optional<QByteArray> signPdfInSession(const QString& serial, const QString& alias, const QByteArray& pdf,
                                                const TPdfSignatureOptions& options, QString* error) override;
     int addDocument(const QString& file, const QString& locator, const QString& serial) override;
@@ -130,6 +132,11 @@ private:
     // Runs WORK with the certificate's private key: with a PIN in a log-in of
     // its own, without one in the open session.
     TPinCheck withPrivateKey(const QString& serial, const QString& alias, const QString& pin, const SigningWork& work);
+    // One signature made in the open session: SIGN's bytes, or none with the
+    // PIN check's message or "Error de firma: " + the signing's reason in ERROR.
+    using SessionSignature = std::function<std::optional<QByteArray>(const SigningKey&, QString* reason)>;
+    std::optional<QByteArray> signedInSession(const QString& serial, const QString& alias, const SessionSignature& sign,
+                                              QString* error);
 
     TokenBridgeSettings m_settings;
     std::unique_ptr<Pkcs11Module> m_module;

@@ -15,6 +15,16 @@ namespace tessaly {
 
 class ICFSessionManager;
 
+// A signed document signed once more by the operator.
+struct TAddedSignature {
+    std::optional<QByteArray> signature;
+    // 0 signed; 1 not a signed document, or the signature failed; 5 the
+    // token is not connected; 8 the token refused the PIN or the session;
+    // 9 no operator certificate. 5, 8 and 9 stop every further signature.
+    int code = 0;
+    QString error;
+};
+
 // Signs one document with the operator's RA certificate (CMS, content enclosed).
 class IDocumentSigner {
 public:
@@ -24,6 +34,9 @@ public:
     // PDF signs into the signed PDF (visible, SHA-256, LOCATION the country
     // code), or none with the reason in ERROR.
     virtual std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) = 0;
+    // firmarDocumentoFirmado: the operator's signature added to SIGNATURE (a
+    // signed document, content enclosed) beside those already in it.
+    virtual TAddedSignature firmarDocumentoFirmado(const QByteArray& signature) = 0;
 };
 
 // Where the power of attorney goes besides the package: onto the

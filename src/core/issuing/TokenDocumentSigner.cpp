@@ -49,6 +49,26 @@ std::optional<QByteArray> TokenDocumentSigner::signPdf(const QByteArray& pdf, co
                                                                          options, error);
 }
 
+TAddedSignature TokenDocumentSigner::firmarDocumentoFirmado(const QByteArray& signature) {
+    TAddedSignature added;
+    const TTkCert* signer = m_certificate.getCertificate();
+    ITokenBridge& bridge = m_certificate.getSignatureManager().bridge();
+    if (!signer) {
+        added.code = 9;
+        added.error = QStringLiteral("no operator certificate");
+    } else if (!bridge.isConnectedToken(signer->tokenSerial())) {
+        added.code = 5;
+        added.error = QStringLiteral("Token no conectado: ") + signer->tokenSerial();
+    } else if (const QString why = sessionFailure(); !why.isEmpty()) {
+        added.code = 8;
+        added.error = why;
+    } else {
+        added.signature = bridge.addSignerInSession(signer->tokenSerial(), signer->alias(), signature, &added.error);
+        if (!added.signature) added.code = bridge.isConnectedToken(signer->tokenSerial()) ? 1 : 5;
+    }
+    return added;
+}
+
 TokenPowerCarrier::TokenPowerCarrier(ITokenBridge& bridge, QString subscriberSerial, const TBridgeProxy& proxy)
     : m_bridge(bridge), m_subscriberSerial(std::move(subscriberSerial)) {
     m_bridge.setProxy(proxy.socksHost, proxy.socksPort, proxy.httpHost, proxy.httpPort, proxy.user, proxy.password);

@@ -27,6 +27,7 @@ public:
 
     std::optional<QByteArray> sign(const QByteArray& document, QString* error) override;
     std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) override;
+    TAddedSignature firmarDocumentoFirmado(const QByteArray& signature) override;
 
 private:
     TCertificateAR& m_certificate;

@@ -2,10 +2,12 @@
 
 #include "core/shared/PrivateFile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <zip.h>
 
+#include <functional>
 #include <memory>
 
 namespace tessaly {
@@ -52,39 +54,99 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
     return true;
 }
 
-std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes) {
+namespace {
+
+using EntryVisit = std::function<bool(const QString& name, const QByteArray& bytes, QString* error)>;
+
+// Reads the entries of PATH in their order, each within LIMITS, and hands
+// each to VISIT; false with ERROR at the first entry that breaks a limit or
+// that VISIT refuses.
+bool walkZip(const QString& path, const TArchiveLimits& limits, const EntryVisit& visit, QString* error) {
     int code = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
         zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), &zip_discard);
     if (!archive) {
         if (error) *error = QStringLiteral("not a ZIP archive: %1").arg(path);
-        return std::nullopt;
+        return false;
     }
-    QList<ZipEntry> entries;
-    qint64 total = 0;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count > limits.maxEntries) {
+        if (error) *error = QStringLiteral("the package has too many entries");
+        return false;
+    }
+    qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE)) {
             if (error) *error = QStringLiteral("unreadable entry %1").arg(i);
-            return std::nullopt;
+            return false;
         }
+        // The sizes are the archive's word; reading stops at them, so a
+        // lying entry cannot deliver more than the limits allow.
         total += qint64(stat.size);
-        if (total > maxBytes) {
+        if (qint64(stat.size) > limits.maxEntryBytes || total > limits.maxTotalBytes) {
             if (error) *error = QStringLiteral("the package is too large");
-            return std::nullopt;
+            return false;
         }
         std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0),
                                                                 &zip_fclose);
         QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
         if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size)) {
             if (error) *error = QStringLiteral("unreadable entry %1").arg(QString::fromUtf8(stat.name));
-            return std::nullopt;
+            return false;
         }
-        entries.append({QString::fromUtf8(stat.name), bytes});
+        if (!visit(QString::fromUtf8(stat.name), bytes, error)) return false;
     }
-    return entries;
+    return true;
+}
+
+}  // namespace
+
+bool isPackageEntryName(const QString& name) {
+    if (!isPlainEntryName(name) || name.startsWith(QLatin1Char('.'))) return false;
+    for (const QChar ch : name)
+        if (!ch.isLetterOrNumber() && !QStringView(u" _-.~").contains(ch)) return false;
+    return true;
+}
+
+std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes) {
+    TArchiveLimits limits;
+    limits.maxEntryBytes = limits.maxTotalBytes = maxBytes;
+    QList<ZipEntry> entries;
+    const bool read = walkZip(
+        path, limits,
+        [&entries](const QString& name, const QByteArray& bytes, QString*) {
+            entries.append({name, bytes});
+            return true;
+        },
+        error);
+    return read ? std::optional(entries) : std::nullopt;
+}
+
+std::optional<QStringList> extractZip(const QString& path, const QString& folder, QString* error,
+                                      const TArchiveLimits& limits) {
+    const QDir target(folder);
+    QStringList written;
+    const bool extracted = walkZip(
+        path, limits,
+        [&](const QString& name, const QByteArray& bytes, QString* why) {
+            if (!isPackageEntryName(name)) {
+                if (why) *why = QStringLiteral("refused entry name: %1").arg(name);
+                return false;
+            }
+            const QString file = target.filePath(name);
+            if (!writePrivateFile(file, bytes)) {
+                if (why) *why = QStringLiteral("cannot write %1").arg(file);
+                return false;
+            }
+            if (!written.contains(file)) written.append(file);
+            return true;
+        },
+        error);
+    if (extracted) return written;
+    for (const QString& file : written) QFile::remove(file);
+    return std::nullopt;
 }
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,17 @@ namespace tessaly {
 // "..", no drive or absolute path, nothing a careless unpacker could write
 // outside its folder with.
 bool isPlainEntryName(const QString& name);
+
+// A package entry the program unpacks to disk: a plain name of letters,
+// digits, blanks and "_-.~", not starting with a dot.
+bool isPackageEntryName(const QString& name);
+
+// What an archive may hold before it is refused.
+struct TArchiveLimits {
+    qint64 maxEntries = 4096;
+    qint64 maxEntryBytes = 64 * 1024 * 1024;
+    qint64 maxTotalBytes = 256 * 1024 * 1024;
+};
 
 // One entry of a package: its name and bytes.
 using ZipEntry = QPair<QString, QByteArray>;
@@ -24,5 +36,14 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
 // Reads every entry of the ZIP file PATH (at most MAXBYTES in all); none with
 // ERROR when the file is not a ZIP archive or is too large.
 std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes = 256 * 1024 * 1024);
+
+// Unpacks every entry of the ZIP file PATH into FOLDER (owner-only files,
+// an entry of the same name overwriting the one before) and answers the
+// files written, in the archive's order. An entry whose name is not a
+// package entry name, or a breach of LIMITS, refuses the whole archive:
+// none, ERROR set, and what was already written removed. Nothing is ever
+// written outside FOLDER.
+std::optional<QStringList> extractZip(const QString& path, const QString& folder, QString* error,
+                                      const TArchiveLimits& limits = {});
 
 }  // namespace tessaly

@@ -1,5 +1,6 @@
 #include "core/shared/PrivateFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace tessaly {
@@ -15,6 +16,11 @@ bool writePrivateFile(const QString& path, const QByteArray& content) {
         return false;
     }
     return file.commit();
+}
+
+bool copyPrivateFile(const QString& source, const QString& destination) {
+    QFile file(source);
+    return file.open(QIODevice::ReadOnly) && writePrivateFile(destination, file.readAll());
 }
 
 }  // namespace tessaly

@@ -190,7 +190,7 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
             EXPECT_EQ(unfilled(html), QStringList());
         }
         EXPECT_TRUE(printing.prepareCorreo(QLatin1String(country), QLatin1String(language))
-                        .contains(QLatin1String("{PSWUSUARIO}")))
+                        .contains(QLatin1String("{Contrasenyacorreo}")))
             << "the mail body is filled when it is sent";
     }
     EXPECT_TRUE(op.said().isEmpty());

@@ -5,7 +5,7 @@
 #include "core/issuing/ZipArchive.h"
 #include "support/QtPrinters.h"
 #include "support/SamplePdf.h"
-#include "support/TestKey.h"
+#include "support/SoftwareSigner.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,29 +18,7 @@
 namespace tessaly {
 namespace {
 
-// Signs with a key made for the test, as the token would.
-class SoftwareSigner : public IDocumentSigner {
-public:
-    std::optional<QByteArray> sign(const QByteArray& document, QString* error) override {
-        ++signatures;
-        if (failAt == signatures) {
-            *error = QStringLiteral("token removed");
-            return std::nullopt;
-        }
-        return cmssignature::sign(document, m_key.certificate(), m_key.key(), {}, error);
-    }
-    std::optional<QByteArray> signPdf(const QByteArray& pdf, const QString& location, QString* error) override {
-        TPdfSignatureOptions options;
-        options.location = location;
-        return pdfsignature::sign(pdf, options, m_key.certificate(), m_key.key(), {}, error);
-    }
-    QString writeCertificate(const QString& path) const { return m_key.writeCertificate(path); }
-    int signatures = 0;
-    int failAt = 0;
-
-private:
-    test::TestKey m_key;
-};
+using test::SoftwareSigner;
 
 // Records what the package hands to the subscriber's token and to the upload.
 class RecordingCarrier : public IPowerOfAttorneyCarrier {

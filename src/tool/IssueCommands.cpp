@@ -1,0 +1,198 @@
+// issue and pending: Generate ID for one dossier, and the off-line queue.
+
+#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/certificados/TCertificateAR.h"
+#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/issuing/AuthorityMail.h"
+#include "core/issuing/GenerateIdPipeline.h"
+#include "core/issuing/IssuingServices.h"
+#include "core/issuing/PendingQueue.h"
+#include "core/issuing/TokenDocumentSigner.h"
+#include "core/shared/PrivateFile.h"
+#include "core/store/TDM.h"
+#include "gui/documents/DocumentPages.h"
+#include "tool/ToolContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace tessaly {
+namespace {
+
+// Writes each document the pipeline prints as DIR/<name>.pdf.
+class PdfFolderViewer : public IDocumentViewer {
+public:
+    explicit PdfFolderViewer(QString folder) : m_folder(std::move(folder)) {}
+    void show(const TViewedDocument& document) override {
+        const QString path = QDir(m_folder).filePath(document.saveAsName + QStringLiteral(".pdf"));
+        if (!writePrivateFile(path, DocumentPages(document.html).toPdf()))
+            throw ToolError(QStringLiteral("cannot write %1").arg(path));
+        ToolContext::print(QStringLiteral("printed=") + path);
+    }
+
+private:
+    QString m_folder;
+};
+
+TIssuingFolders issuingFolders(ToolContext& context, const QString& work) {
+    KCFSessionManager& settings = context.settings();
+    TIssuingFolders folders;
+    folders.pending = PendingQueue::folderFrom(settings, context.workstation().folder());
+    folders.secure = QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
+    folders.keepSecureCopy = settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"),
+                                                      QString()) != QLatin1String("0");
+    folders.work = work;
+    return folders;
+}
+
+// The result lines of a run; messages keep to one line.
+void printResult(const TGenerateIdResult& result) {
+    ToolContext::print(QStringLiteral("locator=") + result.locator);
+    switch (result.end) {
+        case TGenerateIdResult::End::Sent:
+        case TGenerateIdResult::End::EndProgram:
+            ToolContext::print(QStringLiteral("result=sent"));
+            break;
+        case TGenerateIdResult::End::Queued:
+            ToolContext::print(QStringLiteral("result=queued"));
+            break;
+        case TGenerateIdResult::End::Cancelled:
+            ToolContext::print(QStringLiteral("result=cancelled code=%1").arg(result.cancelCode));
+            break;
+    }
+    if (!result.securePath.isEmpty()) ToolContext::print(QStringLiteral("secured=") + result.securePath);
+    if (result.copied) ToolContext::print(QStringLiteral("copied=yes"));
+    if (!result.message.isEmpty())
+        ToolContext::print(QStringLiteral("message=") +
+                           QString(result.message).replace(QRegularExpression("[\r\n]+"), QStringLiteral(" ")));
+}
+
+// issue CODE --serial S [--offline] [--testimony] [--device-serial T] [--drive PATH] [--software] [--print-to DIR]
+int runIssue(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
+    const QString deviceSerial = ToolContext::takeOption(args, QStringLiteral("--device-serial"));
+    const QString drive = ToolContext::takeOption(args, QStringLiteral("--drive"));
+    const QString printTo = ToolContext::takeOption(args, QStringLiteral("--print-to"));
+    TGenerateIdInputs inputs;
+    inputs.WithConexion = args.removeAll(QStringLiteral("--offline")) == 0;
+    inputs.testimony = args.removeAll(QStringLiteral("--testimony")) > 0;
+    inputs.GenerateActaSoftware = args.removeAll(QStringLiteral("--software")) > 0;
+    ToolContext::expectArguments(args, 1, 1);
+    if (serial.isEmpty()) throw UsageError();
+
+    TCertificateAR& certificate = context.operatorCertificate(serial);
+    TDM tdm(context.storeSettings(), certificate);
+    tdm.initDataBase();
+    ToolContext::locateDossier(tdm, args[0]);
+    if (!deviceSerial.isEmpty()) {
+        inputs.tokenSerial = deviceSerial;
+        inputs.deviceLabel = deviceLabel(certificate.getSignatureManager().bridge().getType(deviceSerial));
+    }
+    inputs.drive = drive;
+    if (!printTo.isEmpty() && !QDir().mkpath(printTo)) throw ToolError(QStringLiteral("cannot create %1").arg(printTo));
+
+    TokenDocumentSigner signer(certificate, ToolContext::readPin());
+    if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);
+    TWebServices webServices(context.webServiceEndpoints(), context.op());
+    PdfFolderViewer viewer(printTo);
+    TIssuingContext issuing = context.issuingContext(tdm, certificate);
+    issuing.webServices = &webServices;
+    issuing.viewer = printTo.isEmpty() ? nullptr : &viewer;
+    issuing.subscriberTokenSerial = deviceSerial;
+    IssuingServices services(issuing);
+
+    QTemporaryDir work;
+    if (!work.isValid()) throw ToolError(QStringLiteral("no private work folder"));
+    GenerateIdPipeline pipeline(services, signer, context.op(), issuingFolders(context, work.path()));
+    const TGenerateIdResult result = pipeline.InitProcess(inputs);
+    printResult(result);
+    return result.end == TGenerateIdResult::End::Sent || result.end == TGenerateIdResult::End::Queued ? 0 : 1;
+}
+
+// pending list | pending delete L | pending publish --serial S [--delete-known]
+int runPending(ToolContext& context, const QStringList& arguments) {
+    const QString verb = arguments.value(0);
+    QStringList args = arguments.mid(1);
+    const PendingQueue queue(PendingQueue::folderFrom(context.settings(), context.workstation().folder()));
+    if (verb == QLatin1String("list")) {
+        ToolContext::expectArguments(args, 0, 0);
+        for (const QString& package : queue.packages()) ToolContext::print(TPendingName::of(package).localizador);
+        return 0;
+    }
+    if (verb == QLatin1String("delete")) {
+        ToolContext::expectArguments(args, 1, 1);
+        if (!queue.remove(args[0])) throw ToolError(QStringLiteral("no pending package %1").arg(args[0]));
+        return 0;
+    }
+    if (verb != QLatin1String("publish")) throw UsageError();
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
+    const bool deleteKnown = args.removeAll(QStringLiteral("--delete-known")) > 0;
+    ToolContext::expectArguments(args, 0, 0);
+    if (serial.isEmpty()) throw UsageError();
+    if (queue.packages().isEmpty()) {
+        ToolContext::print(QStringLiteral("No existen peticiones pendientes."));
+        ToolContext::print(QStringLiteral("errors=0"));
+        return 0;
+    }
+
+    TCertificateAR& certificate = context.operatorCertificate(serial);
+    TokenDocumentSigner signer(certificate, ToolContext::readPin());
+    if (!signer.sessionFailure().isEmpty()) throw ToolError(QStringLiteral("El password introducido no es correcto"));
+    TDM tdm(context.storeSettings(), certificate);
+    tdm.initDataBase();
+    KCFSessionManager& settings = context.settings();
+    TIssuingContext issuing = context.issuingContext(tdm, certificate);
+
+    AuthorityMail mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings));
+    KCFCryptomanager cipher;
+    RequestSubmission submission(settings, &cipher, context.op(), mail,
+                                 QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
+    TPublicationServices services;
+    services.signer = &signer;
+    services.mailSubscriber = [&](const QString& code, const QString&) {
+        if (code.isEmpty() || !tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) return false;
+        const QString digits = tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("C944")).toString().mid(4, 4);
+        return sendSubscriberPasswordMail(issuing, digits, nullptr);
+    };
+    services.upload = [&](const QString& package, const QString& localizador) {
+        TSubmissionVerdict verdict;
+        verdict.accepted =
+            submission.SendToServer(package, localizador, certificate.getCertificateName(), &verdict.alert, false);
+        verdict.errorClass = submission.FLastError();
+        return verdict;
+    };
+    services.afterSend = [&tdm](const QString& code) { markDossierSent(tdm, code); };
+
+    PendingPublication publication(queue, services, context.op());
+    publication.deleteKnown = deleteKnown;
+    publication.supportAddress = mail.addresses().supportEmail;
+    if (settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) ==
+        QLatin1String("1"))
+        publication.secureFolder = QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
+    for (const TPublishedPackage& package : publication.run())
+        ToolContext::print(
+            package.published ? QStringLiteral("published=") + package.localizador
+                              : QStringLiteral("error=") + package.localizador + QLatin1Char(' ') +
+                                    QString(package.error).replace(QRegularExpression("[\r\n]+"), QStringLiteral(" ")));
+    if (publication.cancelled()) ToolContext::print(QStringLiteral("El proceso ha sido cancelado."));
+    ToolContext::print(QStringLiteral("errors=%1").arg(publication.errors()));
+    return publication.errors() == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+const std::vector<ToolCommand>& issueCommands() {
+    static const std::vector<ToolCommand> commands = {
+        {"issue",
+         "issue CODE --serial S [--offline] [--testimony] [--device-serial T] [--drive PATH] [--software]\n"
+         "  [--print-to DIR]",
+         runIssue, true},
+        {"pending", "pending list | pending delete L | pending publish --serial S [--delete-known]", runPending},
+    };
+    return commands;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Generate ID and the off-line queue against the loopback authority, the
+# operator's certificate on a SoftHSM2 test token.
+# usage: issue_commands_test.sh TOOL PEERS_DIR
+set -u
+tool=$1
+peers=$2
+home=$(mktemp -d)
+server_pid=
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
+trap cleanup EXIT
+bash "$peers/make_test_tokens.sh" "$home" || exit 1
+export SOFTHSM2_CONF=$home/softhsm2.conf
+export TESSALY_PIN=1234
+module=/usr/lib/softhsm/libsofthsm2.so
+printf 'extended=issue-test\n' > "$home/extended.properties"
+
+source "$(dirname "$0")/check.sh"
+t() { "$tool" --home "$home" "$@"; }
+t settings set PKCS11 module "$module"
+serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
+holder=$(t token list | grep -B1 '^label=RA Representante$' | sed -n 's/^serial=//p')
+t store init >/dev/null
+new_dossier() {
+  t dossier new --ar 7 --type AA Nombre=Ana Apellido1=Ruiz Apellido2=Gil NIFtitular=12345678Z iso=es \
+    email=ana@example.es chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p'
+}
+state() { t dossier show "$1" | sed -n 's/^titular.estado_expediente=//p' | cut -c1-2; }
+: > "$home/OidsLess_AA.cfg"
+
+mkdir -p "$home/tls" && bash "$peers/make_test_ca.sh" "$home/tls" >/dev/null || exit 1
+cat > "$home/script.json" <<JSON
+{"routes": {"/ra/registryrequest": {"verify": "$home/ca.pem"},
+            "/refuse/registryrequest": {"verify": "$home/ca.pem", "class": "authorization"},
+            "/known/registryrequest": {"verify": "$home/ca.pem", "class": "localizator"},
+            "/mailer": {"body": "<OK/>"},
+            "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
+JSON
+python3 "$peers/authority.py" --cert "$home/tls/server.pem" --key "$home/tls/server.key" --script "$home/script.json" \
+  --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
+server_pid=$!
+for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
+base="https://127.0.0.1:$(sed -n 's/^PORT //p' "$home/port.txt")"
+t settings set SSL cafile "$home/tls/ca.pem"
+t settings set MAILER url "$base/mailer"
+t settings set SITES webservices "$base"
+t settings set sendid host "$base/ra/registryrequest"
+
+# On line: accepted, the dossier issued, the secured copy kept, the mail and billing posted.
+code=$(new_dossier)
+out=$(t issue "$code" --serial "$serial" --print-to "$home/printed"); status=$?
+check "online issue" "0 locator=$code-7 result=sent" "$status $(grep -E '^(locator|result)=' <<<"$out" | tr '\n' ' ' | sed 's/ $//')"
+check "dossier issued" "00" "$(state "$code")"
+check "secured copy" "$home/SeguridadPeticion/pkcs_$code-7.zip" "$(sed -n 's/^secured=//p' <<<"$out")"
+check "the authority recorded the package" "1" "$(grep -c '"path": "/ra/registryrequest"' "$home/record.jsonl")"
+mail=$(grep '"path": "/mailer"' "$home/record.jsonl" | grep 'destino=ana@example.es')
+check "password mail to the subscriber" "1" "$(grep -c . <<<"$mail")"
+digits=$(t dossier show "$code" | sed -n 's/^titular.C944=\*\*\*\*//p')
+check "the mail carries the second half of the password" "1" \
+  "$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.stdin.read()).count("<b>" + sys.argv[1] + "</b>"))' "$digits" <<<"$mail")"
+check "billing post" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
+check "masked password kept" "****" "$(t dossier show "$code" | sed -n 's/^titular.C944=//p' | cut -c1-4)"
+check "form, contract and letter printed" "carta.pdf contrato.pdf formulario.pdf" "$(ls "$home/printed" | tr '\n' ' ' | sed 's/ $//')"
+check "nothing queued" "" "$(t pending list)"
+
+# Refused by the authority: cancelled with code 2, the dossier unchanged.
+code2=$(new_dossier)
+t settings set sendid host "$base/refuse/registryrequest"
+out=$(t issue "$code2" --serial "$serial" 2>/dev/null); status=$?
+check "refused: cancel code 2" "1 result=cancelled code=2" "$status $(sed -n 2p <<<"$out")"
+check "refused: dossier still pending" "10" "$(state "$code2")"
+
+# Off line: queued whole; published later with the operator's second signature.
+out=$(t issue "$code2" --serial "$serial" --offline); status=$?
+check "offline issue" "0 result=queued" "$status $(sed -n 2p <<<"$out")"
+check "pending list" "$code2-7" "$(t pending list)"
+check "queued dossier still pending" "10" "$(state "$code2")"
+check "no stray files in the queue" "pkcs_$code2-7.zip" "$(ls -A "$home/pendientes")"
+cp "$home/pendientes/pkcs_$code2-7.zip" "$home/queued-copy.zip"
+t settings set sendid host "$base/known/registryrequest"
+out=$(t pending publish --serial "$serial" 2>/dev/null); status=$?
+check "known request: error, package kept" "1 errors=1 pkcs_$code2-7.zip" \
+  "$status $(tail -n 1 <<<"$out") $(ls "$home/pendientes")"
+t settings set sendid host "$base/ra/registryrequest"
+out=$(t pending publish --serial "$serial"); status=$?
+check "published" "0 published=$code2-7 errors=0" "$status $(tr '\n' ' ' <<<"$out" | sed 's/ $//')"
+check "queue empty after publication" "" "$(ls -A "$home/pendientes")"
+check "published dossier issued" "00" "$(state "$code2")"
+grep '"path": "/ra/registryrequest"' "$home/record.jsonl" | tail -n 1 > "$home/last.json"
+python3 - "$home/last.json" "$home/published" <<'PY'
+import io, json, sys, zipfile
+record = json.loads(open(sys.argv[1]).read())
+body = record["body"].encode("latin-1")
+start = body.find(b"PK\x03\x04")
+with zipfile.ZipFile(io.BytesIO(body[start:])) as z:
+    z.extractall(sys.argv[2])
+PY
+request=$(ls "$home/published"/*_pkcs.sig 2>/dev/null | head -n 1)
+signers=$(openssl cms -cmsout -print -inform DER -in "$request" 2>/dev/null | grep -c 'd.issuerAndSerialNumber:')
+check "published request carries two signatures" "2" "$signers"
+check "openssl verifies both" "0" \
+  "$(openssl cms -verify -inform DER -in "$request" -CAfile "$home/ca.pem" -binary -out /dev/null 2>/dev/null; echo $?)"
+
+# Queue safety: a package with an entry that climbs out of the folder is refused, nothing written outside.
+python3 - "$home/queued-copy.zip" "$home/pendientes/pkcs_$code2-9.zip" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as source, zipfile.ZipFile(sys.argv[2], "w") as slip:
+    for info in source.infolist():
+        slip.writestr(info.filename, source.read(info.filename))
+    slip.writestr("../../escaped.txt", b"outside")
+PY
+out=$(t pending publish --serial "$serial" 2>/dev/null); status=$?
+check "zip-slip package refused" "1 errors=1" "$status $(tail -n 1 <<<"$out")"
+check "nothing escaped" "0" "$(find /tmp "${TMPDIR:-/tmp}" "$home" -maxdepth 3 -name escaped.txt 2>/dev/null | wc -l)"
+check "refused package stays queued" "$code2-9" "$(t pending list)"
+t pending delete "$code2-9"; check "pending delete" "0 " "$? $(t pending list)"
+t pending delete "$code2-9" 2>/dev/null; check "delete of an unknown package" "1" "$?"
+
+# The device copy: the client copy and the signed contract on the drive.
+code3=$(new_dossier)
+mkdir -p "$home/usb"
+out=$(t issue "$code3" --serial "$serial" --device-serial "$holder" --drive "$home/usb"); status=$?
+check "issue with a drive" "0 copied=yes" "$status $(grep '^copied=' <<<"$out")"
+check "client files on the drive" "$code3-7.sig $code3-7_contrato.slc" \
+  "$(ls "$home/usb/Halvard/CA/data/4Activate/data" | sort | tr '\n' ' ' | sed 's/ $//')"
+
+TESSALY_PIN=0000 t issue "$(new_dossier)" --serial "$serial" >/dev/null 2>&1
+check "wrong PIN issues nothing" "1" "$?"
+summary
