@@ -1,0 +1,192 @@
+#include "core/issuing/PendingQueue.h"
+#include "core/issuing/ZipArchive.h"
+#include "support/ScriptedOperator.h"
+#include "support/SoftwareSigner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+class PendingQueueTest : public ::testing::Test {
+protected:
+    PendingQueueTest() : queue(dir.filePath(QStringLiteral("pendientes"))) {
+        QDir().mkpath(queue.folder());
+        services.signer = &signer;
+        services.mailSubscriber = [this](const QString& code, const QString&) {
+            mailed.append(code);
+            return !code.isEmpty();
+        };
+        services.upload = [this](const QString& package, const QString& localizador) {
+            uploaded.append(localizador);
+            uploadedEntries = *readZip(package, nullptr);
+            return verdicts.isEmpty() ? TSubmissionVerdict{true, {}, {}, {}} : verdicts.takeFirst();
+        };
+        services.afterSend = [this](const QString& code) { issued.append(code); };
+    }
+    // A queued package as Generate ID leaves it: documents signed once, the client copy unsigned.
+    QString queuePackage(const QString& localizador, const QList<ZipEntry>& extra = {}) {
+        test::SoftwareSigner subscriberSide("RA Pruebas");
+        QList<ZipEntry> entries = {
+            {localizador + "_pkcs.sig", *subscriberSide.sign("<ApplicationForm/>", nullptr)},
+            {localizador + "_pkcs_contrato.sig", *subscriberSide.sign("<html>contrato</html>", nullptr)},
+            {localizador + "_pkcs_client.sig", QByteArrayLiteral("client copy")}};
+        entries += extra;
+        const QString path = queue.packagePath(localizador);
+        EXPECT_TRUE(writeZip(path, entries, nullptr));
+        return path;
+    }
+    QList<TPublishedPackage> publish(bool deleteKnown = false) {
+        PendingPublication publication(queue, services, op);
+        publication.deleteKnown = deleteKnown;
+        const QList<TPublishedPackage> outcomes = publication.run();
+        log = publication.log();
+        errors = publication.errors();
+        cancelled = publication.cancelled();
+        return outcomes;
+    }
+
+    QTemporaryDir dir;
+    PendingQueue queue;
+    test::SoftwareSigner signer{"Operador RA"};
+    test::ScriptedOperator op;
+    TPublicationServices services;
+    QList<TSubmissionVerdict> verdicts;
+    QStringList mailed, uploaded, issued;
+    QList<ZipEntry> uploadedEntries;
+    QString log;
+    int errors = 0;
+    bool cancelled = false;
+};
+
+TEST_F(PendingQueueTest, NamesSayTheDossierAndTheAuthority) {
+    const TPendingName name = TPendingName::of(QStringLiteral("/q/pkcs_377143561-7.zip"));
+    EXPECT_EQ(name.localizador, QStringLiteral("377143561-7"));
+    EXPECT_EQ(name.usuario, QStringLiteral("377143561"));
+    EXPECT_EQ(name.operador, QStringLiteral("7"));
+    EXPECT_EQ(TPendingName::of(QStringLiteral("pkcs_singuion.zip")).usuario, QString());
+}
+
+TEST_F(PendingQueueTest, PublicationSignsAgainUploadsAndEmptiesTheQueue) {
+    queuePackage(QStringLiteral("100-7"));
+    const QList<TPublishedPackage> outcomes = publish();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].published);
+    EXPECT_EQ(issued, QStringList{"100"});
+    EXPECT_EQ(mailed, QStringList{"100"});
+    EXPECT_TRUE(queue.packages().isEmpty());
+    EXPECT_EQ(errors, 0);
+    for (const auto& [name, bytes] : uploadedEntries) {
+        if (name.endsWith(QLatin1String("_client.sig"))) {
+            EXPECT_EQ(bytes, QByteArrayLiteral("client copy")) << "the client copy is not signed";
+            continue;
+        }
+        // Both signers verify over the unchanged document.
+        const auto verified = cmssignature::verify(bytes, QString(), nullptr);
+        ASSERT_TRUE(verified.has_value()) << name.toStdString();
+        EXPECT_TRUE(verified->document.startsWith('<'));
+    }
+}
+
+TEST_F(PendingQueueTest, FailedSignatureKeepsThatPackageAndTheRunGoesOn) {
+    const QString first = queuePackage(QStringLiteral("100-7"));
+    queuePackage(QStringLiteral("200-7"));
+    signer.failAt = 1;
+    signer.failCode = 1;
+    const QByteArray before = [&] {
+        QFile file(first);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QList<TPublishedPackage> outcomes = publish();
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_FALSE(outcomes[0].published);
+    EXPECT_TRUE(outcomes[1].published);
+    EXPECT_EQ(issued, QStringList{"200"});
+    EXPECT_EQ(queue.packages(), QStringList{first});
+    QFile kept(first);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before) << "a package that could not be signed stays untouched";
+    EXPECT_EQ(log.count(QStringLiteral("ERROR : ")), 1);
+    EXPECT_EQ(errors, 1);
+}
+
+TEST_F(PendingQueueTest, TokenFailuresStopTheRun) {
+    for (const int code : {5, 8, 9}) {
+        queuePackage(QStringLiteral("100-7"));
+        queuePackage(QStringLiteral("200-7"));
+        signer.signatures = 0;
+        signer.failAt = 1;
+        signer.failCode = code;
+        uploaded.clear();
+        EXPECT_EQ(publish().size(), 1) << code;
+        EXPECT_TRUE(cancelled) << code;
+        EXPECT_TRUE(uploaded.isEmpty()) << code;
+    }
+}
+
+TEST_F(PendingQueueTest, RefusalClasses) {
+    struct Case {
+        const char* errorClass;
+        bool deleteKnown;
+        std::optional<bool> answer;  // the operator's answer to "¿desea continuar?"
+        bool runGoesOn;
+        bool packageKept;
+    };
+    const Case cases[] = {
+        {"generic", false, true, true, true},       {"generic", false, false, false, true},
+        {"authentication", false, {}, false, true}, {"authorization", false, {}, false, true},
+        {"user", false, {}, true, true},            {"user", true, {}, true, false},
+        {"localizator", true, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        QDir(queue.folder()).removeRecursively();
+        QDir().mkpath(queue.folder());
+        queuePackage(QStringLiteral("100-7"));
+        queuePackage(QStringLiteral("200-7"));
+        uploaded.clear();
+        issued.clear();
+        verdicts = {{false, QLatin1String(c.errorClass), QStringLiteral("ya existe"), {}}};
+        if (c.answer) op.answerYesNo(*c.answer);
+        publish(c.deleteKnown);
+        const std::string name = std::string(c.errorClass) + (c.deleteKnown ? " delete" : "");
+        EXPECT_EQ(uploaded.size(), c.runGoesOn ? 2 : 1) << name;
+        EXPECT_EQ(queue.contains(QStringLiteral("100-7")), c.packageKept) << name;
+        EXPECT_EQ(log.startsWith(QLatin1String("ERROR : pkcs_100-7.zip :ya existe\n")), true) << name;
+        EXPECT_EQ(log.contains(QLatin1String("      Eliminado pkcs_100-7.zip")), !c.packageKept) << name;
+        EXPECT_EQ(errors, 1) << name;
+    }
+}
+
+TEST_F(PendingQueueTest, ClimbingEntryIsRefusedWithoutWritingOutside) {
+    queuePackage(QStringLiteral("100-7"), {{QStringLiteral("..%2Fescaped"), QByteArrayLiteral("x")}});
+    // writeZip refuses unsafe names itself, so the hostile entry is patched into the file.
+    QFile package(queue.packagePath(QStringLiteral("100-7")));
+    ASSERT_TRUE(package.open(QIODevice::ReadWrite));
+    QByteArray bytes = package.readAll();
+    bytes.replace("..%2Fescaped", "../escaped.x");
+    package.seek(0);
+    package.write(bytes);
+    package.close();
+
+    const QList<TPublishedPackage> outcomes = publish();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_FALSE(outcomes[0].published);
+    EXPECT_TRUE(uploaded.isEmpty());
+    EXPECT_TRUE(log.contains(QLatin1String("refused entry name: ../escaped.x")));
+    EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("escaped.x"))));
+    EXPECT_TRUE(queue.contains(QStringLiteral("100-7")));
+}
+
+TEST(PackageEntryNames, OnlyPlainNamesOfTheAlphabet) {
+    for (const char* good : {"377143561-7_pkcs.sig", "Construcciones Ñandú SL_377-7_IMG1.slc", "a~"})
+        EXPECT_TRUE(isPackageEntryName(QString::fromUtf8(good))) << good;
+    for (const char* bad : {"../x", "a/b", "a\\b", ".hidden", "c:x", "", "a;b", "$(x)"})
+        EXPECT_FALSE(isPackageEntryName(QString::fromUtf8(bad))) << bad;
+}
+
+}  // namespace
+}  // namespace tessaly
