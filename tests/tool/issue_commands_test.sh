@@ -28,7 +28,6 @@ new_dossier() {
 state() { t dossier show "$1" | sed -n 's/^titular.estado_expediente=//p' | cut -c1-2; }
 : > "$home/OidsLess_AA.cfg"
 
-mkdir -p "$home/tls" && bash "$peers/make_test_ca.sh" "$home/tls" >/dev/null || exit 1
 cat > "$home/script.json" <<JSON
 {"routes": {"/ra/registryrequest": {"verify": "$home/ca.pem"},
             "/refuse/registryrequest": {"verify": "$home/ca.pem", "class": "authorization"},
@@ -36,11 +35,8 @@ cat > "$home/script.json" <<JSON
             "/mailer": {"body": "<OK/>"},
             "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
 JSON
-python3 "$peers/authority.py" --cert "$home/tls/server.pem" --key "$home/tls/server.key" --script "$home/script.json" \
-  --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
-server_pid=$!
-for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
-base="https://127.0.0.1:$(sed -n 's/^PORT //p' "$home/port.txt")"
+source "$(dirname "$0")/authority.sh"
+start_authority "$home" "$peers" || exit 1
 t settings set SSL cafile "$home/tls/ca.pem"
 t settings set MAILER url "$base/mailer"
 t settings set SITES webservices "$base"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Kills tessaly-tool with SIGKILL at random moments during issue and pending
+# publish: the queue only ever holds whole packages, no dossier is marked sent
+# that the authority did not receive, and no queued request is lost (it is
+# either still queued or its dossier is sent).
+# usage: issue_crash_test.sh TOOL PEERS_DIR [KILLS]
+set -u
+tool=$1
+peers=$2
+kills=${3:-20}
+home=$(mktemp -d)
+server_pid=
+cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
+trap cleanup EXIT
+bash "$peers/make_test_tokens.sh" "$home" || exit 1
+export SOFTHSM2_CONF=$home/softhsm2.conf
+export TESSALY_PIN=1234
+printf 'extended=crash-test\n' > "$home/extended.properties"
+: > "$home/OidsLess_AA.cfg"
+source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/authority.sh"
+t() { "$tool" --home "$home" "$@"; }
+t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
+serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
+t store init >/dev/null
+
+# The authority answers slowly, so kills land before, during and after the send.
+cat > "$home/script.json" <<JSON
+{"routes": {"/ra/registryrequest": {"verify": "$home/ca.pem", "delay": 0.3},
+            "/mailer": {"body": "<OK/>"},
+            "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
+JSON
+start_authority "$home" "$peers" || exit 1
+t settings set SSL cafile "$home/tls/ca.pem"
+t settings set MAILER url "$base/mailer"
+t settings set SITES webservices "$base"
+t settings set sendid host "$base/ra/registryrequest"
+
+state() { t dossier show "$1" | sed -n 's/^titular.estado_expediente=//p' | cut -c1-2; }
+received() { grep '"path": "/ra/registryrequest"' "$home/record.jsonl" 2>/dev/null | grep -c "$1-7_pkcs.sig"; }
+whole_packages() {
+  python3 - "$home/pendientes" <<'PY'
+import pathlib, sys, zipfile
+broken = [p.name for p in pathlib.Path(sys.argv[1]).glob("*.zip") if zipfile.ZipFile(p).testzip() is not None]
+print(" ".join(broken))
+PY
+}
+kill_after() {
+  "$@" >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$(printf '0.%03d' $((RANDOM % 999)))"
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+codes=()
+for i in $(seq "$kills"); do
+  code=$(t dossier new --ar 7 --type AA "Nombre=Persona $i" Apellido1=Ruiz NIFtitular=12345678Z iso=es \
+    email=p$i@example.es chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p')
+  codes+=("$code")
+  if [ $((i % 2)) -eq 0 ]; then kill_after t issue "$code" --serial "$serial"; else kill_after t issue "$code" --serial "$serial" --offline; fi
+  mkdir -p "$home/pendientes"
+  check "only whole packages queued after kill $i" "" "$(whole_packages)"
+  [ "$(state "$code")" == "00" ] && check "sent dossier $code was received" "1" "$(received "$code")"
+done
+
+# Queue whatever did not get through, then publish under kills.
+for code in "${codes[@]}"; do
+  [ "$(state "$code")" == "00" ] || [ -e "$home/pendientes/pkcs_$code-7.zip" ] || \
+    t issue "$code" --serial "$serial" --offline >/dev/null 2>&1
+done
+for i in $(seq $((kills / 2))); do
+  kill_after t pending publish --serial "$serial" --delete-known
+  check "only whole packages queued after publish kill $i" "" "$(whole_packages)"
+done
+t pending publish --serial "$serial" --delete-known >/dev/null 2>&1
+lost=0
+wrong=0
+for code in "${codes[@]}"; do
+  if [ "$(state "$code")" == "00" ]; then
+    [ "$(received "$code")" -ge 1 ] || wrong=$((wrong + 1))
+  else
+    # Not sent: still queued, or known to the authority (a kill between its answer and the state change).
+    [ -e "$home/pendientes/pkcs_$code-7.zip" ] || [ "$(received "$code")" -ge 1 ] || lost=$((lost + 1))
+  fi
+done
+check "no dossier marked sent that the authority did not receive" "0" "$wrong"
+check "no queued request lost" "0" "$lost"
+check "the queue is empty at the end" "" "$(t pending list)"
+summary
