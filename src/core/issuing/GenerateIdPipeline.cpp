@@ -167,7 +167,7 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
                           QStringLiteral("1800") + QStringLiteral(" kb"));
     const QString securePath = QDir(m_folders.secure).filePath(QFileInfo(packagePath).fileName());
     if (online) {
-        const TSubmissionVerdict verdict = m_services.send(packagePath, locator);
+        const TSubmissionVerdict verdict = m_services.send(packagePath, locator, showTransfer);
         timer.mark("sending");
         if (!verdict.accepted) return cancel(result, 2);
         result.end = TGenerateIdResult::End::Sent;
@@ -224,6 +224,38 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
     }
     status(online ? QStringLiteral("Petición enviada") : QStringLiteral("Petición preparada como pendiente"));
     return result;
+}
+
+TDeviceOutcome GenerateIdPipeline::prepareSubscriberDevice(const TDeviceStart& start, TGenerateIdInputs& inputs) {
+    if (start.consumePrepaidCode) {
+        const QString response = start.consumePrepaidCode(start.prepaidCode, m_services.locator());
+        if (const QString message = prepaidCodeMessage(response, start.prepaidCode); !message.isEmpty()) {
+            m_operator.ShowMessageOK(kAttention, QStringLiteral("respuesta=") + response);
+            m_operator.ShowMessageOK(kAttention, message);
+            return TDeviceOutcome::CloseDialog;
+        }
+    }
+    const QString label = deviceLabel(start.tokenKind);
+    if (label == QLatin1String("NOID")) {
+        m_operator.ShowMessageOK(kAttention, QStringLiteral("No se reconoce el tipo de dispositivo conectado en la "
+                                                            "unidad ") +
+                                                 start.drive + QLatin1Char('.'));
+        return TDeviceOutcome::Stopped;
+    }
+    if (!checkWriteInUSB(start.drive)) {
+        m_operator.ShowMessageOK(
+            kAttention, QStringLiteral("Se ha producido un error durante la verificación del dispositivo de la "
+                                       "unidad ") +
+                            start.drive + QStringLiteral(" , asegúrese que dispone de permisos de escritura."));
+        return TDeviceOutcome::Stopped;
+    }
+    m_services.storeField(QStringLiteral("extratitular"), QStringLiteral("uid_usb"), start.tokenSerial);
+    if (!prepareDevice(start.drive, start.sources, start.copyCompanionPrograms, m_operator, showStatus))
+        return TDeviceOutcome::Stopped;
+    inputs.tokenSerial = start.tokenSerial;
+    inputs.deviceLabel = label;
+    inputs.drive = start.drive;
+    return TDeviceOutcome::Ready;
 }
 
 bool GenerateIdPipeline::copyToDevice(const QString& drive, const QString& packagePath, const QString& locator) {

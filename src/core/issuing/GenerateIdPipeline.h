@@ -3,6 +3,7 @@
 #include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/RequestSubmission.h"
+#include "core/issuing/SubscriberDevice.h"
 #include "core/request/RequestDocuments.h"
 
 #include <QDateTime>
@@ -39,7 +40,8 @@ public:
     // country, power-of-attorney carrier, support mail); the pipeline adds the rest.
     virtual TPackageRequest packageRequest(bool online) = 0;
 
-    virtual TSubmissionVerdict send(const QString& packagePath, const QString& locator) = 0;
+    virtual TSubmissionVerdict send(const QString& packagePath, const QString& locator,
+                                    const THttpProgress& progress) = 0;
     // The dossier turned from pending to issued (after the authority accepted).
     virtual void markSent() = 0;
     virtual bool sendPasswordMail(const QString& password, QString* failure) = 0;
@@ -71,6 +73,20 @@ struct TIssuingFolders {
     QString work;                // where the package is built (a private folder)
 };
 
+// "Iniciar proceso": the subscriber's device chosen in the dialog.
+struct TDeviceStart {
+    QString tokenSerial;  // trimmed serial of the subscriber's token
+    int tokenKind = -1;   // the bridge's getType for it
+    QString drive;        // the mount path to prepare
+    bool copyCompanionPrograms = false;
+    TDeviceSources sources;
+    // With "El cliente dispone de un codigo de prepago": the dossier's code
+    // and the service that validates and consumes it (its answer, "OK" when used).
+    QString prepaidCode;
+    std::function<QString(const QString& code, const QString& locator)> consumePrepaidCode;
+};
+enum class TDeviceOutcome { Ready, Stopped, CloseDialog };
+
 // How a run ended.
 struct TGenerateIdResult {
     enum class End { Sent, Queued, Cancelled, EndProgram };
@@ -98,10 +114,17 @@ public:
     // The status line and the bold step ("1 - Generar documento ID", ...).
     std::function<void(const QString& status)> showStatus;
     std::function<void(int step, const QString& caption)> showStep;
+    // The package's transfer to the authority.
+    THttpProgress showTransfer;
     // The clock of the audit log.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
     TGenerateIdResult InitProcess(const TGenerateIdInputs& inputs);
+
+    // Iniciar proceso, before the pipeline: the prepaid code, the device's
+    // kind, the write test, uid_usb, the device preparation. Ready fills
+    // INPUTS' token serial, device label and drive for the pipeline.
+    TDeviceOutcome prepareSubscriberDevice(const TDeviceStart& start, TGenerateIdInputs& inputs);
 
     // Copiar: the client copy as LOCATOR.sig and the signed contract as
     // LOCATOR_contrato.slc into DRIVE/Halvard/CA/data/4Activate/data; on a

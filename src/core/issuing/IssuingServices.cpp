@@ -166,8 +166,10 @@ TPackageRequest IssuingServices::packageRequest(bool online) {
     return request;
 }
 
-TSubmissionVerdict IssuingServices::send(const QString& packagePath, const QString& locator) {
+TSubmissionVerdict IssuingServices::send(const QString& packagePath, const QString& locator,
+                                         const THttpProgress& progress) {
     TSubmissionVerdict verdict;
+    m_authority->submission.onProgress = progress;
     verdict.accepted = m_authority->submission.SendToServer(
         packagePath, locator, m_context.certificate->getCertificateName(), &verdict.alert, true);
     verdict.errorClass = m_authority->submission.FLastError();

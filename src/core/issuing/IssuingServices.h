@@ -53,7 +53,7 @@ public:
     TRequestTexts paperTexts(const TRequestDocuments& documents, bool testimony) override;
     QByteArray auditLog(const QString& tokenSerial) override;
     TPackageRequest packageRequest(bool online) override;
-    TSubmissionVerdict send(const QString& packagePath, const QString& locator) override;
+    TSubmissionVerdict send(const QString& packagePath, const QString& locator, const THttpProgress& progress) override;
     void markSent() override;
     bool sendPasswordMail(const QString& digits, QString* failure) override;
     bool sendBilling(const TIssueDevice& device) override;

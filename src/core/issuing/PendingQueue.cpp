@@ -1,8 +1,10 @@
 #include "core/issuing/PendingQueue.h"
 
 #include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/certificados/CmsSignature.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/ZipArchive.h"
+#include "core/request/XmlNode.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
@@ -70,6 +72,44 @@ bool PendingQueue::enqueue(const QString& package, QString* error) const {
 
 bool PendingQueue::remove(const QString& localizador) const {
     return QFile::remove(packagePath(localizador));
+}
+
+QString pendingRequestSummary(const QString& packagePath, const QString& isoCountry, QString* error) {
+    const QString caption = TPendingName::of(packagePath).localizador;
+    const auto entries = readZip(packagePath, error);
+    if (!entries) return QString();
+    QByteArray signedRequest;
+    for (const auto& [name, bytes] : *entries)
+        if (name == caption + QStringLiteral("_pkcs.sig")) signedRequest = bytes;
+    const auto verified = cmssignature::verify(signedRequest, QString(), error);
+    if (!verified) return QString();
+    const RequestDocument request = RequestDocument::fromBytes(verified->document);
+    const auto extension = [&request](const char* oid) {
+        for (const XmlNode& item :
+             request.root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions")).children())
+            if (item.find(QStringLiteral("ExtensionOID")).text().trimmed() == QLatin1String(oid))
+                return item.find(QStringLiteral("ExtensionValue")).text();
+        return QString();
+    };
+    const bool ecuador = isoCountry.toLower() == QLatin1String("ec");
+    const QString personLabel = ecuador ? QStringLiteral("CI:") : QStringLiteral("NIF:");
+    const QString entityLabel = ecuador ? QStringLiteral("RUC:") : QStringLiteral("CIF:");
+    const QString lineBreak = QStringLiteral("\r\n");
+    QString summary = QStringLiteral("Resumen solicitud ") + caption + QLatin1Char(':') + lineBreak + lineBreak;
+    if (!extension("2.999.1.10.4").isEmpty()) {
+        summary += QStringLiteral("Titular:") + extension("2.999.1.20.1") + lineBreak + entityLabel +
+                   extension("2.999.1.20.2") + lineBreak + QStringLiteral("Representante:") +
+                   extension("2.999.1.10.1").trimmed() + QLatin1Char(' ') +
+                   (extension("2.999.1.10.2") + QLatin1Char(' ') + extension("2.999.1.10.3")).trimmed() + lineBreak +
+                   personLabel + extension("2.999.1.10.4");
+    } else {
+        summary += QStringLiteral("Titular:") +
+                   (extension("2.999.1.20.3") + QLatin1Char(' ') + extension("2.999.1.20.4") + QLatin1Char(' ') +
+                    extension("2.999.1.20.5"))
+                       .trimmed() +
+                   lineBreak + personLabel + extension("2.999.1.20.6");
+    }
+    return summary;
 }
 
 bool isKnownRequestClass(const QString& errorClass) {

@@ -107,6 +107,12 @@ private:
     QString m_log;
 };
 
+// "Ver Info": the summary of a queued request (its "_pkcs.sig" entry
+// verified, its extensions read by identifier), labels by country ("NIF:"/
+// "CIF:", "CI:"/"RUC:" for "ec"); empty with ERROR when the package or its
+// request cannot be read.
+QString pendingRequestSummary(const QString& packagePath, const QString& isoCountry, QString* error);
+
 // The alert's class decides what the run does next.
 bool isKnownRequestClass(const QString& errorClass);
 

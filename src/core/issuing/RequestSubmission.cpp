@@ -87,7 +87,9 @@ bool RequestSubmission::SendToServer(const QString& packagePath, const QString& 
     QFile package(packagePath);
     QByteArray bytes;
     if (package.open(QIODevice::ReadOnly)) bytes = package.readAll();
+    m_lastError.clear();
     KCFTransceiverManager transceiver(m_cipher, &m_settings);
+    transceiver.FOnProgres = onProgress;
     const QByteArray answer = transceiver.PostStream(TURL(m_mail.addresses().registryRequest), bytes);
     const TSubmissionVerdict verdict = judgeAnswer(answer, m_mail.addresses().adminEmail, m_appIniPath);
     if (verdict.accepted) return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TransceiverManager/HttpExchange.h"
 #include "core/issuing/AuthorityMail.h"
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ public:
     bool SendToServer(const QString& packagePath, const QString& locator, const QString& operatorName,
                       QString* alert = nullptr, bool show = true);
     const QString& FLastError() const { return m_lastError; }
+    // The transfer's progress (direction 1 sending, 0 receiving).
+    THttpProgress onProgress;
 
 private:
     ICFSessionManager& m_settings;

@@ -40,7 +40,7 @@ public:
         request.online = online;
         return request;
     }
-    TSubmissionVerdict send(const QString& packagePath, const QString&) override {
+    TSubmissionVerdict send(const QString& packagePath, const QString&, const THttpProgress&) override {
         calls.append(QStringLiteral("send"));
         sentPackage = *readZip(packagePath, nullptr);
         return {accept, accept ? QString() : QStringLiteral("generic"), QStringLiteral("refused"), std::nullopt};
@@ -104,11 +104,12 @@ TEST_F(GenerateIdPipelineTest, OnlineRunSendsMarksSentAndKeepsTheSecuredCopyBefo
     EXPECT_EQ(steps, (QStringList{"1 - Generar documento ID (377143561-7)", "2 - Firmar documento ID",
                                   "3 -Enviar documento ID"}));
     const QString masked = password.left(4) + QStringLiteral("****");
-    EXPECT_EQ(services.calls, (QStringList{"build ", "store titular.C944=****" + password.mid(4, 4), "send",
-                                           "markSent", "print formulario " + masked, "print contrato " + masked,
-                                           "mail " + password.mid(4, 4), "billing", "requestData",
-                                           "print carta " + masked}));
-    EXPECT_TRUE(services.secureCopyBeforeMail) << "an accepted request can reach the device even if the mail ends the run";
+    EXPECT_EQ(services.calls,
+              (QStringList{"build ", "store titular.C944=****" + password.mid(4, 4), "send", "markSent",
+                           "print formulario " + masked, "print contrato " + masked, "mail " + password.mid(4, 4),
+                           "billing", "requestData", "print carta " + masked}));
+    EXPECT_TRUE(services.secureCopyBeforeMail)
+        << "an accepted request can reach the device even if the mail ends the run";
     EXPECT_EQ(result.securePath, services.secureCopy);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pendientes/pkcs_377143561-7.zip"))));
 }
@@ -240,8 +241,14 @@ TEST_F(GenerateIdPipelineTest, DeviceCopyWritesTheClientFilesOrFallsBackToTheSec
 }
 
 TEST(DeviceLabel, TokenKinds) {
-    for (const auto& [kind, label] : {std::pair{0, "Varek Corvex"}, {3, "Varek Corvex"}, {1, "Varek HSM"},
-                                      {4, "Varek HSM"}, {2, "Varek HSM SIM"}, {15, "NOID"}, {-1, "NOID"}, {7, "NOID"}})
+    for (const auto& [kind, label] : {std::pair{0, "Varek Corvex"},
+                                      {3, "Varek Corvex"},
+                                      {1, "Varek HSM"},
+                                      {4, "Varek HSM"},
+                                      {2, "Varek HSM SIM"},
+                                      {15, "NOID"},
+                                      {-1, "NOID"},
+                                      {7, "NOID"}})
         EXPECT_EQ(deviceLabel(kind), QLatin1String(label)) << kind;
 }
 

@@ -137,9 +137,12 @@ TEST_F(PendingQueueTest, RefusalClasses) {
         bool packageKept;
     };
     const Case cases[] = {
-        {"generic", false, true, true, true},       {"generic", false, false, false, true},
-        {"authentication", false, {}, false, true}, {"authorization", false, {}, false, true},
-        {"user", false, {}, true, true},            {"user", true, {}, true, false},
+        {"generic", false, true, true, true},
+        {"generic", false, false, false, true},
+        {"authentication", false, {}, false, true},
+        {"authorization", false, {}, false, true},
+        {"user", false, {}, true, true},
+        {"user", true, {}, true, false},
         {"localizator", true, {}, true, false},
     };
     for (const Case& c : cases) {
@@ -179,6 +182,43 @@ TEST_F(PendingQueueTest, ClimbingEntryIsRefusedWithoutWritingOutside) {
     EXPECT_TRUE(log.contains(QLatin1String("refused entry name: ../escaped.x")));
     EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("escaped.x"))));
     EXPECT_TRUE(queue.contains(QStringLiteral("100-7")));
+}
+
+TEST_F(PendingQueueTest, SummaryNamesTheSubscriberOrTheEntityAndItsRepresentative) {
+    const auto requestWith = [](const QList<QPair<const char*, const char*>>& extensions) {
+        QByteArray xml = "<ApplicationForm><Applicant><Extensions>";
+        for (const auto& [oid, value] : extensions)
+            xml += QByteArray("<Extension><ExtensionOID>") + oid + "</ExtensionOID><ExtensionValue>" + value +
+                   "</ExtensionValue></Extension>";
+        return xml + "</Extensions></Applicant></ApplicationForm>";
+    };
+    test::SoftwareSigner subscriberSide;
+    const QString person = queue.packagePath(QStringLiteral("100-7"));
+    writeZip(person,
+             {{"100-7_pkcs.sig", *subscriberSide.sign(requestWith({{"2.999.1.20.3", "Ana"},
+                                                                   {"2.999.1.20.4", "Ruiz"},
+                                                                   {"2.999.1.20.5", ""},
+                                                                   {"2.999.1.20.6", "12345678Z"}}),
+                                                      nullptr)}},
+             nullptr);
+    const QString entity = queue.packagePath(QStringLiteral("200-7"));
+    writeZip(entity,
+             {{"200-7_pkcs.sig", *subscriberSide.sign(requestWith({{"2.999.1.20.1", "Nandu SL"},
+                                                                   {"2.999.1.20.2", "B12345674"},
+                                                                   {"2.999.1.10.1", "Jose"},
+                                                                   {"2.999.1.10.2", "Alvarez"},
+                                                                   {"2.999.1.10.3", "Gil"},
+                                                                   {"2.999.1.10.4", "87654321X"}}),
+                                                      nullptr)}},
+             nullptr);
+    EXPECT_EQ(pendingRequestSummary(person, QStringLiteral("es"), nullptr),
+              QStringLiteral("Resumen solicitud 100-7:\r\n\r\nTitular:Ana Ruiz\r\nNIF:12345678Z"));
+    EXPECT_EQ(pendingRequestSummary(entity, QStringLiteral("ec"), nullptr),
+              QStringLiteral("Resumen solicitud 200-7:\r\n\r\nTitular:Nandu SL\r\nRUC:B12345674\r\n"
+                             "Representante:Jose Alvarez Gil\r\nCI:87654321X"));
+    QString error;
+    EXPECT_EQ(pendingRequestSummary(dir.filePath(QStringLiteral("none.zip")), QStringLiteral("es"), &error), QString());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(PackageEntryNames, OnlyPlainNamesOfTheAlphabet) {

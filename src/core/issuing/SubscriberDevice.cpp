@@ -1,0 +1,177 @@
+#include "core/issuing/SubscriberDevice.h"
+
+#include "core/issuing/ZipArchive.h"
+#include "core/shared/IOperator.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+
+namespace tessaly {
+namespace {
+
+const QStringList kPseudoFileSystems = {"proc",     "sysfs",   "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2",
+                                        "squashfs", "overlay", "mqueue",   "debugfs", "tracefs", "securityfs",
+                                        "pstore",   "bpf",     "autofs",   "fusectl", "configfs", "nsfs", "ramfs"};
+
+// The kernel's word on the block device behind DEVICE ("/dev/sdb1": its disk's "removable").
+bool isRemovableDevice(const QByteArray& device) {
+    const QString name = QFileInfo(QString::fromLocal8Bit(device)).fileName();
+    if (name.isEmpty()) return false;
+    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
+    for (const QString& candidate : {block + QStringLiteral("/removable"), block + QStringLiteral("/../removable")}) {
+        QFile flag(candidate);
+        if (flag.open(QIODevice::ReadOnly)) return flag.readAll().trimmed() == "1";
+    }
+    return false;
+}
+
+TDrive driveOf(const QStorageInfo& volume) {
+    TDrive drive;
+    drive.path = volume.rootPath();
+    drive.name = volume.name().isEmpty() ? volume.rootPath() : volume.name();
+    drive.freeBytes = volume.bytesAvailable();
+    drive.totalBytes = volume.bytesTotal();
+    // Desktop sessions mount removable media under /media or /run/media.
+    drive.removable = isRemovableDevice(volume.device()) || drive.path.startsWith(QLatin1String("/media/")) ||
+                      drive.path.startsWith(QLatin1String("/run/media/"));
+    return drive;
+}
+
+// Copies the tree SOURCE onto TARGET (files replaced, symbolic links left out).
+bool copyTree(const QString& source, const QString& target) {
+    const QDir from(source);
+    QDirIterator walk(source, QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString file = walk.next();
+        const QString destination = QDir(target).filePath(from.relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(destination).path()) || !copyPrivateFile(file, destination)) {
+            trace(QStringLiteral("device preparation: cannot copy %1 to %2").arg(file, destination));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<TDrive> writableDrives(bool removableOnly) {
+    QList<TDrive> drives;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || volume.bytesTotal() <= 0) continue;
+        if (kPseudoFileSystems.contains(QString::fromLatin1(volume.fileSystemType()))) continue;
+        const TDrive drive = driveOf(volume);
+        if (removableOnly && !drive.removable) continue;
+        drives.append(drive);
+    }
+    std::sort(drives.begin(), drives.end(), [](const TDrive& a, const TDrive& b) { return a.path < b.path; });
+    return drives;
+}
+
+TDrive driveAt(const QString& path) {
+    const QStorageInfo volume(path);
+    return volume.isValid() ? driveOf(volume) : TDrive();
+}
+
+bool checkWriteInUSB(const QString& drive) {
+    const QString probe = QDir(drive).filePath(QStringLiteral(".tessaly-%1.txt")
+                                                   .arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                                        QLatin1Char('0')));
+    const QByteArray content = QByteArrayLiteral("{6C8F3E52-8B1D-4F7A-9C2E-0D4B7A1E5F93}");
+    QFile file(probe);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(content) == content.size();
+    file.close();
+    if (written && file.open(QIODevice::ReadOnly)) written = file.readAll() == content;
+    file.close();
+    QFile::remove(probe);
+    return written;
+}
+
+QString prepaidCodeMessage(const QString& response, const QString& code) {
+    const QString answer = response.trimmed().toUpper();
+    if (answer == QLatin1String("OK")) return QString();
+    static const QList<QPair<QString, QString>> messages = {
+        {"KO0", "Error general en el método solicitado."},
+        {"KO1", "Datos de usuario incorrectos."},
+        {"KO2", "Error al generar el código."},
+        {"KO3", "Se ha producido un error en el WS al conectarse a la base de datos."},
+        {"KO4", "Error en los datos enviados, puede ser espacios en blanco o datos nulos."},
+        {"KO5", "Error en cabecera de código. Se da cuando el tipo de compra no corresponde al código enviado o no "
+                "pertenece a ningún tipo."},
+        {"KO6", "Error de estructura de código."},
+        {"KO7", "Código inexistente."},
+        {"KO100", "Error al conectar con el servicio de prepago. Chequee su conexión a Internet."},
+        {"KO", "El código de prepago introducido ya ha sido consumido."},
+    };
+    if (answer == QLatin1String("KO8"))
+        return QStringLiteral("El código prepago \"") + code + QStringLiteral("\", ya ha sido usado.");
+    for (const auto& [key, message] : messages)
+        if (answer == key) return message;
+    return QStringLiteral("El código de prepago introducido no es válido o ya ha sido consumido.");
+}
+
+bool configureExtendedProperties(const QString& dataFolder, const QString& country) {
+    const QString path = QDir(dataFolder).filePath(QStringLiteral("lib/extended.properties"));
+    QFile file(path);
+    if (country.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    QList<QByteArray> lines = file.readAll().split('\n');
+    bool changed = false;
+    for (QByteArray& line : lines) {
+        if (!line.contains("country=")) continue;
+        const QByteArray replaced = "country=" + country.toLatin1() + (line.endsWith('\r') ? "\r" : "");
+        changed = changed || replaced != line;
+        line = replaced;
+    }
+    return !changed || writePrivateFile(path, lines.join('\n'));
+}
+
+bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool copyCompanionPrograms, IOperator& op,
+                   const std::function<void(const QString& status)>& showStatus) {
+    const QDir data(sources.dataFolder);
+    QString archive = data.filePath(QStringLiteral("ca/ca.zip"));
+    if (!QFileInfo::exists(archive)) archive = data.filePath(QStringLiteral("ca/bin.zip"));
+    if (!QFileInfo::exists(archive)) {
+        op.ShowMessageOK(QStringLiteral("Atención"), QStringLiteral("No encontrado archivo comprimido del Halvard. No "
+                                                                   "se ha podido preparar el dispositivo completamente"));
+        return false;
+    }
+    const QDir install(QDir(drive).filePath(QStringLiteral("Halvard/CA")));
+    const QDir deviceData(install.filePath(QStringLiteral("data")));
+    const bool everything = !QFileInfo::exists(install.filePath(QStringLiteral("bin/Halvard.exe"))) &&
+                            !QFileInfo::exists(deviceData.filePath(QStringLiteral("4Activate")));
+    bool prepared = true;
+    for (const char* folder : {"4Activate", "Actived", "data"})
+        prepared = prepared && QDir().mkpath(deviceData.filePath(QLatin1String(folder)));
+    const QString tree = data.filePath(sources.isoCountry.toLower() == QLatin1String("ec")
+                                           ? QStringLiteral("Instalacion/EC")
+                                           : QStringLiteral("Instalacion/ES"));
+    if (showStatus) showStatus(QStringLiteral("Copiando la instalación ..."));
+    if (prepared && QFileInfo(tree).isDir()) prepared = copyTree(tree, drive);
+    const QString images = data.filePath(QStringLiteral("Anexos/ImagenCorporativa"));
+    if (prepared && QFileInfo(images).isDir())
+        prepared = copyTree(images, deviceData.filePath(QStringLiteral("binps/data")));
+    if (prepared && everything && copyCompanionPrograms) {
+        if (showStatus) showStatus(QStringLiteral("Descomprimiendo ..."));
+        QString error;
+        prepared = extractZip(archive, install.path(), &error).has_value();
+        if (!prepared) trace(QStringLiteral("device preparation: %1").arg(error));
+        const QString companion = data.filePath(QStringLiteral("ca/Halvard.exe"));
+        if (prepared && QFileInfo::exists(companion))
+            prepared = copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard.exe")));
+    }
+    if (!prepared) {
+        op.ShowMessageOK(QStringLiteral("Atención"),
+                         QStringLiteral("No se ha podido preparar el dispositivo de la unidad ") + drive + QLatin1Char('.'));
+        return false;
+    }
+    configureExtendedProperties(deviceData.path(), sources.countryValue);
+    op.ShowMessageOK(QStringLiteral("Información"), QStringLiteral("El proceso ha finalizado"));
+    return true;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tessaly {
+
+class IOperator;
+
+// A "drive": a mounted volume the program may write the subscriber's files to.
+struct TDrive {
+    QString path;  // the mount point
+    QString name;  // the volume's name, or its mount point
+    qint64 freeBytes = 0;
+    qint64 totalBytes = 0;
+    bool removable = false;
+    qint64 freeMegabytes() const { return freeBytes / (1024 * 1024); }
+};
+
+// The mounted, writable volumes with a real file system (removable ones
+// only when asked), by mount point.
+QList<TDrive> writableDrives(bool removableOnly);
+// The drive mounted at PATH (its free space read now); none found gives an empty path.
+TDrive driveAt(const QString& path);
+
+// checkWriteInUSB: writes a file with a random name on DRIVE, reads it back
+// and removes it.
+bool checkWriteInUSB(const QString& drive);
+
+// The prepaid-code service's answer in the operator's words ("" for "OK").
+QString prepaidCodeMessage(const QString& response, const QString& code);
+
+// Where the device preparation finds what it copies: the program's data
+// folder (data/ca/ca.zip or bin.zip, data/Instalacion/ES|EC, data/Anexos/ImagenCorporativa).
+struct TDeviceSources {
+    QString dataFolder;
+    QString isoCountry = QStringLiteral("es");
+    QString countryValue;  // written as "country=" into the platform's extended.properties
+};
+
+// Prepares the subscriber's device on DRIVE: the Halvard/CA folders, the
+// country's installation tree and the corporate images, the platform
+// archive unpacked when the device has no installation yet (KEEPSTORE
+// decides whether an existing certificate store stays), and the platform's
+// extended.properties set to the country. False after telling the operator
+// why (the archive is missing, a copy failed).
+bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool copyCompanionPrograms, IOperator& op,
+                   const std::function<void(const QString& status)>& showStatus = {});
+
+// ConfigExtenderAndService: every "country=" line of the platform's
+// extended.properties (DATAFOLDER/lib/extended.properties) set to COUNTRY;
+// the file is rewritten only when a line changed.
+bool configureExtendedProperties(const QString& dataFolder, const QString& country);
+
+}  // namespace tessaly
