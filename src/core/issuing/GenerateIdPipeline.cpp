@@ -213,17 +213,23 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
         m_services.sendRequestData();
         timer.mark("mail and posts");
     }
-    m_services.print(TIssuedDocument::Carta, documents, letterPassword);
+    m_documents = std::move(documents);
+    m_letterPassword = letterPassword;
+    printLetter();
     timer.mark("printing");
 
-    if (!inputs.drive.isEmpty()) {
+    // Without a drive the package stays in the work folder for a later "Copiar".
+    result.packagePath = packagePath;
+    if (!inputs.drive.isEmpty())
         result.copied = copyToDevice(inputs.drive, packagePath, locator);
-    } else {
-        if (inputs.GenerateActaSoftware) m_services.clearRequestFolder();
-        QFile::remove(packagePath);
-    }
+    else if (inputs.GenerateActaSoftware)
+        m_services.clearRequestFolder();
     status(online ? QStringLiteral("Petición enviada") : QStringLiteral("Petición preparada como pendiente"));
     return result;
+}
+
+void GenerateIdPipeline::printLetter() {
+    if (m_documents) m_services.print(TIssuedDocument::Carta, *m_documents, m_letterPassword);
 }
 
 TDeviceOutcome GenerateIdPipeline::prepareSubscriberDevice(const TDeviceStart& start, TGenerateIdInputs& inputs) {

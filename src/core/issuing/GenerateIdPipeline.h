@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tessaly {
 
@@ -94,7 +95,8 @@ struct TGenerateIdResult {
     int cancelCode = 0;  // 1 no package, 2 send failed, 4 too large, 6 queue copy failed
     QString message;     // the last thing told to the operator
     QString locator;
-    QString securePath;   // the secured copy (sent requests)
+    QString securePath;   // the secured copy
+    QString packagePath;  // the package in the work folder, for "Copiar"
     bool copied = false;  // client copy and contract written to the drive
 };
 
@@ -132,8 +134,10 @@ public:
     // the secured copy are removed afterwards.
     bool copyToDevice(const QString& drive, const QString& packagePath, const QString& locator);
 
-    // The client password of the last run (for the window's letter reprint); empty before.
+    // The client password of the last run; empty before.
     const QString& clientPassword() const { return m_password; }
+    // "Imprimir carta": the letter of the last processed run again.
+    void printLetter();
 
     // Step captions.
     static QString stepCaption(int step, bool online, const QString& locator);
@@ -149,6 +153,8 @@ private:
     IOperator& m_operator;
     TIssuingFolders m_folders;
     QString m_password;
+    QString m_letterPassword;
+    std::optional<TRequestDocuments> m_documents;
 };
 
 }  // namespace tessaly

@@ -15,9 +15,9 @@
 namespace tessaly {
 namespace {
 
-const QStringList kPseudoFileSystems = {"proc",     "sysfs",   "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2",
-                                        "squashfs", "overlay", "mqueue",   "debugfs", "tracefs", "securityfs",
-                                        "pstore",   "bpf",     "autofs",   "fusectl", "configfs", "nsfs", "ramfs"};
+const QStringList kPseudoFileSystems = {
+    "proc",    "sysfs",   "devtmpfs",   "devpts", "tmpfs", "cgroup", "cgroup2", "squashfs", "overlay", "mqueue",
+    "debugfs", "tracefs", "securityfs", "pstore", "bpf",   "autofs", "fusectl", "configfs", "nsfs",    "ramfs"};
 
 // The kernel's word on the block device behind DEVICE ("/dev/sdb1": its disk's "removable").
 bool isRemovableDevice(const QByteArray& device) {
@@ -79,9 +79,8 @@ TDrive driveAt(const QString& path) {
 }
 
 bool checkWriteInUSB(const QString& drive) {
-    const QString probe = QDir(drive).filePath(QStringLiteral(".tessaly-%1.txt")
-                                                   .arg(QRandomGenerator::system()->generate64(), 16, 16,
-                                                        QLatin1Char('0')));
+    const QString probe = QDir(drive).filePath(
+        QStringLiteral(".tessaly-%1.txt").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')));
     const QByteArray content = QByteArrayLiteral("{6C8F3E52-8B1D-4F7A-9C2E-0D4B7A1E5F93}");
     QFile file(probe);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write(content) == content.size();
@@ -101,8 +100,9 @@ QString prepaidCodeMessage(const QString& response, const QString& code) {
         {"KO2", "Error al generar el código."},
         {"KO3", "Se ha producido un error en el WS al conectarse a la base de datos."},
         {"KO4", "Error en los datos enviados, puede ser espacios en blanco o datos nulos."},
-        {"KO5", "Error en cabecera de código. Se da cuando el tipo de compra no corresponde al código enviado o no "
-                "pertenece a ningún tipo."},
+        {"KO5",
+         "Error en cabecera de código. Se da cuando el tipo de compra no corresponde al código enviado o no "
+         "pertenece a ningún tipo."},
         {"KO6", "Error de estructura de código."},
         {"KO7", "Código inexistente."},
         {"KO100", "Error al conectar con el servicio de prepago. Chequee su conexión a Internet."},
@@ -136,8 +136,9 @@ bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool cop
     QString archive = data.filePath(QStringLiteral("ca/ca.zip"));
     if (!QFileInfo::exists(archive)) archive = data.filePath(QStringLiteral("ca/bin.zip"));
     if (!QFileInfo::exists(archive)) {
-        op.ShowMessageOK(QStringLiteral("Atención"), QStringLiteral("No encontrado archivo comprimido del Halvard. No "
-                                                                   "se ha podido preparar el dispositivo completamente"));
+        op.ShowMessageOK(QStringLiteral("Atención"),
+                         QStringLiteral("No encontrado archivo comprimido del Halvard. No "
+                                        "se ha podido preparar el dispositivo completamente"));
         return false;
     }
     const QDir install(QDir(drive).filePath(QStringLiteral("Halvard/CA")));
@@ -147,9 +148,9 @@ bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool cop
     bool prepared = true;
     for (const char* folder : {"4Activate", "Actived", "data"})
         prepared = prepared && QDir().mkpath(deviceData.filePath(QLatin1String(folder)));
-    const QString tree = data.filePath(sources.isoCountry.toLower() == QLatin1String("ec")
-                                           ? QStringLiteral("Instalacion/EC")
-                                           : QStringLiteral("Instalacion/ES"));
+    const QString tree =
+        data.filePath(sources.isoCountry.toLower() == QLatin1String("ec") ? QStringLiteral("Instalacion/EC")
+                                                                          : QStringLiteral("Instalacion/ES"));
     if (showStatus) showStatus(QStringLiteral("Copiando la instalación ..."));
     if (prepared && QFileInfo(tree).isDir()) prepared = copyTree(tree, drive);
     const QString images = data.filePath(QStringLiteral("Anexos/ImagenCorporativa"));
@@ -165,8 +166,9 @@ bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool cop
             prepared = copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard.exe")));
     }
     if (!prepared) {
-        op.ShowMessageOK(QStringLiteral("Atención"),
-                         QStringLiteral("No se ha podido preparar el dispositivo de la unidad ") + drive + QLatin1Char('.'));
+        op.ShowMessageOK(
+            QStringLiteral("Atención"),
+            QStringLiteral("No se ha podido preparar el dispositivo de la unidad ") + drive + QLatin1Char('.'));
         return false;
     }
     configureExtendedProperties(deviceData.path(), sources.countryValue);
