@@ -39,8 +39,7 @@ void selectDrive(QComboBox* box, const QString& path) {
 
 }  // namespace
 
-GenerateIdDialog::GenerateIdDialog(GenerateIdPipeline& pipeline, TGenerateIdSetup setup, IOperator& op,
-                                   QWidget* parent)
+GenerateIdDialog::GenerateIdDialog(GenerateIdPipeline& pipeline, TGenerateIdSetup setup, IOperator& op, QWidget* parent)
     : QDialog(parent), m_pipeline(pipeline), m_setup(std::move(setup)), m_operator(op) {
     setObjectName(QStringLiteral("TFFormGenerarIDNuevaJerarquia"));
     setWindowTitle(QStringLiteral("Generar ID"));
@@ -60,8 +59,10 @@ void GenerateIdDialog::buildLayout() {
     m_devicePanel->setObjectName(QStringLiteral("gbDispositivo"));
     m_tokens = new QComboBox(m_devicePanel);
     m_tokens->setObjectName(QStringLiteral("cbTokens"));
+    m_tokens->setPlaceholderText(QStringLiteral("Seleccione el token del cliente"));
     m_drives = new QComboBox(m_devicePanel);
     m_drives->setObjectName(QStringLiteral("cbUnidades"));
+    m_drives->setPlaceholderText(QStringLiteral("Seleccione una unidad"));
     m_removableOnly = new QCheckBox(QStringLiteral("Sólo discos e&xtraibles"), m_devicePanel);
     m_removableOnly->setObjectName(QStringLiteral("chkExtraibles"));
     auto* refresh = new QPushButton(QStringLiteral("&Actualizar"), m_devicePanel);
@@ -108,6 +109,7 @@ void GenerateIdDialog::buildLayout() {
     m_copyPanel->setObjectName(QStringLiteral("gbCopia"));
     m_copyDrives = new QComboBox(m_copyPanel);
     m_copyDrives->setObjectName(QStringLiteral("cbUnidadesCopia"));
+    m_copyDrives->setPlaceholderText(QStringLiteral("Seleccione una unidad"));
     m_copyRemovableOnly = new QCheckBox(QStringLiteral("Sólo discos extraibles"), m_copyPanel);
     m_copyRemovableOnly->setObjectName(QStringLiteral("chkExtraiblesCopia"));
     m_copy = new QPushButton(QStringLiteral("&Copiar"), m_copyPanel);
@@ -151,9 +153,8 @@ void GenerateIdDialog::buildLayout() {
             [this] { m_copy->setEnabled(m_processed && m_copyDrives->currentIndex() >= 0); });
     connect(m_start, &QPushButton::clicked, this, guarded(&GenerateIdDialog::startProcess));
     connect(m_copy, &QPushButton::clicked, this, guarded(&GenerateIdDialog::copyToDevice));
-    connect(m_printLetter, &QPushButton::clicked, this, [this] {
-        runGuarded(m_operator, [this] { m_pipeline.printLetter(); });
-    });
+    connect(m_printLetter, &QPushButton::clicked, this,
+            [this] { runGuarded(m_operator, [this] { m_pipeline.printLetter(); }); });
     connect(m_exit, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -249,19 +250,21 @@ void GenerateIdDialog::runPipeline() {
     QApplication::restoreOverrideCursor();
     m_exit->setEnabled(true);
     switch (m_outcome.end) {
-    case TGenerateIdResult::End::Cancelled:
-        closeSoon();
-        return;
-    case TGenerateIdResult::End::EndProgram:
-        m_processed = true;
-        closeSoon();
-        return;
-    case TGenerateIdResult::End::Sent:
-    case TGenerateIdResult::End::Queued:
-        m_processed = true;
-        break;
+        case TGenerateIdResult::End::Cancelled:
+            closeSoon();
+            return;
+        case TGenerateIdResult::End::EndProgram:
+            m_processed = true;
+            closeSoon();
+            return;
+        case TGenerateIdResult::End::Sent:
+        case TGenerateIdResult::End::Queued:
+            m_processed = true;
+            break;
     }
     m_printLetter->setEnabled(true);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(1);
     if (m_outcome.end == TGenerateIdResult::End::Sent) fillDrives(m_drives, m_removableOnly->isChecked());
     if (!m_outcome.copied && !m_setup.inputs.GenerateActaSoftware && m_setup.inputs.drive.isEmpty()) {
         fillDrives(m_copyDrives, m_copyRemovableOnly->isChecked());

@@ -22,7 +22,7 @@ struct TGenerateIdSetup {
     bool Generar = true;   // run the request pipeline
     bool Preparar = true;  // prepare the subscriber's device first ("Iniciar proceso")
     TGenerateIdInputs inputs;
-    QString locator;  // shown in the first step's caption
+    QString locator;               // shown in the first step's caption
     bool immediate = false;        // an immediate dossier closes without asking
     bool hidePrintLetter = false;  // a PFX password was given
     TDeviceSources sources;

@@ -172,10 +172,11 @@ void PendingMaintenanceDialog::deleteSelected() {
         m_operator.ShowMessageOK(QStringLiteral("Atención"), QStringLiteral("Seleccione un elemento"));
         return;
     }
-    if (!m_operator.askYesNo(QStringLiteral("ATENCION"),
-                             QStringLiteral("Si elimina esta petición, deberá ejecutar de nuevo la opción de Generar ID "
-                                            "(requiere el dispositivo del cliente y se generará una nueva carta)\r\n¿Está "
-                                            "seguro que desea continuar?")))
+    if (!m_operator.askYesNo(
+            QStringLiteral("ATENCION"),
+            QStringLiteral("Si elimina esta petición, deberá ejecutar de nuevo la opción de Generar ID "
+                           "(requiere el dispositivo del cliente y se generará una nueva carta)\r\n¿Está "
+                           "seguro que desea continuar?")))
         return;
     if (QFile::remove(item->data(Qt::UserRole).toString())) delete item;
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,9 @@ TEST_F(GenerateIdDialogTest, WithoutPreparationTheRequestRunsAtOnceThenCopiesToT
     EXPECT_TRUE(find<QLabel>(dialog, "lblPaso3")->font().bold()) << "the last step stays marked";
     EXPECT_TRUE(find<QPushButton>(dialog, "btImprimirCarta")->isEnabled());
     ASSERT_FALSE(find<QGroupBox>(dialog, "gbCopia")->isHidden()) << "not copied yet: the copy panel is offered";
+    // TESSALY_SCREENSHOT_DIR keeps a picture of the dialog after the request, to be looked at.
+    if (const QString shots = qEnvironmentVariable("TESSALY_SCREENSHOT_DIR"); !shots.isEmpty())
+        dialog.grab().save(QDir(shots).filePath(QStringLiteral("generate-id.png")));
 
     // Not copied: leaving asks first.
     op.answerYesNo(false);

@@ -23,8 +23,8 @@ protected:
         services.mailSubscriber = [](const QString&, const QString&) { return true; };
         services.upload = [this](const QString&, const QString& localizador) {
             uploaded.append(localizador);
-            return TSubmissionVerdict{localizador != QLatin1String("200-7"), QStringLiteral("user"),
-                                      QStringLiteral("ya publicada"), {}};
+            return TSubmissionVerdict{
+                localizador != QLatin1String("200-7"), QStringLiteral("user"), QStringLiteral("ya publicada"), {}};
         };
     }
     void queuePackage(const QString& localizador) {
@@ -56,7 +56,8 @@ TEST_F(PendingDialogsTest, PublicationRunsWithItsPasswordAndLogsIncidences) {
     queuePackage(QStringLiteral("100-7"));
     queuePackage(QStringLiteral("200-7"));
     int afterRuns = 0;
-    PendingPublicationDialog dialog(queue, services, op, [] { return true; }, [&afterRuns] { ++afterRuns; });
+    PendingPublicationDialog dialog(
+        queue, services, op, [] { return true; }, [&afterRuns] { ++afterRuns; });
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Publicar peticiones pendientes"));
     dialog.findChild<QCheckBox*>(QStringLiteral("chkEliminarPublicados"))->setChecked(true);
