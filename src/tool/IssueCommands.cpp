@@ -29,11 +29,13 @@ public:
         const QString path = QDir(m_folder).filePath(document.saveAsName + QStringLiteral(".pdf"));
         if (!writePrivateFile(path, DocumentPages(document.html).toPdf()))
             throw ToolError(QStringLiteral("cannot write %1").arg(path));
-        ToolContext::print(QStringLiteral("printed=") + path);
+        m_written.append(path);
     }
+    const QStringList& written() const { return m_written; }
 
 private:
     QString m_folder;
+    QStringList m_written;
 };
 
 TIssuingFolders issuingFolders(ToolContext& context, const QString& work) {
@@ -62,11 +64,11 @@ void printResult(const TGenerateIdResult& result) {
             ToolContext::print(QStringLiteral("result=cancelled code=%1").arg(result.cancelCode));
             break;
     }
-    if (!result.securePath.isEmpty()) ToolContext::print(QStringLiteral("secured=") + result.securePath);
-    if (result.copied) ToolContext::print(QStringLiteral("copied=yes"));
     if (!result.message.isEmpty())
         ToolContext::print(QStringLiteral("message=") +
                            QString(result.message).replace(QRegularExpression("[\r\n]+"), QStringLiteral(" ")));
+    if (!result.securePath.isEmpty()) ToolContext::print(QStringLiteral("secured=") + result.securePath);
+    if (result.copied) ToolContext::print(QStringLiteral("copied=yes"));
 }
 
 // issue CODE --serial S [--offline] [--testimony] [--device-serial T] [--drive PATH] [--software] [--print-to DIR]
@@ -109,6 +111,7 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     GenerateIdPipeline pipeline(services, signer, context.op(), issuingFolders(context, work.path()));
     const TGenerateIdResult result = pipeline.InitProcess(inputs);
     printResult(result);
+    for (const QString& path : viewer.written()) ToolContext::print(QStringLiteral("printed=") + path);
     return result.end == TGenerateIdResult::End::Sent || result.end == TGenerateIdResult::End::Queued ? 0 : 1;
 }
 

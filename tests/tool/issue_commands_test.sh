@@ -57,6 +57,8 @@ check "the mail carries the second half of the password" "1" \
 check "billing post" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
 check "masked password kept" "****" "$(t dossier show "$code" | sed -n 's/^titular.C944=//p' | cut -c1-4)"
 check "form, contract and letter printed" "carta.pdf contrato.pdf formulario.pdf" "$(ls "$home/printed" | tr '\n' ' ' | sed 's/ $//')"
+check "printed lines after the result" "$home/printed/formulario.pdf" "$(grep '^printed=' <<<"$out" | head -n 1 | cut -d= -f2)"
+check "each printed file is a PDF" "%PDF %PDF %PDF" "$(for f in "$home"/printed/*.pdf; do head -c 4 "$f"; echo; done | tr '\n' ' ' | sed 's/ $//')"
 check "nothing queued" "" "$(t pending list)"
 
 # Refused by the authority: cancelled with code 2, the dossier unchanged.
@@ -64,6 +66,8 @@ code2=$(new_dossier)
 t settings set sendid host "$base/refuse/registryrequest"
 out=$(t issue "$code2" --serial "$serial" 2>/dev/null); status=$?
 check "refused: cancel code 2" "1 result=cancelled code=2" "$status $(sed -n 2p <<<"$out")"
+check "refused: the authority's words" \
+  "message=El certificado se reconoce pero el registrador no tiene permisos para publicar XMLs." "$(sed -n 3p <<<"$out")"
 check "refused: dossier still pending" "10" "$(state "$code2")"
 
 # Off line: queued whole; published later with the operator's second signature.

@@ -96,10 +96,12 @@ void GenerateIdPipeline::status(const QString& text) {
 }
 
 TGenerateIdResult GenerateIdPipeline::cancel(TGenerateIdResult result, int code, const QString& message) {
-    if (!message.isEmpty()) m_operator.ShowMessageOK(kAttention, message);
+    if (!message.isEmpty()) {
+        m_operator.ShowMessageOK(kAttention, message);
+        result.message = message;
+    }
     result.end = TGenerateIdResult::End::Cancelled;
     result.cancelCode = code;
-    result.message = message;
     status(QStringLiteral("Proceso cancelado"));
     trace(QStringLiteral("Generar ID: cancelled with code %1").arg(code));
     return result;
@@ -169,7 +171,11 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
     if (online) {
         const TSubmissionVerdict verdict = m_services.send(packagePath, locator, showTransfer);
         timer.mark("sending");
-        if (!verdict.accepted) return cancel(result, 2);
+        if (!verdict.accepted) {
+            // The submission has shown the authority's alert already.
+            result.message = verdict.alert;
+            return cancel(result, 2);
+        }
         result.end = TGenerateIdResult::End::Sent;
         PendingQueue(m_folders.pending).remove(locator);
         m_services.markSent();
