@@ -50,6 +50,16 @@ bool ApplicationContext::openStore(IOperator& op) {
         m_tdm = std::make_unique<TDM>(store, authority);
         m_tdm->initDataBase();
         m_tdm->updateLastIDAR();
+        if (m_login) {
+            const TCertificateAR& certificate = m_login->certificate();
+            m_tdm->registerOperatorAuthority(certificate.getAR(), certificate.getARRecNivel1(),
+                                             certificate.getARRecNivel2());
+            // The partner entry of the operator's company exists from the first start.
+            const QString partnerKey = QStringLiteral("PARTNER._") + certificate.getNIF();
+            settings().SetSessionValue(
+                QStringLiteral("SUSCRIPCION"), partnerKey,
+                settings().GetSessionValue(QStringLiteral("SUSCRIPCION"), partnerKey, QString()));
+        }
         return true;
     } catch (const StoreError& error) {
         m_tdm.reset();

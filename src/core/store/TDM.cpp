@@ -76,6 +76,17 @@ void TDM::createStore(const TDMSettings& settings) {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+void TDM::registerOperatorAuthority(int number, const QString& level1, const QString& level2) {
+    const QVariant stored = scalar(QStringLiteral("select idCertificado from ar where codigo = ?"), {number});
+    if (stored.isValid() && stored.toString() == level2) return;
+    SqlCipherDatabase& database = m_store->database();
+    database.transaction([&] {
+        database.prepare(QStringLiteral("insert or replace into ar (codigo, idCertificado) values (?, ?)"))
+            .bindAll({number, level1.isEmpty() ? level2 : level1})
+            .run();
+    });
+}
+
 QVariant TDM::scalar(const QString& sql, const QVariantList& values) const {
     return m_store->database().scalar(sql, values);
 }

@@ -115,6 +115,9 @@ public:
     // ("Pendiente", "Completado", or empty for all), within the operator's
     // authority once it is known (setListAuthority).
     void filterMain(const QString& name, const QString& state);
+    // The operator's authority in table ar: row NUMBER keeps LEVEL1 (LEVEL2
+    // when the certificate has no level-1 reference), unless it holds LEVEL2 already.
+    void registerOperatorAuthority(int number, const QString& level1, const QString& level2);
     // The list shows the dossiers of AR = LOCATOR (none when blank) and, with
     // the switch FiltrarAR on, also AR = NUMBER.
     void setListAuthority(const QString& locator, std::optional<int> number);

@@ -85,6 +85,19 @@ TEST_F(TDMTest, ANewStoreListsSpainAndEcuadorFirstThenTheCountriesByCode) {
     EXPECT_EQ(valueOf(QStringLiteral("SELECT min(Orden) FROM isocountry WHERE iso NOT IN ('es', 'ec')")).toInt(), 3);
 }
 
+TEST_F(TDMTest, TheOperatorsAuthorityIsRegisteredWithItsCertificateReference) {
+    const auto reference = [this] {
+        return valueOf(QStringLiteral("SELECT idCertificado FROM ar WHERE codigo = 7")).toString();
+    };
+    tdm->registerOperatorAuthority(7, QString(), QStringLiteral("N2-REF"));
+    EXPECT_EQ(reference(), QStringLiteral("N2-REF")) << "without a level-1 reference the level-2 one";
+    tdm->registerOperatorAuthority(7, QStringLiteral("N1-REF"), QStringLiteral("N2-REF"));
+    EXPECT_EQ(reference(), QStringLiteral("N2-REF")) << "a row that holds the level-2 reference stays";
+    tdm->registerOperatorAuthority(7, QStringLiteral("N1-REF"), QStringLiteral("OTHER"));
+    EXPECT_EQ(reference(), QStringLiteral("N1-REF"));
+    EXPECT_EQ(valueOf(QStringLiteral("SELECT count(*) FROM ar WHERE codigo = 7")).toInt(), 1);
+}
+
 TEST_F(TDMTest, NewDossierGetsItsDefaultsCodeAndChildRows) {
     tdm->windowState.keyLength = QStringLiteral("2048");
     tdm->windowState.algorithm = QStringLiteral("SHA256WithRSAEncryption");
