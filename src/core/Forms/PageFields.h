@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace tessaly {
 
 // How a field of a page is edited.
@@ -14,14 +16,21 @@ enum class TFieldKind {
     Country,       // a country of the store's list, stored as its ISO code
 };
 
-// One field of a dossier page: where it is stored, its caption, and the
-// include flag that typing into it ticks (telephone and fax).
+// One field of a dossier page: where it is stored, its caption (another in
+// Ecuador), the include flag that typing into it ticks (telephone and fax),
+// and for which certificate types and countries it is shown.
 struct TPageField {
     QString table;
     QString field;
     QString label;
     TFieldKind kind = TFieldKind::Text;
-    QString includeFlag;  // extratitular field; empty when none
+    QString includeTable;  // where the include flag is stored
+    QString includeFlag;   // empty when none
+    QString ecuadorLabel;  // the caption in Ecuador; empty: the same
+    std::function<bool(const QString& type, const QString& isoCountry)> shown;  // none: always
+
+    QString labelIn(const QString& isoCountry) const;
+    bool shownFor(const QString& type, const QString& isoCountry) const;
 };
 
 // The fields of PAGE, in the order of the page; empty for a page whose

@@ -14,12 +14,13 @@ namespace tessaly {
 
 FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator& op, QString isoCountry,
                      QWidget* parent)
-    : QWidget(parent), m_tdm(tdm) {
+    : QWidget(parent), m_tdm(tdm), m_isoCountry(std::move(isoCountry)) {
     setObjectName(name);
     auto* form = new QFormLayout(this);
+    m_form = form;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
-        Editor editor{field, nullptr, nullptr, QString()};
+        Editor editor{field, nullptr, nullptr, nullptr, QString()};
         QWidget* widget = nullptr;
         if (field.kind == TFieldKind::DocumentType) {
             editor.choice = new QComboBox(this);
@@ -37,11 +38,12 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
             widget = editor.choice;
         } else {
             editor.line = new QLineEdit(this);
-            new FieldInputFilter(editor.line, fieldInput(field.table, field.field), isoCountry, op);
+            new FieldInputFilter(editor.line, fieldInput(field.table, field.field), m_isoCountry, op);
             widget = editor.line;
         }
         widget->setObjectName(field.field);
-        auto* label = new QLabel(field.label, this);
+        editor.widget = widget;
+        auto* label = new QLabel(field.labelIn(m_isoCountry), this);
         label->setBuddy(widget);
         form->addRow(label, widget);
         m_editors.append(editor);
@@ -53,7 +55,9 @@ QString FieldPage::currentText(const Editor& editor) const {
 }
 
 void FieldPage::load() {
+    const QString type = m_tdm.ViewMain().text(QStringLiteral("TipoCert")).trimmed();
     for (Editor& editor : m_editors) {
+        m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
         editor.loaded = m_tdm.fieldValue(editor.field.table, editor.field.field).toString();
         if (editor.line) {
             editor.line->setText(editor.loaded);
@@ -77,7 +81,7 @@ void FieldPage::commit() {
         if (text == editor.loaded) continue;
         m_tdm.setField(editor.field.table, editor.field.field, text);
         if (!editor.field.includeFlag.isEmpty())
-            m_tdm.setField(QStringLiteral("extratitular"), editor.field.includeFlag, !text.trimmed().isEmpty());
+            m_tdm.setField(editor.field.includeTable, editor.field.includeFlag, !text.trimmed().isEmpty());
         editor.loaded = text;
     }
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 
 namespace tessaly {
@@ -35,11 +36,14 @@ private:
         TPageField field;
         QLineEdit* line = nullptr;
         QComboBox* choice = nullptr;
+        QWidget* widget = nullptr;  // the one of the two in use
         QString loaded;
     };
     QString currentText(const Editor& editor) const;
 
     TDM& m_tdm;
+    QString m_isoCountry;
+    QFormLayout* m_form;
     QList<Editor> m_editors;
 };
 

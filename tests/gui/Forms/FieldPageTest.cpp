@@ -1,0 +1,71 @@
+#include "gui/Forms/FieldPage.h"
+#include "support/ScriptedOperator.h"
+#include "support/TempStore.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+class FieldPageTest : public ::testing::Test, protected test::TempStore {};
+
+TEST_F(FieldPageTest, FieldsAndCaptionsFollowTheTypeAndTheCountry) {
+    struct Case {
+        const char* type;
+        const char* country;
+        TDossierPage page;
+        const char* field;
+        bool shown;
+        const char* label;  // checked when shown
+    };
+    const Case cases[] = {
+        {"SL", "es", tbsTitularFisica, "C974", true, "CIF Razón Social:"},
+        {"SL", "ec", tbsTitularFisica, "C974", true, "RUC Razón Social:"},
+        {"AA", "es", tbsTitularFisica, "C974", false, ""},
+        {"AA", "es", tbsTitularFisica, "C954", true, "Tipo de documento:"},
+        {"AA", "ec", tbsTitularFisica, "C954", false, ""},
+        {"AA", "ec", tbsTitularFisica, "NIFTitular", true, "CI Titular:"},
+        {"AA", "ec", tbsTitularFisica, "Poblacion", true, "Cantón:"},
+        {"AA", "es", tbsTitularFisica, "Poblacion", true, "Población:"},
+        {"EP", "ec", tbsTitularJuridica, "C964", true, "RUC de la institución:"},
+        {"EP", "es", tbsTitularJuridica, "C964", false, ""},
+        {"AC", "es", tbsTitularJuridica, "C964", true, "RUC de la institución:"},
+        {"EP", "es", tbsResponsable, "RESP_Documento", true, "Documento del responsable:"},
+        {"EP", "ec", tbsRepresentante, "DocumentoRepresentante", true, "CI Representante:"},
+    };
+    test::ScriptedOperator op;
+    for (const Case& c : cases) {
+        newDossier(QLatin1String(c.type));
+        FieldPage page(c.page, QStringLiteral("page"), *tdm, op, QLatin1String(c.country));
+        page.load();
+        const std::string name = std::string(c.type) + " " + c.country + " " + c.field;
+        auto* editor = page.findChild<QWidget*>(QLatin1String(c.field));
+        ASSERT_TRUE(editor) << name;
+        EXPECT_EQ(!editor->isHidden(), c.shown) << name;
+        if (!c.shown) continue;
+        auto* label = qobject_cast<QLabel*>(static_cast<QFormLayout*>(page.layout())->labelForField(editor));
+        ASSERT_TRUE(label) << name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.label)) << name;
+    }
+}
+
+TEST_F(FieldPageTest, ResponsibleTelephoneTicksItsOwnIncludeFlag) {
+    newDossier(QStringLiteral("EP"));
+    test::ScriptedOperator op;
+    FieldPage page(tbsResponsable, QStringLiteral("tbsResponsable"), *tdm, op, QStringLiteral("es"));
+    page.load();
+    auto* telephone = page.findChild<QLineEdit*>(QStringLiteral("RESP_TelefonoFijo"));
+    ASSERT_TRUE(telephone);
+    telephone->setText(QStringLiteral("912345678"));
+    page.commit();
+    EXPECT_EQ(tdm->fieldValue(QStringLiteral("extensiontitular"), QStringLiteral("RESP_TelefonoFijo")).toString(),
+              QStringLiteral("912345678"));
+    EXPECT_TRUE(tdm->fieldValue(QStringLiteral("extensiontitular"), QStringLiteral("RESP_IncluirTelefono")).toBool());
+}
+
+}  // namespace
+}  // namespace tessaly
