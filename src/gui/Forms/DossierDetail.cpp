@@ -138,7 +138,7 @@ void DossierDetail::loadDossier() {
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));
     m_navigator.show(m_navigator.firstSubscriberPage());
-    showCurrentPage();
+    showCurrentPage(std::make_shared<TDossierValidation>(record, choices));
 }
 
 std::shared_ptr<TDossierValidation> DossierDetail::validation() {
@@ -147,23 +147,21 @@ std::shared_ptr<TDossierValidation> DossierDetail::validation() {
                                                 windowChoicesFromDossier(m_tdm, record, m_settings.testCertificates));
 }
 
-void DossierDetail::refreshReviewLinks() {
+void DossierDetail::refreshReviewLinks(std::shared_ptr<TDossierValidation> review) {
     TableHandle& main = m_tdm.ViewMain();
     if (!main.isOpen() || main.isEmpty()) {
         m_whyNot->hide();
         m_alerts->hide();
         return;
     }
-    const auto review = validation();
+    if (!review) review = validation();
     review->canGenerateID();
     review->Warnings();
     m_whyNot->setVisible(review->generateIdLinkShown());
     m_alerts->setVisible(review->alertsLinkShown());
 }
 
-TNavigationGate DossierDetail::gate() {
-    // The rules read the dossier as it stands after the save of the page change.
-    auto validation = this->validation();
+TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& validation) {
     TNavigationGate gate;
     const int leaving = m_navigator.current();
     gate.pageMayBeLeft = [validation, leaving] { return validation->canSecond(leaving); };
@@ -194,14 +192,17 @@ void DossierDetail::saveMain() {
 
 void DossierDetail::btProximoClick() {
     saveMain();
-    m_navigator.next(gate());
-    showCurrentPage();
+    // One reading of the saved dossier serves the move and the links after it.
+    const auto review = validation();
+    m_navigator.next(gate(review));
+    showCurrentPage(review);
 }
 
 void DossierDetail::btAnteriorClick() {
     saveMain();
-    m_navigator.back(gate());
-    showCurrentPage();
+    const auto review = validation();
+    m_navigator.back(gate(review));
+    showCurrentPage(review);
 }
 
 void DossierDetail::BHistActualClick() {
@@ -217,8 +218,8 @@ void DossierDetail::BHistActualClick() {
     showCurrentPage();
 }
 
-void DossierDetail::showCurrentPage() {
-    refreshReviewLinks();
+void DossierDetail::showCurrentPage(std::shared_ptr<TDossierValidation> review) {
+    refreshReviewLinks(std::move(review));
     m_pages->setCurrentIndex(m_navigator.current());
     m_caption->setText(m_navigator.caption());
     m_back->setEnabled(m_navigator.backEnabled());

@@ -51,12 +51,14 @@ signals:
     void dossierSaved();
 
 private:
-    TNavigationGate gate();
+    // The navigation rules over REVIEW, the dossier as saved by the page change.
+    TNavigationGate gate(const std::shared_ptr<TDossierValidation>& review);
     // The rules over the dossier as it stands.
     std::shared_ptr<TDossierValidation> validation();
     // The "¿Por que no puedo Generar ID?" and "Alertas" links follow the dossier's review.
-    void refreshReviewLinks();
-    void showCurrentPage();
+    // REVIEW: the dossier already read for this change; none reads it.
+    void refreshReviewLinks(std::shared_ptr<TDossierValidation> review = nullptr);
+    void showCurrentPage(std::shared_ptr<TDossierValidation> review = nullptr);
 
     TDM& m_tdm;
     IOperator& m_op;

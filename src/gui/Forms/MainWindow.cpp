@@ -136,59 +136,55 @@ void MainWindow::buildActions() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
     tools->setObjectName(QStringLiteral("mnHerramientas"));
 
+    // The work behind an entry, run guarded; none: the function comes with a later version.
+    using Work = std::function<void()>;
+    const bool withDossiers = m_detail && m_list;
+    const Work newDossier = [this] { btNuevoClick(); };
+    const Work save = [this] { saveMain(); };
+    const Work cancelChanges = [this] {
+        m_context.dataModule().ViewMain().cancel();
+        m_detail->loadDossier();
+    };
+    const Work deleteDossier = [this] {
+        if (m_context.dataModule().ViewMain().isEmpty()) return;
+        if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
+        m_detail->loadDossier();
+    };
     struct Entry {
         const char* text;
         const char* name;
         const char* tip;
         QMenu* menu;
+        Work work;
+        QKeySequence shortcut = {};
     };
-    // In toolbar order; the functions behind most of them come with later versions.
+    // In toolbar order.
     const Entry entries[] = {
-        {"&Nuevo", "btNuevo", "Nuevo expediente", file},
-        {"&Importar", "btImportar", "Importar expedientes", file},
-        {"&Guardar", "btGuardaCambios", "Guardar el expediente", file},
-        {"&Eliminar", "btEliminar", "Eliminar el expediente", file},
-        {"In&formes", "btInformes", "Informes de expedientes", tools},
-        {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file},
-        {"&Subvención", "btSubvencion", "Solicitud de subvención", tools},
-        {"Escane&ar", "btEscanear", "Escanear documentos", tools},
-        {"&Opciones", "btOpciones", "Opciones del puesto", tools},
-        {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file},
-        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file},
-        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools},
-        {"Sa&lir", "btSalir", "Cerrar Tessaly", file},
+        {"&Nuevo", "btNuevo", "Nuevo expediente", file, withDossiers ? newDossier : Work(), QKeySequence::New},
+        {"&Importar", "btImportar", "Importar expedientes", file, {}},
+        {"&Guardar", "btGuardaCambios", "Guardar el expediente", file, withDossiers ? save : Work(),
+         QKeySequence::Save},
+        {"&Eliminar", "btEliminar", "Eliminar el expediente", file, withDossiers ? deleteDossier : Work()},
+        {"In&formes", "btInformes", "Informes de expedientes", tools, {}},
+        {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file,
+         withDossiers ? cancelChanges : Work()},
+        {"&Subvención", "btSubvencion", "Solicitud de subvención", tools, {}},
+        {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
+        {"&Opciones", "btOpciones", "Opciones del puesto", tools, {}},
+        {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
+        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
+        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
+        {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
     };
     for (const Entry& entry : entries) {
         QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));
         toolbar->addAction(action);
         entry.menu->addAction(action);
-        const QString name = QLatin1String(entry.name);
-        if (name == QLatin1String("btSalir")) {
-            connect(action, &QAction::triggered, this, &QWidget::close);
-        } else if (name == QLatin1String("btNuevo") && m_detail) {
-            action->setShortcut(QKeySequence::New);
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { btNuevoClick(); }); });
-        } else if (name == QLatin1String("btGuardaCambios") && m_detail) {
-            action->setShortcut(QKeySequence::Save);
-            connect(action, &QAction::triggered, this, [this] { guarded([this] { saveMain(); }); });
-        } else if (name == QLatin1String("btCancelaCambios") && m_detail) {
-            connect(action, &QAction::triggered, this, [this] {
-                guarded([this] {
-                    m_context.dataModule().ViewMain().cancel();
-                    m_detail->loadDossier();
-                });
-            });
-        } else if (name == QLatin1String("btEliminar") && m_list) {
-            connect(action, &QAction::triggered, this, [this] {
-                guarded([this] {
-                    if (m_context.dataModule().ViewMain().isEmpty()) return;
-                    if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
-                    m_detail->loadDossier();
-                });
-            });
-        } else {
+        action->setShortcut(entry.shortcut);
+        if (entry.work)
+            connect(action, &QAction::triggered, this, [this, work = entry.work] { guarded(work); });
+        else
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
-        }
     }
     tools->addSeparator();
     m_offlineEntry = tools->addAction(QString());
