@@ -9,6 +9,7 @@
 #include "core/store/TDM.h"
 #include "gui/Forms/DossierDetail.h"
 #include "gui/Forms/DossierListPanel.h"
+#include "gui/Forms/ExpressDialog.h"
 #include "gui/Forms/ProductDialog.h"
 #include "gui/shared/GuardedSlot.h"
 
@@ -186,6 +187,7 @@ void MainWindow::buildActions() {
         else
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
     }
+    if (withDossiers) addNewDossierEntries(file);
     tools->addSeparator();
     m_offlineEntry = tools->addAction(QString());
     m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));
@@ -238,7 +240,26 @@ void MainWindow::checkTokenConnected() {
     QCoreApplication::exit(1);
 }
 
-void MainWindow::btNuevoClick() {
+void MainWindow::addNewDossierEntries(QMenu* file) {
+    const QList<QAction*> existing = file->actions();
+    QAction* first = existing.isEmpty() ? nullptr : existing.first();
+    // The plain kind is "&Nuevo" itself; these are the express kinds.
+    const auto entry = [&](const char* text, const char* name, int kind, const QKeySequence& key) {
+        QAction* action = addEntry(QString::fromUtf8(text), name, QString());
+        action->setShortcut(key);
+        file->insertAction(first, action);
+        connect(action, &QAction::triggered, this, [this, kind] { guarded([this, kind] { btNuevoClick(kind); }); });
+        return action;
+    };
+    // The AR2 express entry is for operators whose certificate carries an RA level-1 reference.
+    OperatorLogin* login = m_context.operatorLogin();
+    entry("Nuevo Expediente &Operador AR2 Express", "NuevoExpedienteAR2Express", 2, Qt::Key_F2)
+        ->setVisible(login && !login->certificate().getARRecNivel1().trimmed().isEmpty());
+    entry("Nuevo Expediente E&xpress", "NuevoExpedienteExpress", 3, Qt::Key_F3)->setVisible(false);
+    file->insertSeparator(first);
+}
+
+void MainWindow::btNuevoClick(int expressKind) {
     TDM& tdm = m_context.dataModule();
     const QString country = m_context.environment().si_ISOCountry;
     TOperatorKinds kinds;
@@ -250,7 +271,7 @@ void MainWindow::btNuevoClick() {
                  !login->certificate().getResponsableDictamen().trimmed().isEmpty();
     }
     const QList<TProductType> types =
-        productchoice::offeredTypes(productchoice::typeRows(tdm.store().database()), kinds, country, 0);
+        productchoice::offeredTypes(productchoice::typeRows(tdm.store().database()), kinds, country, expressKind);
     if (types.isEmpty()) {
         m_op.ShowMessageOK(QStringLiteral("Tessaly"),
                            QStringLiteral("El certificado de Autoridad de Registro no permite tramitar ningún tipo "
@@ -262,11 +283,39 @@ void MainWindow::btNuevoClick() {
     saveMain();
     const productchoice::TProductSelection chosen = dialog.selection();
     productchoice::applySelection(chosen, country, tdm.windowState);
+    const QList<QPair<QString, QString>> profiles = tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());
+    const bool immediate = std::any_of(profiles.cbegin(), profiles.cend(), [](const auto& profile) {
+        return profile.first.contains(QLatin1String("CERTINMEDIATO"));
+    });
+    // Since August 2015 the device is offered here to RDE operators only (the
+    // others prepare it at Generate ID), and never for an immediate certificate.
+    if (!immediate && kinds.RDE &&
+        m_op.askYesNo(QStringLiteral("Aviso"), QStringLiteral("¿Desea preparar el dispositivo ahora?")))
+        notAvailable();
+    if (expressKind == 2) {
+        QList<QPair<QString, QString>> withOperator = profiles;
+        withOperator.append({QStringLiteral("AR2"), QStringLiteral("Operador de AR 2")});
+        tdm.windowState.Perfil = withOperator;
+    }
     tdm.appendDossier();
     TableHandle& main = tdm.ViewMain();
     main.setValue(QStringLiteral("TipoCert"), chosen.type);
     main.setValue(QStringLiteral("iso"), country);
-    if (!main.post()) return;
+    if (expressKind != 0 && chosen.type == QLatin1String("AA")) {
+        const QList<QPair<QString, QString>> chosenProfiles =
+            tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());
+        const bool operatorField = std::any_of(chosenProfiles.cbegin(), chosenProfiles.cend(), [](const auto& profile) {
+            return profile.first == QLatin1String("AR1") || profile.first == QLatin1String("AR2");
+        });
+        ExpressDialog express(
+            tdm, m_op, country, operatorField, [this] { notAvailable(); }, this);
+        if (express.exec() != QDialog::Accepted && main.state() == TableHandle::State::Insert) {
+            main.cancel();
+            return;
+        }
+    } else if (!main.post()) {
+        return;
+    }
     m_list->btbuscarClick();
     m_detail->loadDossier();
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QMenu;
 class QSplitter;
 
 namespace tessaly {
@@ -38,8 +39,11 @@ private:
     void notAvailable();
     void guarded(const std::function<void()>& work);
     void saveMain();
-    // btNuevoClick: the product choice, then a new saved dossier of that product.
-    void btNuevoClick();
+    // btNuevoClick: the product choice, then a new saved dossier of that
+    // product. EXPRESSKIND 2 (operator AR2) and 3 offer AA alone and go on in
+    // the express dialog.
+    void btNuevoClick(int expressKind = 0);
+    void addNewDossierEntries(QMenu* file);
     // CheckIfTokenIsConnected: the program ends when the operator's token is gone.
     void checkTokenConnected();
 

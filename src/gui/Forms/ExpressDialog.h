@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace tessaly {
+
+class IOperator;
+class TDM;
+
+// "Nuevo Expediente Express" (TFFormModalNuevoExpedienteExpress): the short
+// capture of an express AA dossier being inserted: operator, name, surnames,
+// tax number and e-mail. "Terminar" saves and closes; "Siguiente" saves and
+// offers the request at once; anything else discards the new dossier.
+class ExpressDialog : public QDialog {
+    Q_OBJECT
+public:
+    // OPERATORFIELD shows "Operador : " (the dossier's C90); GENERATEID runs
+    // the launch of the request without device preparation.
+    ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField,
+                  std::function<void()> generateId, QWidget* parent = nullptr);
+
+    // The characters a tax number keeps; the others are removed as typed.
+    static QString cleanTaxNumber(const QString& text, bool* removed);
+
+private:
+    void refreshButtons();
+    bool save();
+    void next();
+
+    TDM& m_tdm;
+    IOperator& m_operator;
+    std::function<void()> m_generateId;
+    QWidget* m_fields;
+    QWidget* m_actions;
+    QLineEdit* m_operatorName;
+    QLineEdit* m_name;
+    QLineEdit* m_surname1;
+    QLineEdit* m_surname2;
+    QLineEdit* m_taxNumber;
+    QLineEdit* m_email;
+    QPushButton* m_finish;
+    QPushButton* m_next;
+    QPushButton* m_cancel;
+};
+
+}  // namespace tessaly
