@@ -12,13 +12,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 
 int main(int argc, char* argv[]) {
     using namespace tessaly;
+    // The start is timed without the operator's dialogs: the trace tells where the time goes.
+    QElapsedTimer startClock;
+    startClock.start();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setDesktopFileName(QStringLiteral("tessaly"));
@@ -52,7 +57,9 @@ int main(int argc, char* argv[]) {
         context.setOffline(true);
     }
 
+    trace(QStringLiteral("start: settings and server test in %1 ms").arg(startClock.restart()));
     const QString failure = context.logIn(dialogCertificateChoice(), dialogPinEntry());
+    startClock.restart();
     if (!failure.isEmpty()) {
         dialogs.ShowMessageSevere(QStringLiteral("Tessaly"), failure);
         return 1;
@@ -62,6 +69,9 @@ int main(int argc, char* argv[]) {
     MainWindow window(context, dialogs);
     dialogs.setParent(&window);
     window.show();
+    QTimer::singleShot(0, &window, [&startClock] {
+        trace(QStringLiteral("start: store and window ready in %1 ms after the log-in").arg(startClock.elapsed()));
+    });
     try {
         return QApplication::exec();
     } catch (const std::exception& error) {
