@@ -1,6 +1,7 @@
 #include "core/Forms/PageFields.h"
 
 #include <QHash>
+#include <QStringList>
 
 namespace tessaly {
 namespace {
@@ -121,6 +122,30 @@ QHash<int, QList<TPageField>> layouts() {
 }
 
 }  // namespace
+
+QString documentTypeReminder(const QString& chosen) {
+    if (chosen == QLatin1String("Tarjeta NIE"))
+        return QStringLiteral(
+            "RECUERDE:  El NIE no contiene fotografía del titular. Solo es admisible acompañado del "
+            "PASAPORTE para poder identificar adecuadamente al solicitante.");
+    if (chosen == QLatin1String("Pasaporte"))
+        return QStringLiteral(
+            "RECUERDE: Avise al solicitante que la inclusión de un número de pasaporte, aunque es "
+            "legalmente posible, muchas AAPP no reconocen el número de pasaporte, lo cual presupone "
+            "restricciones funcionales. Recomendamos utilizar el número de NIE o número de Tarjeta "
+            "de Residencia permanente.");
+    return QString();
+}
+
+bool remindsOfDocumentType(const TPageField& field) {
+    return field.kind == TFieldKind::DocumentType && field.table != kExtension;
+}
+
+QStringList pageNotes(TDossierPage page) {
+    if (page != tbsTitularFisica && page != tbsTitularJuridica && page != tbsRepresentante) return {};
+    return {QStringLiteral("Marcar la casilla para incluir la información en el certificado"),
+            QStringLiteral("Los valores en rojo son obligatorios")};
+}
 
 QString TPageField::labelIn(const QString& isoCountry) const {
     return inEcuador(isoCountry) && !ecuadorLabel.isEmpty() ? ecuadorLabel : label;

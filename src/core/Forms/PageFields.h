@@ -33,6 +33,14 @@ struct TPageField {
     bool shownFor(const QString& type, const QString& isoCountry) const;
 };
 
+// What the operator is reminded of when the subscriber's or the
+// representative's document type becomes CHOSEN; empty for none.
+QString documentTypeReminder(const QString& chosen);
+// The field's document type is one the operator is reminded about (subscriber, representative).
+bool remindsOfDocumentType(const TPageField& field);
+// The notes above the subscriber and representative pages; empty for the others.
+QStringList pageNotes(TDossierPage page);
+
 // The fields of PAGE, in the order of the page; empty for a page whose
 // fields are not laid out yet.
 const QList<TPageField>& pageFields(TDossierPage page);

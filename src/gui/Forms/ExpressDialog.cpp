@@ -127,8 +127,8 @@ void ExpressDialog::refreshButtons() {
 bool ExpressDialog::save() {
     TableHandle& main = m_tdm.ViewMain();
     if (main.state() == TableHandle::State::Browse) main.edit();
-    const QList<QPair<const char*, QLineEdit*>> values = {{"C90", m_operatorName}, {"Nombre", m_name},
-                                                          {"Apellido1", m_surname1}, {"Apellido2", m_surname2},
+    const QList<QPair<const char*, QLineEdit*>> values = {{"C90", m_operatorName},     {"Nombre", m_name},
+                                                          {"Apellido1", m_surname1},   {"Apellido2", m_surname2},
                                                           {"NIFtitular", m_taxNumber}, {"email", m_email}};
     for (const auto& [field, editor] : values) main.setValue(QLatin1String(field), editor->text());
     return main.post();

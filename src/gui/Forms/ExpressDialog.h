@@ -22,8 +22,8 @@ class ExpressDialog : public QDialog {
 public:
     // OPERATORFIELD shows "Operador : " (the dossier's C90); GENERATEID runs
     // the launch of the request without device preparation.
-    ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField,
-                  std::function<void()> generateId, QWidget* parent = nullptr);
+    ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField, std::function<void()> generateId,
+                  QWidget* parent = nullptr);
 
     // The characters a tax number keeps; the others are removed as typed.
     static QString cleanTaxNumber(const QString& text, bool* removed);

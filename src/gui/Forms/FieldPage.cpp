@@ -1,5 +1,6 @@
 #include "gui/Forms/FieldPage.h"
 
+#include "core/shared/IOperator.h"
 #include "core/store/DossierViews.h"
 #include "core/store/DossierWindowState.h"
 #include "core/store/TDM.h"
@@ -18,6 +19,12 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     setObjectName(name);
     auto* form = new QFormLayout(this);
     m_form = form;
+    for (const QString& note : pageNotes(page)) {
+        auto* label = new QLabel(note, this);
+        label->setObjectName(QStringLiteral("lblNota"));
+        label->setEnabled(false);
+        form->addRow(label);
+    }
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
         Editor editor{field, nullptr, nullptr, nullptr, QString()};
@@ -26,6 +33,12 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
             editor.choice = new QComboBox(this);
             for (const QString& text : documentTypeTexts()) editor.choice->addItem(text, text);
             widget = editor.choice;
+            // Only the operator's own choice reminds: loading a dossier does not.
+            if (remindsOfDocumentType(field))
+                connect(editor.choice, &QComboBox::activated, this, [&op, choice = editor.choice] {
+                    const QString reminder = documentTypeReminder(choice->currentText());
+                    if (!reminder.isEmpty()) op.ShowMessageOK(QStringLiteral("Tessaly"), reminder);
+                });
         } else if (field.kind == TFieldKind::Country) {
             editor.choice = new QComboBox(this);
             editor.choice->addItem(QString(), QString());

@@ -2,6 +2,7 @@
 #include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,28 @@ TEST_F(FieldPageTest, FieldsAndCaptionsFollowTheTypeAndTheCountry) {
         ASSERT_TRUE(label) << name;
         EXPECT_EQ(label->text(), QString::fromUtf8(c.label)) << name;
     }
+}
+
+TEST_F(FieldPageTest, DocumentTypesChosenByTheOperatorRemindOfTheirLimits) {
+    newDossier(QStringLiteral("AA"));
+    test::ScriptedOperator op;
+    FieldPage page(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("es"));
+    page.load();
+    EXPECT_TRUE(op.said().isEmpty()) << "loading reminds of nothing";
+    auto* documentType = page.findChild<QComboBox*>(QStringLiteral("C954"));
+    ASSERT_TRUE(documentType);
+    for (const auto& [choice, start] : {std::pair{"Tarjeta NIE", "RECUERDE:  El NIE no contiene fotografía"},
+                                        std::pair{"Pasaporte", "RECUERDE: Avise al solicitante"}}) {
+        documentType->setCurrentIndex(documentType->findText(QString::fromUtf8(choice)));
+        emit documentType->activated(documentType->currentIndex());
+        ASSERT_FALSE(op.said().isEmpty()) << choice;
+        EXPECT_TRUE(op.said().last().text.startsWith(QString::fromUtf8(start))) << choice;
+    }
+    const qsizetype said = op.said().size();
+    documentType->setCurrentIndex(0);
+    emit documentType->activated(0);
+    EXPECT_EQ(op.said().size(), said) << "DNI needs no reminder";
+    EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("lblNota")).size(), 2);
 }
 
 TEST_F(FieldPageTest, ResponsibleTelephoneTicksItsOwnIncludeFlag) {
