@@ -3,7 +3,9 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/WindowSwitches.h"
+#include "core/certificados/TCertificateAR.h"
 #include "core/configs/WorkstationSettings.h"
+#include "core/encriptacio/KCFCryptomanager.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
@@ -30,6 +32,10 @@ QString ApplicationContext::logIn(const OperatorLogin::CertificateChoice& choose
     if (!failure.isEmpty()) return failure;
     m_login = std::move(login);
     writeFeatureSwitchDefaults(settings());
+    KCFCryptomanager cipher;
+    const TBridgeProxy proxy = cryptoPlatformProxy(settings(), cipher);
+    m_login->certificate().getSignatureManager().bridge().setProxy(proxy.socksHost, proxy.socksPort, proxy.httpHost,
+                                                                   proxy.httpPort, proxy.user, proxy.password);
     return {};
 }
 

@@ -1,6 +1,8 @@
 #include "core/app/WindowSwitches.h"
 
 #include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/encriptacio/ICryptoImplementor.h"
+#include "core/issuing/DocumentUpload.h"
 
 namespace tessaly {
 namespace {
@@ -44,6 +46,22 @@ bool storedOffline(ICFSessionManager& settings) {
 void storeOffline(ICFSessionManager& settings, bool offline) {
     settings.SetSessionValue(QString(), QStringLiteral("WithoutConexion"),
                              offline ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+TBridgeProxy cryptoPlatformProxy(ICFSessionManager& settings, ICryptoImplementor& cipher) {
+    const auto root = [&settings](const char* key, const char* fallback = "") {
+        return settings.GetSessionValue(QString(), QLatin1String(key), QLatin1String(fallback));
+    };
+    if (root("chkConfigIE", "0") == QLatin1String("1")) return systemHttpProxy();
+    TBridgeProxy proxy;
+    if (root("proxy_host").isEmpty()) return proxy;
+    proxy.httpHost = root("proxy_host");
+    proxy.httpPort = root("proxy_port", "8080");
+    if (root("proxy_auten") == QLatin1String("1")) {
+        proxy.user = root("proxy_user");
+        proxy.password = cipher.DeCryptString(root("proxy_password"));
+    }
+    return proxy;
 }
 
 }  // namespace tessaly

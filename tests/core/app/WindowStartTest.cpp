@@ -3,6 +3,7 @@
 #include "core/app/ExtrasMenu.h"
 #include "core/app/ServerCheck.h"
 #include "core/app/WindowSwitches.h"
+#include "core/encriptacio/KCFCryptomanager.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 
@@ -47,6 +48,37 @@ TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
     storeOffline(settings, true);
     EXPECT_EQ(settings.GetSessionValue(QString(), QStringLiteral("WithoutConexion"), QString()), QStringLiteral("1"));
     EXPECT_TRUE(storedOffline(settings));
+}
+
+TEST(WindowStart, TheTokenLibrarysProxyComesFromTheWorkstationOrTheSystem) {
+    test::TempWorkstation ws;
+    TEnvironment environment;
+    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
+    ApplicationContext context(ws.workstation(), environment);
+    context.open();
+    ICFSessionManager& settings = context.settings();
+    KCFCryptomanager cipher;
+    EXPECT_EQ(cryptoPlatformProxy(settings, cipher).httpHost, QString()) << "none set";
+
+    const auto set = [&settings](const char* key, const QString& value) {
+        settings.SetSessionValue(QString(), QLatin1String(key), value);
+    };
+    set("proxy_host", QStringLiteral("proxy.oficina"));
+    set("proxy_user", QStringLiteral("ra"));
+    set("proxy_password", cipher.CryptString(QStringLiteral("secreto")));
+    TBridgeProxy proxy = cryptoPlatformProxy(settings, cipher);
+    EXPECT_EQ(proxy.httpHost, QStringLiteral("proxy.oficina"));
+    EXPECT_EQ(proxy.httpPort, QStringLiteral("8080"));
+    EXPECT_EQ(proxy.user, QString()) << "no authentication unless proxy_auten is 1";
+    set("proxy_auten", QStringLiteral("1"));
+    proxy = cryptoPlatformProxy(settings, cipher);
+    EXPECT_EQ(proxy.user, QStringLiteral("ra"));
+    EXPECT_EQ(proxy.password, QStringLiteral("secreto"));
+
+    set("chkConfigIE", QStringLiteral("1"));
+    qputenv("https_proxy", "http://sistema.proxy:3128");
+    EXPECT_EQ(cryptoPlatformProxy(settings, cipher).httpHost, QStringLiteral("sistema.proxy"));
+    qunsetenv("https_proxy");
 }
 
 TEST(WindowStart, ServersAreTriedTwiceAndNamedByTheirLine) {
