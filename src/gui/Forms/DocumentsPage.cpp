@@ -4,8 +4,10 @@
 #include "core/store/DossierViews.h"
 #include "core/store/TDM.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,10 +31,28 @@ DocumentsPage::DocumentsPage(TDM& tdm, QString isoCountry, QWidget* parent)
     m_documents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_documents->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_count->setObjectName(QStringLiteral("lblNumDocumentos"));
+    m_scanned = new QSpinBox(this);
+    m_scanned->setObjectName(QStringLiteral("edNumDigitalizaciones"));
+    m_scanned->setRange(0, 999);
+    auto* scannedLabel = new QLabel(QStringLiteral("Documentos &digitalizados:"), this);
+    scannedLabel->setBuddy(m_scanned);
+    auto* counts = new QHBoxLayout;
+    counts->addWidget(m_count);
+    counts->addStretch();
+    counts->addWidget(scannedLabel);
+    counts->addWidget(m_scanned);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_hint);
     layout->addWidget(m_documents, 1);
-    layout->addWidget(m_count);
+    layout->addLayout(counts);
+}
+
+void DocumentsPage::setScanned(int count) {
+    m_scanned->setValue(count);
+}
+
+int DocumentsPage::scanned() const {
+    return m_scanned->value();
 }
 
 void DocumentsPage::load() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QSpinBox;
 class QTableWidget;
 
 namespace tessaly {
@@ -17,6 +18,9 @@ public:
     DocumentsPage(TDM& tdm, QString isoCountry, QWidget* parent = nullptr);
 
     void load();
+    // The documents scanned for the dossier (REA), as the operator sees and corrects it.
+    void setScanned(int count);
+    int scanned() const;
 
 private:
     TDM& m_tdm;
@@ -24,6 +28,7 @@ private:
     QLabel* m_hint;
     QTableWidget* m_documents;
     QLabel* m_count;
+    QSpinBox* m_scanned;
 };
 
 }  // namespace tessaly

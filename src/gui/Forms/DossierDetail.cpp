@@ -2,7 +2,9 @@
 
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/PageFields.h"
+#include "core/Forms/ReaScanCount.h"
 #include "core/shared/IOperator.h"
+#include "core/shared/Trace.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/DocumentsPage.h"
 #include "gui/Forms/FieldPage.h"
@@ -134,6 +136,8 @@ void DossierDetail::loadDossier() {
         fields->setEditable(editable);
     }
     m_documents->load();
+    if (!m_settings.reaScanFile.isEmpty())
+        m_documents->setScanned(ReaScanCount(m_settings.reaScanFile).of(main.text(QStringLiteral("Codigo"))));
     m_navigator.setLayout(enabledPages(type, choices.layout), type, choices.collectionMode);
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));
@@ -185,6 +189,10 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
 void DossierDetail::saveMain() {
     for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
     TableHandle& main = m_tdm.ViewMain();
+    const QString code = main.isOpen() && !main.isEmpty() ? main.text(QStringLiteral("Codigo")) : QString();
+    if (!m_settings.reaScanFile.isEmpty() && !code.trimmed().isEmpty() &&
+        !ReaScanCount(m_settings.reaScanFile).store(code, m_documents->scanned()))
+        trace(QStringLiteral("the scan count of %1 was not written").arg(code));
     const auto state = main.state();
     // A failed save leaves the dossier being edited; the data module has told the operator why.
     if ((state == TableHandle::State::Edit || state == TableHandle::State::Insert) && main.post()) emit dossierSaved();

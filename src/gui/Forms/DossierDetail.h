@@ -25,6 +25,7 @@ struct TDetailSettings {
     QString isoCountry = QStringLiteral("es");
     QString operatorEmail;
     bool testCertificates = false;  // feature switch CertificadosPrueba
+    QString reaScanFile;            // the REA scan counts (ReaScanCount); empty keeps none
 };
 
 // "Detalle expediente": the current dossier's pages, walked with

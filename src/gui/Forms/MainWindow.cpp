@@ -1,5 +1,6 @@
 #include "gui/Forms/MainWindow.h"
 
+#include "core/Forms/ReaScanCount.h"
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/CountryChoice.h"
@@ -52,6 +53,8 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
     if (m_context.hasStore()) {
         TDetailSettings detail;
         detail.isoCountry = m_context.environment().si_ISOCountry;
+        detail.reaScanFile =
+            ReaScanCount::pathFor(m_context.workstation().folder(), QCoreApplication::applicationFilePath());
         detail.testCertificates =
             m_context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
                                                  QStringLiteral("Off")) == QLatin1String("On");
