@@ -65,6 +65,11 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     if (!context.openStore(dialogs)) return 1;
+    if (const QString refusal = context.initWebServices(dialogs, QApplication::applicationFilePath());
+        !refusal.isEmpty()) {
+        dialogs.ShowMessageSevere(QStringLiteral("Tessaly"), refusal);
+        return 1;
+    }
 
     MainWindow window(context, dialogs);
     dialogs.setParent(&window);

@@ -1,9 +1,11 @@
 #include "core/app/ApplicationContext.h"
 
 #include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/WindowSwitches.h"
 #include "core/certificados/TCertificateAR.h"
+#include "core/configs/AppInfo.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/shared/IOperator.h"
@@ -74,6 +76,19 @@ bool ApplicationContext::openStore(IOperator& op) {
                              QStringLiteral("No se ha podido conectar con la base de datos"));
         return false;
     }
+}
+
+QString ApplicationContext::initWebServices(IOperator& op, const QString& programFile) {
+    if (!m_login || offline()) return {};
+    TWebServices services(TWebServiceEndpoints::from(m_environment.services, WorkstationSettings(&settings()).sites(),
+                                                     settings().GetSessionValue(QStringLiteral("SSL"),
+                                                                                QStringLiteral("cafile"), QString())),
+                          op);
+    bool inmediatos = m_environment.services.TiposCertificados.CertificadoInmediato;
+    QString message;
+    WebserviceInit(services, m_login->certificate(), settings(), GetAppInfo(QStringLiteral("FileVersion"), programFile),
+                   m_environment.si_ISOCountry, inmediatos, &message);
+    return message;
 }
 
 ICFSessionManager& ApplicationContext::settings() {

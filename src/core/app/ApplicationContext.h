@@ -42,6 +42,10 @@ public:
     // brings the operator's last code into line. Shows the error and "No se ha
     // podido conectar con la base de datos" and answers false when it cannot.
     bool openStore(IOperator& op);
+    // The authority's start-up call with the operator's certificate (on line
+    // only): the message to show before the program ends when the authority
+    // does not accept the certificate, empty otherwise. PROGRAMFILE gives the version.
+    QString initWebServices(IOperator& op, const QString& programFile);
     bool hasStore() const { return m_tdm != nullptr; }
     TDM& dataModule() { return *m_tdm; }
 
