@@ -73,4 +73,25 @@ TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, 
     return choices;
 }
 
+TProfilesCaption profilesCaption(TDM& tdm) {
+    TableHandle& main = tdm.ViewMain();
+    if (!main.isOpen() || main.isEmpty()) return {};
+    TProfilesCaption caption;
+    caption.text = main.text(QStringLiteral("LookUpTipoCert"));
+    if (main.text(QStringLiteral("TipoCert")).trimmed() == QLatin1String("AC"))
+        caption.text.prepend(QStringLiteral("Empleado Público "));
+    QStringList titles;
+    TableHandle& profiles = tdm.view(View::viewperfiles);
+    if (profiles.isOpen())
+        profiles.forEachRow({QStringLiteral("descripcion"), QStringLiteral("perfil")}, [&titles](const ListedRow& row) {
+            // A profile the definitions do not describe shows its own name.
+            const QString title = row.text(QStringLiteral("descripcion")).trimmed();
+            titles.append(title.isEmpty() ? row.text(QStringLiteral("perfil")).trimmed() : title);
+            return true;
+        });
+    for (const QString& title : titles) caption.text += QStringLiteral(", ") + title;
+    caption.hint = titles.join(QLatin1Char('\n'));
+    return caption;
+}
+
 }  // namespace tessaly

@@ -12,4 +12,13 @@ TDossierRecord readDossierRecord(TDM& tdm, const QString& isoCountry, const QStr
 // loading it). TESTCERTIFICATES is the feature switch "CertificadosPrueba".
 TWindowChoices windowChoicesFromDossier(TDM& tdm, const TDossierRecord& record, bool testCertificates);
 
+// loadPerfiles: the caption above the subscriber pages (the type's name, then
+// ", " and each profile's title; "Empleado Público " first for AC) and its
+// hint (the titles one per line).
+struct TProfilesCaption {
+    QString text;
+    QString hint;
+};
+TProfilesCaption profilesCaption(TDM& tdm);
+
 }  // namespace tessaly

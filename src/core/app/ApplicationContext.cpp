@@ -80,9 +80,9 @@ bool ApplicationContext::openStore(IOperator& op) {
 
 QString ApplicationContext::initWebServices(IOperator& op, const QString& programFile) {
     if (!m_login || offline()) return {};
-    TWebServices services(TWebServiceEndpoints::from(m_environment.services, WorkstationSettings(&settings()).sites(),
-                                                     settings().GetSessionValue(QStringLiteral("SSL"),
-                                                                                QStringLiteral("cafile"), QString())),
+    TWebServices services(TWebServiceEndpoints::from(
+                              m_environment.services, WorkstationSettings(&settings()).sites(),
+                              settings().GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
                           op);
     bool inmediatos = m_environment.services.TiposCertificados.CertificadoInmediato;
     QString message;

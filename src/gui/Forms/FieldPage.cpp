@@ -1,5 +1,6 @@
 #include "gui/Forms/FieldPage.h"
 
+#include "core/Forms/DossierSnapshot.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierViews.h"
 #include "core/store/DossierWindowState.h"
@@ -19,6 +20,15 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     setObjectName(name);
     auto* form = new QFormLayout(this);
     m_form = form;
+    if (page == tbsTitularFisica || page == tbsTitularJuridica) {
+        m_profiles = new QLabel(this);
+        m_profiles->setObjectName(QStringLiteral("lblPerfiles"));
+        QFont bold = m_profiles->font();
+        bold.setBold(true);
+        m_profiles->setFont(bold);
+        m_profiles->setWordWrap(true);
+        form->addRow(m_profiles);
+    }
     for (const QString& note : pageNotes(page)) {
         auto* label = new QLabel(note, this);
         label->setObjectName(QStringLiteral("lblNota"));
@@ -69,6 +79,11 @@ QString FieldPage::currentText(const Editor& editor) const {
 
 void FieldPage::load() {
     const QString type = m_tdm.ViewMain().text(QStringLiteral("TipoCert")).trimmed();
+    if (m_profiles) {
+        const TProfilesCaption caption = profilesCaption(m_tdm);
+        m_profiles->setText(caption.text);
+        m_profiles->setToolTip(caption.hint);
+    }
     for (Editor& editor : m_editors) {
         m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
         editor.loaded = m_tdm.fieldValue(editor.field.table, editor.field.field).toString();

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QFormLayout;
+class QLabel;
 class QLineEdit;
 
 namespace tessaly {
@@ -44,6 +45,7 @@ private:
     TDM& m_tdm;
     QString m_isoCountry;
     QFormLayout* m_form;
+    QLabel* m_profiles = nullptr;  // the subscriber pages' profiles caption
     QList<Editor> m_editors;
 };
 

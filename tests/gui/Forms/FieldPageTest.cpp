@@ -76,6 +76,25 @@ TEST_F(FieldPageTest, DocumentTypesChosenByTheOperatorRemindOfTheirLimits) {
     EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("lblNota")).size(), 2);
 }
 
+TEST_F(FieldPageTest, SubscriberPagesNameTheTypeAndTheProfiles) {
+    test::ScriptedOperator op;
+    newDossier(QStringLiteral("AC"));
+    FieldPage legal(tbsTitularJuridica, QStringLiteral("tbsTitularJuridica"), *tdm, op, QStringLiteral("es"));
+    legal.load();
+    auto* caption = legal.findChild<QLabel*>(QStringLiteral("lblPerfiles"));
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->text().startsWith(QStringLiteral("Empleado Público "))) << caption->text().toStdString();
+
+    newDossier(QStringLiteral("AA"), {{"perfiles.CERTINMEDIATO", QStringLiteral("1")}});
+    FieldPage natural(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("es"));
+    natural.load();
+    caption = natural.findChild<QLabel*>(QStringLiteral("lblPerfiles"));
+    ASSERT_TRUE(caption);
+    EXPECT_FALSE(caption->text().startsWith(QStringLiteral("Empleado")));
+    EXPECT_TRUE(caption->text().endsWith(QStringLiteral(", CERTINMEDIATO"))) << caption->text().toStdString();
+    EXPECT_EQ(caption->toolTip(), QStringLiteral("CERTINMEDIATO"));
+}
+
 TEST_F(FieldPageTest, ResponsibleTelephoneTicksItsOwnIncludeFlag) {
     newDossier(QStringLiteral("EP"));
     test::ScriptedOperator op;
