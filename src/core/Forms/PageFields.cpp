@@ -48,6 +48,19 @@ TPageField country(const QString& table, const char* field) {
     return {table, QLatin1String(field), QStringLiteral("País:"), TFieldKind::Country};
 }
 
+// The forms of address and the birthplace are asked of companies and public bodies, not of individuals.
+bool withFormsOfAddress(const QString& type, const QString&) {
+    static const QStringList individuals = {"A1", "F2", "Fi", "PK", "CO", "RD", "FA", "FC", "SD", "SL"};
+    return !individuals.contains(type);
+}
+
+TPageField formOfAddress(const QString& table, const char* field) {
+    TPageField page{table, QLatin1String(field), QStringLiteral("Tratamiento:"), TFieldKind::Choice};
+    page.choices = {"Sr.", "Sra.", "Dr.", "Dra.", "Ldo.", "Lda.", "Ing.", "Arq.", "Otros"};
+    page.shown = withFormsOfAddress;
+    return page;
+}
+
 TPageField town(const QString& table, const char* field) {
     return withEcuadorLabel(text(table, field, "Población:"), "Cantón:");
 }
@@ -85,13 +98,22 @@ QHash<int, QList<TPageField>> layouts() {
     institution.shown = [](const QString& type, const QString& isoCountry) {
         return type == QLatin1String("AC") || (type == QLatin1String("EP") && inEcuador(isoCountry));
     };
-    pages.insert(tbsTitularJuridica,
-                 QList<TPageField>{
-                     withEcuadorLabel(text(kTitular, "NIFTitular", "CIF de la Razón Social:"), "RUC Razón Social:"),
-                     text(kTitular, "CommonName", "Razón Social:"), text(kTitular, "Denominacion", "Denominación:"),
-                     text(kTitular, "FormaJuridica", "Forma jurídica:"), institution} +
-                     subscriberContact());
+    pages.insert(
+        tbsTitularJuridica,
+        QList<TPageField>{
+            withEcuadorLabel(text(kTitular, "NIFTitular", "CIF de la Razón Social:"), "RUC Razón Social:"),
+            text(kTitular, "CommonName", "Razón Social:"), text(kTitular, "Denominacion", "Denominación:"),
+            text(kTitular, "FormaJuridica", "Forma jurídica:"), institution, formOfAddress(kExtra, "tratamiento")} +
+            subscriberContact());
 
+    TPageField birthplace = country(kExtra, "LugarNacimientoRepresentante");
+    birthplace.label = QStringLiteral("Lugar nacimiento:");
+    birthplace.shown = withFormsOfAddress;
+    TPageField ownRepresentation{kExtension, QStringLiteral("IncluirPoderOMandamiento"),
+                                 QStringLiteral("El suscriptor actúa en propia representación"), TFieldKind::Check};
+    ownRepresentation.shown = [](const QString& type, const QString&) {
+        return QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "FA", "FC", "SL", "SD", "OA"}.contains(type);
+    };
     pages.insert(
         tbsRepresentante,
         {documentType(kExtra, "TipoDocumentoRepresentante"),
@@ -104,7 +126,8 @@ QHash<int, QList<TPageField>> layouts() {
          included(kExtra, "FaxRepresentante", "Fax:", kExtra, "IncluirFaxRepresentante"),
          text(kExtra, "DireccionRepresentante", "Dirección:"), text(kExtra, "CodPostalRepresentante", "Código Postal:"),
          town(kExtra, "PoblacionRepresentante"), text(kExtra, "ProvinciaRepresentante", "Provincia:"),
-         country(kExtra, "PaisRepresentante")});
+         country(kExtra, "PaisRepresentante"), formOfAddress(kExtra, "TratamientoRepresentante"), birthplace,
+         ownRepresentation});
 
     pages.insert(
         tbsResponsable,
@@ -117,7 +140,7 @@ QHash<int, QList<TPageField>> layouts() {
          included(kExtension, "RESP_Fax", "Fax:", kExtension, "RESP_IncluirFax"),
          text(kExtension, "RESP_Direccion", "Dirección:"), text(kExtension, "RESP_CP", "Código Postal:"),
          town(kExtension, "RESP_Poblacion"), text(kExtension, "RESP_Provincia", "Provincia:"),
-         country(kExtension, "RESP_Pais")});
+         country(kExtension, "RESP_Pais"), formOfAddress(kExtension, "RESP_Tratamiento")});
     return pages;
 }
 

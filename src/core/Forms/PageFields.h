@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ enum class TFieldKind {
     Text,          // a line of text under the field's input rules
     DocumentType,  // the identity-document selector: DNI, Tarjeta NIE, Tarjeta de residencia, Pasaporte
     Country,       // a country of the store's list, stored as its ISO code
+    Choice,        // one of CHOICES; a stored value outside them shows the last one
+    Check,         // a box, stored as a boolean
 };
 
 // One field of a dossier page: where it is stored, its caption (another in
@@ -27,6 +30,7 @@ struct TPageField {
     QString includeTable;  // where the include flag is stored
     QString includeFlag;   // empty when none
     QString ecuadorLabel;  // the caption in Ecuador; empty: the same
+    QStringList choices;   // Choice: the entries, in order
     std::function<bool(const QString& type, const QString& isoCountry)> shown;  // none: always
 
     QString labelIn(const QString& isoCountry) const;

@@ -7,6 +7,7 @@
 #include "core/store/TDM.h"
 #include "gui/Forms/FieldInputFilter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     }
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
-        Editor editor{field, nullptr, nullptr, nullptr, QString()};
+        Editor editor{field, nullptr, nullptr, nullptr, nullptr, QString()};
         QWidget* widget = nullptr;
         if (field.kind == TFieldKind::DocumentType) {
             editor.choice = new QComboBox(this);
@@ -49,6 +50,13 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
                     const QString reminder = documentTypeReminder(choice->currentText());
                     if (!reminder.isEmpty()) op.ShowMessageOK(QStringLiteral("Tessaly"), reminder);
                 });
+        } else if (field.kind == TFieldKind::Choice) {
+            editor.choice = new QComboBox(this);
+            for (const QString& text : field.choices) editor.choice->addItem(text, text);
+            widget = editor.choice;
+        } else if (field.kind == TFieldKind::Check) {
+            editor.check = new QCheckBox(field.label, this);
+            widget = editor.check;
         } else if (field.kind == TFieldKind::Country) {
             editor.choice = new QComboBox(this);
             editor.choice->addItem(QString(), QString());
@@ -66,14 +74,19 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         }
         widget->setObjectName(field.field);
         editor.widget = widget;
-        auto* label = new QLabel(field.labelIn(m_isoCountry), this);
-        label->setBuddy(widget);
-        form->addRow(label, widget);
+        if (editor.check) {
+            form->addRow(widget);  // a box carries its own caption
+        } else {
+            auto* label = new QLabel(field.labelIn(m_isoCountry), this);
+            label->setBuddy(widget);
+            form->addRow(label, widget);
+        }
         m_editors.append(editor);
     }
 }
 
 QString FieldPage::currentText(const Editor& editor) const {
+    if (editor.check) return editor.check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     return editor.line ? editor.line->text() : editor.choice->currentData().toString();
 }
 
@@ -86,19 +99,24 @@ void FieldPage::load() {
     }
     for (Editor& editor : m_editors) {
         m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
-        editor.loaded = m_tdm.fieldValue(editor.field.table, editor.field.field).toString();
-        if (editor.line) {
+        const QVariant stored = m_tdm.fieldValue(editor.field.table, editor.field.field);
+        editor.loaded = stored.toString();
+        if (editor.check) {
+            editor.check->setChecked(stored.toBool());
+            editor.loaded = currentText(editor);
+        } else if (editor.line) {
             editor.line->setText(editor.loaded);
         } else {
-            // A stored value outside the list shows the first entry, as the window always did.
-            int index = 0;
+            // A stored value outside the list shows the first entry (a form of address the last, "Otros").
+            int index = editor.field.kind == TFieldKind::Choice ? editor.choice->count() - 1 : 0;
             for (int i = 0; i < editor.choice->count(); ++i)
                 if (editor.choice->itemData(i).toString().compare(editor.loaded.trimmed(), Qt::CaseInsensitive) == 0)
                     index = i;
             editor.choice->setCurrentIndex(index);
-            editor.loaded = currentText(editor).compare(editor.loaded.trimmed(), Qt::CaseInsensitive) == 0
-                                ? currentText(editor)
-                                : QString();
+            // A form of address outside the list is shown as "Otros" but kept
+            // until the operator chooses another; the other selectors store what they show.
+            const bool matches = currentText(editor).compare(editor.loaded.trimmed(), Qt::CaseInsensitive) == 0;
+            editor.loaded = matches || editor.field.kind == TFieldKind::Choice ? currentText(editor) : QString();
         }
     }
 }
@@ -107,7 +125,10 @@ void FieldPage::commit() {
     for (Editor& editor : m_editors) {
         const QString text = currentText(editor);
         if (text == editor.loaded) continue;
-        m_tdm.setField(editor.field.table, editor.field.field, text);
+        if (editor.check)
+            m_tdm.setField(editor.field.table, editor.field.field, editor.check->isChecked());
+        else
+            m_tdm.setField(editor.field.table, editor.field.field, text);
         if (!editor.field.includeFlag.isEmpty())
             m_tdm.setField(editor.field.includeTable, editor.field.includeFlag, !text.trimmed().isEmpty());
         editor.loaded = text;
@@ -118,6 +139,7 @@ void FieldPage::setEditable(bool editable) {
     for (const Editor& editor : m_editors) {
         if (editor.line) editor.line->setReadOnly(!editable);
         if (editor.choice) editor.choice->setEnabled(editable);
+        if (editor.check) editor.check->setEnabled(editable);
     }
 }
 

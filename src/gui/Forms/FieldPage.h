@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLabel;
@@ -37,7 +38,8 @@ private:
         TPageField field;
         QLineEdit* line = nullptr;
         QComboBox* choice = nullptr;
-        QWidget* widget = nullptr;  // the one of the two in use
+        QCheckBox* check = nullptr;
+        QWidget* widget = nullptr;  // the one of the three in use
         QString loaded;
     };
     QString currentText(const Editor& editor) const;

@@ -2,6 +2,7 @@
 #include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -37,6 +38,9 @@ TEST_F(FieldPageTest, FieldsAndCaptionsFollowTheTypeAndTheCountry) {
         {"AC", "es", tbsTitularJuridica, "C964", true, "RUC de la institución:"},
         {"EP", "es", tbsResponsable, "RESP_Documento", true, "Documento del responsable:"},
         {"EP", "ec", tbsRepresentante, "DocumentoRepresentante", true, "CI Representante:"},
+        {"AB", "es", tbsTitularJuridica, "tratamiento", true, "Tratamiento:"},
+        {"AB", "es", tbsRepresentante, "LugarNacimientoRepresentante", true, "Lugar nacimiento:"},
+        {"SL", "es", tbsRepresentante, "TratamientoRepresentante", false, ""},
     };
     test::ScriptedOperator op;
     for (const Case& c : cases) {
@@ -93,6 +97,30 @@ TEST_F(FieldPageTest, SubscriberPagesNameTheTypeAndTheProfiles) {
     EXPECT_FALSE(caption->text().startsWith(QStringLiteral("Empleado")));
     EXPECT_TRUE(caption->text().endsWith(QStringLiteral(", CERTINMEDIATO"))) << caption->text().toStdString();
     EXPECT_EQ(caption->toolTip(), QStringLiteral("CERTINMEDIATO"));
+}
+
+TEST_F(FieldPageTest, FormsOfAddressAndTheOwnRepresentationBox) {
+    test::ScriptedOperator op;
+    newDossier(QStringLiteral("AA"), {{"extratitular.TratamientoRepresentante", QStringLiteral("Excmo.")}});
+    FieldPage page(tbsRepresentante, QStringLiteral("tbsRepresentante"), *tdm, op, QStringLiteral("es"));
+    page.load();
+    EXPECT_EQ(page.findChild<QComboBox*>(QStringLiteral("TratamientoRepresentante"))->currentText(),
+              QStringLiteral("Otros"))
+        << "a stored form outside the list shows the last entry";
+    page.commit();
+    EXPECT_EQ(tdm->fieldValue(QStringLiteral("extratitular"), QStringLiteral("TratamientoRepresentante")).toString(),
+              QStringLiteral("Excmo."))
+        << "kept until the operator chooses another";
+    auto* own = page.findChild<QCheckBox*>(QStringLiteral("IncluirPoderOMandamiento"));
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->isHidden()) << "AA acts in its own representation";
+    EXPECT_FALSE(own->isChecked());
+    own->setChecked(true);
+    page.commit();
+    EXPECT_TRUE(
+        tdm->fieldValue(QStringLiteral("extensiontitular"), QStringLiteral("IncluirPoderOMandamiento")).toBool());
+    page.load();
+    EXPECT_TRUE(own->isChecked());
 }
 
 TEST_F(FieldPageTest, ResponsibleTelephoneTicksItsOwnIncludeFlag) {
