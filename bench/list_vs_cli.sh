@@ -14,19 +14,8 @@ password=clave-de-medida
 cp "$root/data/workstation/extended.properties" "$home/"
 "$tool" --home "$home" settings set DB password "$password" 2>/dev/null
 store=$("$tool" --home "$home" store init)
-sqlcipher "$store" >/dev/null <<SQL
-PRAGMA key = '$password';
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-INSERT INTO titular (Codigo, AR, CommonName, TipoCert, estado_expediente, chk_cbr_scert)
-  SELECT i, 7, CASE i % 3 WHEN 0 THEN 'GARCÍA' WHEN 1 THEN 'MUÑOZ' ELSE 'LÓPEZ' END || ', PERSONA ' || i, 'AB',
-         CASE WHEN i % 3 THEN '10000' ELSE '00010' END, 1 FROM n;
-INSERT INTO extratitular (id) SELECT Codigo FROM titular;
-INSERT INTO extensiontitular (id) SELECT Codigo FROM titular;
-INSERT INTO facturacion (id) SELECT Codigo FROM titular;
-INSERT INTO acreditation (Codigo) SELECT Codigo FROM titular;
-COMMIT;
-SQL
+source "$root/bench/fill_big_store.sh"
+fill_big_store "$store" "$password"
 
 # Milliseconds of RUNS runs of a command, the best one.
 best() {

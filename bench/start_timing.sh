@@ -25,19 +25,8 @@ mkdir -p "$home/tokens" && bash "$root/tests/peers/make_test_tokens.sh" "$home/t
 export SOFTHSM2_CONF=$home/tokens/softhsm2.conf
 t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
 store=$(t store init)
-sqlcipher "$store" >/dev/null <<SQL
-PRAGMA key = '$password';
-BEGIN;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
-INSERT INTO titular (Codigo, AR, CommonName, TipoCert, estado_expediente, chk_cbr_scert)
-  SELECT i, 7, CASE i % 3 WHEN 0 THEN 'GARCÍA' WHEN 1 THEN 'MUÑOZ' ELSE 'LÓPEZ' END || ', PERSONA ' || i, 'AB',
-         CASE WHEN i % 3 THEN '10000' ELSE '00010' END, 1 FROM n;
-INSERT INTO extratitular (id) SELECT Codigo FROM titular;
-INSERT INTO extensiontitular (id) SELECT Codigo FROM titular;
-INSERT INTO facturacion (id) SELECT Codigo FROM titular;
-INSERT INTO acreditation (Codigo) SELECT Codigo FROM titular;
-COMMIT;
-SQL
+source "$root/bench/fill_big_store.sh"
+fill_big_store "$store" "$password"
 
 echo '{"routes": {"/": {"body": "ok"}}}' > "$home/script.json"
 source "$root/tests/tool/authority.sh"

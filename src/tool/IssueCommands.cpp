@@ -153,21 +153,7 @@ int runPending(ToolContext& context, const QStringList& arguments) {
     KCFCryptomanager cipher;
     RequestSubmission submission(settings, &cipher, context.op(), mail,
                                  QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
-    TPublicationServices services;
-    services.signer = &signer;
-    services.mailSubscriber = [&](const QString& code, const QString&) {
-        if (code.isEmpty() || !tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) return false;
-        const QString digits = tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("C944")).toString().mid(4, 4);
-        return sendSubscriberPasswordMail(issuing, digits, nullptr);
-    };
-    services.upload = [&](const QString& package, const QString& localizador) {
-        TSubmissionVerdict verdict;
-        verdict.accepted =
-            submission.SendToServer(package, localizador, certificate.getCertificateName(), &verdict.alert, false);
-        verdict.errorClass = submission.FLastError();
-        return verdict;
-    };
-    services.afterSend = [&tdm](const QString& code) { markDossierSent(tdm, code); };
+    const TPublicationServices services = publicationServices(issuing, submission, signer);
 
     PendingPublication publication(queue, services, context.op());
     publication.deleteKnown = deleteKnown;

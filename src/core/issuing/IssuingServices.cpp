@@ -20,7 +20,7 @@
 
 namespace tessaly {
 
-TDocumentContext issuingDocumentContext(KCFSessionManager& settings, const TCertificateAR& certificate,
+TDocumentContext issuingDocumentContext(ICFSessionManager& settings, const TCertificateAR& certificate,
                                         const QString& country, const QString& language,
                                         const RequestDocument* request) {
     TDocumentContext context;
@@ -69,6 +69,28 @@ bool markDossierSent(TDM& tdm, const QString& code) {
     if (main.state() == TableHandle::State::Browse) main.edit();
     tdm.setField(QStringLiteral("titular"), QStringLiteral("estado_expediente"), state);
     return main.post();
+}
+
+TPublicationServices publicationServices(const TIssuingContext& context, RequestSubmission& submission,
+                                         IDocumentSigner& signer) {
+    TPublicationServices services;
+    services.signer = &signer;
+    services.mailSubscriber = [context](const QString& code, const QString&) {
+        TDM& tdm = *context.tdm;
+        if (code.isEmpty() || !tdm.ViewMain().locate(QStringLiteral("Codigo"), code)) return false;
+        const QString digits = tdm.fieldValue(QStringLiteral("titular"), QStringLiteral("C944")).toString().mid(4, 4);
+        return sendSubscriberPasswordMail(context, digits, nullptr);
+    };
+    services.upload = [&submission, certificate = context.certificate](const QString& package,
+                                                                       const QString& localizador) {
+        TSubmissionVerdict verdict;
+        verdict.accepted =
+            submission.SendToServer(package, localizador, certificate->getCertificateName(), &verdict.alert, false);
+        verdict.errorClass = submission.FLastError();
+        return verdict;
+    };
+    services.afterSend = [tdm = context.tdm](const QString& code) { markDossierSent(*tdm, code); };
+    return services;
 }
 
 // The authority's side of one run: the mailer and the registry-request service.

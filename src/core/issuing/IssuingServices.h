@@ -2,12 +2,13 @@
 
 #include "core/documents/TImprimirFormularios.h"
 #include "core/issuing/GenerateIdPipeline.h"
+#include "core/issuing/PendingQueue.h"
 
 #include <memory>
 
 namespace tessaly {
 
-class KCFSessionManager;
+class ICFSessionManager;
 class TCertificateAR;
 class TDM;
 class TWebServices;
@@ -18,7 +19,7 @@ struct TIssuingContext {
     QString workstationFolder;
     QString programPath;  // the program file (its version goes into the request)
     QString country;      // chosen at start-up, lower case
-    KCFSessionManager* settings = nullptr;
+    ICFSessionManager* settings = nullptr;
     TDM* tdm = nullptr;
     TCertificateAR* certificate = nullptr;
     IOperator* op = nullptr;
@@ -29,7 +30,7 @@ struct TIssuingContext {
 };
 
 // The document context of the paper side for the operator's certificate.
-TDocumentContext issuingDocumentContext(KCFSessionManager& settings, const TCertificateAR& certificate,
+TDocumentContext issuingDocumentContext(ICFSessionManager& settings, const TCertificateAR& certificate,
                                         const QString& country, const QString& language,
                                         const RequestDocument* request);
 
@@ -70,6 +71,13 @@ private:
     struct Authority;
     std::unique_ptr<Authority> m_authority;
 };
+
+// What the queue's publication calls for each package, over the store and
+// the authority: the subscriber's password mail (the dossier found by its
+// code, the digits from its C944), the upload through SUBMISSION, and the
+// dossier marked sent. SIGNER adds the operator's signature.
+TPublicationServices publicationServices(const TIssuingContext& context, RequestSubmission& submission,
+                                         IDocumentSigner& signer);
 
 // cambiarestadoEnviado: dossier CODE's state turned from pending to issued
 // (the first two characters of estado_expediente set to "00") and saved.

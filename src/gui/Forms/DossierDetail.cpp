@@ -186,6 +186,13 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
     return gate;
 }
 
+bool DossierDetail::mayGenerateId() {
+    const auto review = validation();
+    if (review->canGenerateID() && !review->generateIdLinkShown() && review->errors().isEmpty()) return true;
+    m_op.ShowMessageOK(QStringLiteral("Tessaly"), review->errorReport(TDossierValidation::kBaseGenerateID));
+    return false;
+}
+
 void DossierDetail::saveMain() {
     for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
     TableHandle& main = m_tdm.ViewMain();

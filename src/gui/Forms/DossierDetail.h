@@ -40,6 +40,8 @@ public:
     // loadData: the layout of the current dossier's type, from its first subscriber page.
     void loadDossier();
     // saveMain: the pages' edits written, and the dossier posted when edited.
+    // The current dossier may be issued; otherwise the operator is shown why not.
+    bool mayGenerateId();
     void saveMain();
     int currentPage() const { return m_navigator.current(); }
 

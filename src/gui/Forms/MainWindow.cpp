@@ -12,6 +12,7 @@
 #include "gui/Forms/DossierListPanel.h"
 #include "gui/Forms/ExpressDialog.h"
 #include "gui/Forms/ProductDialog.h"
+#include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QAction>
@@ -149,6 +150,20 @@ void MainWindow::buildActions() {
         m_context.dataModule().ViewMain().cancel();
         m_detail->loadDossier();
     };
+    const Work refresh = [this] {
+        m_list->btbuscarClick();
+        m_detail->loadDossier();
+    };
+    const Work generateId = [this, refresh] {
+        saveMain();
+        if (m_context.dataModule().ViewMain().isEmpty() || !m_detail->mayGenerateId()) return;
+        const bool goOn = issuingentries::generateId(m_context, m_op, this, refresh);
+        refresh();
+        if (goOn) return;
+        // A post after the authority accepted failed: the program ends, as the operator was told.
+        m_closingConfirmed = true;
+        close();
+    };
     const Work deleteDossier = [this] {
         if (m_context.dataModule().ViewMain().isEmpty()) return;
         if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
@@ -176,7 +191,7 @@ void MainWindow::buildActions() {
         {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
         {"&Opciones", "btOpciones", "Opciones del puesto", tools, {}},
         {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
-        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
+        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, withDossiers ? generateId : Work()},
         {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
         {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
     };
@@ -190,7 +205,21 @@ void MainWindow::buildActions() {
         else
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
     }
-    if (withDossiers) addNewDossierEntries(file);
+    if (withDossiers) {
+        addNewDossierEntries(file);
+        file->addSeparator();
+        QAction* send = addEntry(QStringLiteral("Enviar &Pendientes"), "EnviarPendientes1",
+                                 QStringLiteral("Publicar las peticiones preparadas sin conexión"));
+        connect(send, &QAction::triggered, this, [this, refresh] {
+            guarded([this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); });
+        });
+        QAction* list = addEntry(QStringLiteral("&Lista Pendientes"), "ListaPendientes1",
+                                 QStringLiteral("Las peticiones que esperan ser enviadas"));
+        connect(list, &QAction::triggered, this,
+                [this] { guarded([this] { issuingentries::listPending(m_context, m_op, this); }); });
+        file->addAction(send);
+        file->addAction(list);
+    }
     tools->addSeparator();
     m_offlineEntry = tools->addAction(QString());
     m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));

@@ -67,12 +67,18 @@ TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
 TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
-    for (const char* entry : {"btImportar", "btInformes", "btSubvencion", "btEscanear", "btGenerarID"}) {
+    for (const char* entry : {"btImportar", "btInformes", "btSubvencion", "btEscanear"}) {
         child<QAction>(window, entry)->trigger();
         ASSERT_FALSE(op.said().isEmpty()) << entry;
         EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText()) << entry;
     }
     EXPECT_FALSE(child<QAction>(window, "btSalir")->toolTip().isEmpty());
+
+    // An incomplete dossier is not issued: the operator is told what is missing.
+    child<QTableView>(window, "mGrdSolicitudes")->selectRow(0);
+    child<QAction>(window, "btGenerarID")->trigger();
+    EXPECT_TRUE(op.said().last().text.contains(QStringLiteral("Debe introducir")))
+        << op.said().last().text.toStdString();
 
     window.show();
     op.answerYesNo(false);
