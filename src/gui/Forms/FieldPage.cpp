@@ -81,6 +81,8 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
             label->setBuddy(widget);
             form->addRow(label, widget);
         }
+        // Until a dossier is loaded, only the fields every type shows.
+        form->setRowVisible(widget, field.shownFor(QString(), m_isoCountry));
         m_editors.append(editor);
     }
 }

@@ -64,10 +64,10 @@ bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, con
         op.ShowMessageOK(kTitle, QStringLiteral("ATENCION : Esta petición está pendiente de envio."));
 
     ICFSessionManager& settings = context.settings();
-    TWebServices webServices(
-        TWebServiceEndpoints::from(context.environment().services, WorkstationSettings(&settings).sites(),
-                                   settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
-        op);
+    TWebServices webServices(TWebServiceEndpoints::from(
+                                 context.environment().services, WorkstationSettings(&settings).sites(),
+                                 settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
+                             op);
     DialogDocumentViewer viewer(parent);
     TIssuingContext issuing = issuingContext(context, *certificate, op);
     issuing.webServices = &webServices;
@@ -84,8 +84,8 @@ bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, con
     TIssuingFolders folders;
     folders.pending = queue.folder();
     folders.secure = secureFolder(context);
-    folders.keepSecureCopy =
-        settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) != QLatin1String("0");
+    folders.keepSecureCopy = settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"),
+                                                      QString()) != QLatin1String("0");
     folders.work = work.path();
     GenerateIdPipeline pipeline(services, signer, op, folders);
 
@@ -117,16 +117,20 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
     const TPublicationServices services = publicationServices(issuing, submission, signer);
 
     const auto checkPassword = [certificate, parent] {
-        const QString pin = getPSW_3(QStringLiteral("Introduzca el PIN del certificado del operador"),
-                                     dialogPasswordPrompt(parent));
+        const QString pin =
+            getPSW_3(QStringLiteral("Introduzca el PIN del certificado del operador"), dialogPasswordPrompt(parent));
         return !pin.isEmpty() && certificate->checkPassword(pin) == 0;
     };
-    PendingPublicationDialog dialog(queue, services, op, checkPassword, [&] {
-        if (!current.isEmpty()) tdm.ViewMain().locate(QStringLiteral("Codigo"), current);
-        if (afterwards) afterwards();
-    }, parent);
+    PendingPublicationDialog dialog(
+        queue, services, op, checkPassword,
+        [&] {
+            if (!current.isEmpty()) tdm.ViewMain().locate(QStringLiteral("Codigo"), current);
+            if (afterwards) afterwards();
+        },
+        parent);
     dialog.setSupportAddress(mail.addresses().supportEmail);
-    if (settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) == QLatin1String("1"))
+    if (settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) ==
+        QLatin1String("1"))
         dialog.setSecureFolder(secureFolder(context));
     submission.onProgress = [&dialog](int direction, qint64 position, qint64 total) {
         dialog.showTransfer(direction, position, total);
