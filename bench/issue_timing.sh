@@ -26,10 +26,7 @@ cat > "$home/script.json" <<JSON
             "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
 JSON
 start_authority "$home" "$peers" || exit 1
-t settings set SSL cafile "$home/tls/ca.pem"
-t settings set MAILER url "$base/mailer"
-t settings set SITES webservices "$base"
-t settings set sendid host "$base/ra/registryrequest"
+point_at_authority t
 new_dossier() {
   t dossier new --ar 7 --type AA Nombre=Ana Apellido1=Ruiz NIFtitular=12345678Z iso=es email=a@example.es \
     chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p'

@@ -11,3 +11,13 @@ start_authority() {
   for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
   base="https://127.0.0.1:$(sed -n 's/^PORT //p' "$home/port.txt")"
 }
+
+# Points a workstation at the started authority: point_at_authority COMMAND
+# runs "COMMAND settings set ..." for the CA file made in $home/tls, the registry-request
+# service, the mailer and the web services.
+point_at_authority() {
+  "$1" settings set SSL cafile "$home/tls/ca.pem"
+  "$1" settings set MAILER url "$base/mailer"
+  "$1" settings set SITES webservices "$base"
+  "$1" settings set sendid host "$base/ra/registryrequest"
+}

@@ -37,10 +37,7 @@ cat > "$home/script.json" <<JSON
 JSON
 source "$(dirname "$0")/authority.sh"
 start_authority "$home" "$peers" || exit 1
-t settings set SSL cafile "$home/tls/ca.pem"
-t settings set MAILER url "$base/mailer"
-t settings set SITES webservices "$base"
-t settings set sendid host "$base/ra/registryrequest"
+point_at_authority t
 
 # On line: accepted, the dossier issued, the secured copy kept, the mail and billing posted.
 code=$(new_dossier)

@@ -31,10 +31,7 @@ cat > "$home/script.json" <<JSON
             "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
 JSON
 start_authority "$home" "$peers" || exit 1
-t settings set SSL cafile "$home/tls/ca.pem"
-t settings set MAILER url "$base/mailer"
-t settings set SITES webservices "$base"
-t settings set sendid host "$base/ra/registryrequest"
+point_at_authority t
 
 state() { t dossier show "$1" | sed -n 's/^titular.estado_expediente=//p' | cut -c1-2; }
 received() { grep '"path": "/ra/registryrequest"' "$home/record.jsonl" 2>/dev/null | grep -c "$1-7_pkcs.sig"; }
