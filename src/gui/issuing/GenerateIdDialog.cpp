@@ -265,6 +265,7 @@ void GenerateIdDialog::runPipeline() {
     m_printLetter->setEnabled(true);
     m_progress->setRange(0, 1);
     m_progress->setValue(1);
+    m_transfer->clear();
     if (m_outcome.end == TGenerateIdResult::End::Sent) fillDrives(m_drives, m_removableOnly->isChecked());
     if (!m_outcome.copied && !m_setup.inputs.GenerateActaSoftware && m_setup.inputs.drive.isEmpty()) {
         fillDrives(m_copyDrives, m_copyRemovableOnly->isChecked());

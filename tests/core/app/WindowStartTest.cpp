@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tessaly {
 namespace {
 
@@ -23,13 +25,19 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
     return file.fileName();
 }
 
-TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
-    test::TempWorkstation ws;
+// The context of a new workstation, its settings open.
+std::unique_ptr<ApplicationContext> openedContext(const test::TempWorkstation& ws) {
     TEnvironment environment;
     environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
-    ApplicationContext context(ws.workstation(), environment);
-    context.open();
-    ICFSessionManager& settings = context.settings();
+    auto context = std::make_unique<ApplicationContext>(ws.workstation(), environment);
+    context->open();
+    return context;
+}
+
+TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
+    test::TempWorkstation ws;
+    const auto context = openedContext(ws);
+    ICFSessionManager& settings = context->settings();
     settings.SetSessionValue(QStringLiteral("FiltrarAR"), QStringLiteral("Estado"), QStringLiteral("On"));
 
     writeFeatureSwitchDefaults(settings);
@@ -52,11 +60,8 @@ TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
 
 TEST(WindowStart, TheTokenLibrarysProxyComesFromTheWorkstationOrTheSystem) {
     test::TempWorkstation ws;
-    TEnvironment environment;
-    environment.PasswordsSistema.si_PassEncrip = test::TempWorkstation::kPassPhrase;
-    ApplicationContext context(ws.workstation(), environment);
-    context.open();
-    ICFSessionManager& settings = context.settings();
+    const auto context = openedContext(ws);
+    ICFSessionManager& settings = context->settings();
     KCFCryptomanager cipher;
     EXPECT_EQ(cryptoPlatformProxy(settings, cipher).httpHost, QString()) << "none set";
 
