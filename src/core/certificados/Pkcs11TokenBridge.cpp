@@ -73,6 +73,10 @@ Pkcs11TokenBridge::~Pkcs11TokenBridge() {
 void Pkcs11TokenBridge::release() {
     closeSession();
     m_tokens.clear();
+    releaseSlots();
+}
+
+void Pkcs11TokenBridge::releaseSlots() {
     if (m_slots) PKCS11_release_all_slots(m_ctx, m_slots, m_slotCount);
     m_slots = nullptr;
     m_slotCount = 0;
@@ -80,7 +84,15 @@ void Pkcs11TokenBridge::release() {
 
 void Pkcs11TokenBridge::refresh() {
     if (!m_ctx) return;
-    release();
+    m_tokens.clear();
+    // The open session's key lives in the listed slots: they are kept until the session ends.
+    if (m_session) {
+        m_retiredSlots.append({m_slots, m_slotCount});
+        m_slots = nullptr;
+        m_slotCount = 0;
+    } else {
+        releaseSlots();
+    }
     if (PKCS11_enumerate_slots(m_ctx, &m_slots, &m_slotCount) != 0) {
         trace(QStringLiteral("token bridge: the slots cannot be listed"));
         m_slots = nullptr;
@@ -362,6 +374,12 @@ TPinCheck Pkcs11TokenBridge::openSession(const QString& serial, const QString& a
 void Pkcs11TokenBridge::closeSession() {
     if (m_session) logOut(*m_session);
     m_session.reset();
+    if (m_retiredSlots.isEmpty()) return;
+    // Releasing a slot list ends every session of its slots, the current
+    // list's included: the tokens are read afresh after it.
+    for (const auto& [list, count] : std::as_const(m_retiredSlots)) PKCS11_release_all_slots(m_ctx, list, count);
+    m_retiredSlots.clear();
+    refresh();
 }
 
 QString Pkcs11TokenBridge::signAR(const QString& serial, const QString& alias, const QString& source,

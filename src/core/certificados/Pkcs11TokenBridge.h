@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 #include <functional>
 #include <memory>
@@ -125,6 +126,7 @@ private:
 
     void refresh();
     void release();
+    void releaseSlots();
     Token* token(const QString& serial);
     X509* certificate(const QString& serial, const QString& alias);
     TPinCheck logIn(const QString& serial, const QString& alias, const QString& pin, SigningKey& signing);
@@ -143,6 +145,8 @@ private:
     PKCS11_ctx_st* m_ctx = nullptr;
     PKCS11_slot_st* m_slots = nullptr;
     unsigned int m_slotCount = 0;
+    // Slot lists read again while a session was open: its key still lives in one of them.
+    QList<QPair<PKCS11_slot_st*, unsigned int>> m_retiredSlots;
     QList<Token> m_tokens;
     QString m_loadError;
     std::optional<SigningKey> m_session;

@@ -223,10 +223,17 @@ TEST_F(TokenBridgeTest, ASessionSignsWithoutThePinUntilItEnds) {
         EXPECT_EQ(bridge.getPrivateKey(serial, alias, QStringLiteral("0000")), TPinCheck::WrongPin);
         EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms) << "a wrong PIN ends it";
     }
-    const TokenSession session(bridge, serial, alias, kPin);
-    bridge.getTokenCount();
-    EXPECT_NE(bridge.signAR(serial, alias, source, cms, true, QString()), cms)
-        << "reading the token list again ends the session";
+    {
+        const TokenSession session(bridge, serial, alias, kPin);
+        EXPECT_EQ(bridge.getTokenCount(), 3);
+        EXPECT_EQ(bridge.getTokenCount(), 3);
+        EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms)
+            << "reading the token list again (the subscriber's device panel) keeps the session";
+    }
+    const TokenSession again(bridge, serial, alias, kPin);
+    ASSERT_TRUE(again.isOpen()) << "a session opens after one that outlived a token list";
+    EXPECT_EQ(bridge.getSerialNumber(0).isEmpty(), false);
+    EXPECT_EQ(bridge.signAR(serial, alias, source, cms, true, QString()), cms);
 }
 
 TEST_F(TokenBridgeTest, DocumentsAreStoredAsDataObjects) {
