@@ -11,13 +11,21 @@ const QString kTitle = QStringLiteral("Aviso");
 
 }  // namespace
 
-bool DossierProfiles::isCertificadoInmediato() {
+bool DossierProfiles::hasProfile(const QString& profile) {
     TableHandle& profiles = m_tdm.view(View::perfiles);
     if (!profiles.isOpen()) return false;
     profiles.refresh();  // rows added through viewperfiles count too
     for (profiles.first(); !profiles.eof(); profiles.next())
-        if (profiles.text(QStringLiteral("perfil")) == QLatin1String("CERTINMEDIATO")) return true;
+        if (profiles.text(QStringLiteral("perfil")) == profile) return true;
     return false;
+}
+
+bool DossierProfiles::isCertificadoInmediato() {
+    return hasProfile(QStringLiteral("CERTINMEDIATO"));
+}
+
+bool DossierProfiles::GenerateActaSoftware() {
+    return hasProfile(QStringLiteral("REAPRE"));
 }
 
 bool DossierProfiles::ProfileInList() {

@@ -22,8 +22,12 @@ class DossierProfiles {
 public:
     DossierProfiles(TDM& tdm, IOperator& op) : m_tdm(tdm), m_operator(op) {}
 
+    // The dossier has a profile named PROFILE.
+    bool hasProfile(const QString& profile);
     // The dossier has a CERTINMEDIATO profile.
     bool isCertificadoInmediato();
+    // A REAPRE profile: the request is for a software certificate, no device is involved.
+    bool GenerateActaSoftware();
     // The profile current in viewperfiles names a listed definition.
     bool ProfileInList();
 

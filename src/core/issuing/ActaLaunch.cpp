@@ -1,0 +1,139 @@
+#include "core/issuing/ActaLaunch.h"
+
+#include "core/certificados/TCertificateAR.h"
+#include "core/documents/TImprimirFormularios.h"
+#include "core/issuing/IssuingServices.h"
+#include "core/request/RequestEnvironment.h"
+#include "core/shared/IOperator.h"
+#include "core/store/TDM.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tessaly {
+namespace {
+
+const QString kExtension = QStringLiteral("extensiontitular");
+const QString kExtra = QStringLiteral("extratitular");
+
+QString language(const TIssuingContext& context) {
+    return documentLanguage(context.country, context.tdm->fieldValue(kExtra, QStringLiteral("C334")).toString());
+}
+
+}  // namespace
+
+std::optional<TLaunchMode> procesarMode(TActaChoice choice, bool softwareCertificate) {
+    switch (choice) {
+        case TActaChoice::GenerarID:
+            return TLaunchMode{softwareCertificate ? 2 : 3};
+        case TActaChoice::GenerarIDRepresentacion:
+            return TLaunchMode{softwareCertificate ? 4 : 5};
+        case TActaChoice::CopiarPeticion:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool processedState(const QString& stateText) {
+    const QString state = stateText.trimmed().isEmpty() ? QStringLiteral("10000") : stateText;
+    return state.startsWith(QLatin1Char('0'));
+}
+
+bool CheckHasActivation(bool pendingRequestExists, const QString& stateText) {
+    return pendingRequestExists || processedState(stateText);
+}
+
+bool authorityFieldShown(const QString& type) {
+    return QStringList{"A1", "F2", "J2", "Fi", "Ji", "PK", "RD"}.contains(type.trimmed());
+}
+
+QString emptyAuthorityMessage() {
+    return QStringLiteral("El campo \"Autoridad de Registro\" no puede estar vacio.");
+}
+
+QString launchConfirmation(const QString& acta, const QString& commonName, bool pending, bool processed) {
+    QString text = acta + QStringLiteral("\r\n\r\n¿Está seguro que desea generar el ID del usuario ") +
+                   commonName.toUpper() + QLatin1Char('?');
+    if (pending) text += QStringLiteral("\r\nATENCION : Esta petición está pendiente de envio.");
+    if (processed) text += QStringLiteral("\r\nATENCION : El Tessaly ha detectado que este expediente ha sido procesado.");
+    return text;
+}
+
+QString testimonyDeclaration() {
+    return QStringLiteral(
+        "Testimonio de identificación\r\n\r\n"
+        "La Autoridad de Registro declara bajo su responsabilidad que la persona solicitante del presente "
+        "certificado electrónico, a la que tiene en su presencia, responde a la identidad y en caso de certificado "
+        "de persona jurídica, ostenta la representación, de conformidad a los datos consignados en la solicitud. "
+        "Realiza estas manifestaciones por conocer a la persona solicitante de anteriores relaciones, a sabiendas "
+        "de que la falsedad en documentos privados puede conllevar penas de prisión de 6 meses a 2 años,con "
+        "arreglo a lo dispuesto en el art. 395 y siguientes del vigente Código Penal, aprobado por la Ley Orgánica "
+        "10/1995, de 23 de noviembre.");
+}
+
+std::optional<bool> confirmLaunch(IOperator& op, const QString& confirmation) {
+    TAvisoRequest question{QStringLiteral("AVISO"), confirmation, TAvisoButtons::NoSi,
+                           QStringLiteral("Testimonio de identificación."), false};
+    const TAvisoResult answer = op.TFAviso(question);
+    if (answer.answer != TAvisoAnswer::Si) return std::nullopt;
+    if (!answer.checkBoxChecked) return false;
+    const TAvisoRequest declaration{QStringLiteral("AVISO"), testimonyDeclaration(), TAvisoButtons::NoSi, {}, false};
+    if (op.TFAviso(declaration).answer != TAvisoAnswer::Si) return std::nullopt;
+    return true;
+}
+
+QString processFinishedMessage(bool immediate) {
+    const QString finished = QStringLiteral("El proceso ha finalizado correctamente.");
+    return immediate ? finished : finished + QStringLiteral("\r\nYa puede extraer el dispositivo de forma segura.");
+}
+
+void ValoresPorDefecto(TDM& tdm) {
+    tdm.setField(kExtension, QStringLiteral("KEY_KeyLength"), QStringLiteral("2048"));
+    tdm.setField(kExtension, QStringLiteral("KEY_Algorithm"), QStringLiteral("SHA1WithRSAEncryption"));
+    if (tdm.fieldValue(kExtra, QStringLiteral("C334")).toString().trimmed().isEmpty())
+        tdm.setField(kExtra, QStringLiteral("C334"), QStringLiteral("ESP"));
+}
+
+TRequestOptions includeOptions(TDM& tdm) {
+    const auto ticked = [&tdm](const char* field) { return tdm.fieldValue(kExtra, QLatin1String(field)).toBool(); };
+    TRequestOptions options;
+    options.includePseudonym = ticked("IncluirSeudonimo");
+    options.includeBrandName = ticked("IncluirNombreMarca");
+    options.includeDistributorBrandName = ticked("IncluirNombreMarcaDistribuidor");
+    options.includeUsageLimits = ticked("IncluirLimiteUso");
+    return options;
+}
+
+QString launchActa(const TIssuingContext& context) {
+    const TRequestDossier dossier = readRequestDossier(*context.tdm);
+    const QString lang = language(context);
+    TImprimirFormularios printing(
+        dossier, issuingDocumentContext(*context.settings, *context.certificate, context.country, lang, nullptr),
+        *context.op);
+    const TCertificateAR& certificate = *context.certificate;
+    return printing.prepareActa(
+        QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(), lang);
+}
+
+void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include) {
+    const TRequestDossier dossier = readRequestDossier(*context.tdm);
+    TRequestOptions options = include;
+    options.includeAllData = false;
+    const TApplicationFormBuild request =
+        GenerarXMLID(dossier,
+                     requestEnvironment(context.workstationFolder, *context.settings, *context.certificate,
+                                        context.country, context.programPath),
+                     context.tdm->policies(), options);
+    const QString lang = language(context);
+    TDocumentContext documents =
+        issuingDocumentContext(*context.settings, *context.certificate, context.country, lang, &request.ApplicationForm);
+    documents.connected = true;
+    TImprimirFormularios printing(dossier, documents, *context.op, context.viewer);
+    const QString folder = QDir(QFileInfo(context.programPath).absolutePath()).filePath(QStringLiteral("impresos/docs"));
+    QDir().mkpath(folder);
+    printing.setSaveAs(folder, QString());
+    printing.executeFormulario(lang);
+    printing.executeContrato(lang);
+}
+
+}  // namespace tessaly
