@@ -1,5 +1,7 @@
 #include "core/Forms/PageFields.h"
 
+#include "core/Forms/BillingRules.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -9,6 +11,11 @@ namespace {
 const QString kTitular = QStringLiteral("titular");
 const QString kExtra = QStringLiteral("extratitular");
 const QString kExtension = QStringLiteral("extensiontitular");
+const QString kBilling = QStringLiteral("facturacion");
+
+QStringList currencies() {
+    return {"AUD", "CAD", "CHF", "DDK", "EUR", "GBP", "JPY", "NOK", "SEK", "USD"};
+}
 
 bool inEcuador(const QString& isoCountry) {
     return isoCountry.compare(QLatin1String("ec"), Qt::CaseInsensitive) == 0;
@@ -78,6 +85,123 @@ QList<TPageField> subscriberContact() {
             country(kTitular, "iso")};
 }
 
+TPageField box(const QString& table, const char* field, const char* label) {
+    return TPageField{table, QLatin1String(field), QString::fromUtf8(label), TFieldKind::Check};
+}
+
+TPageField ofKind(TFieldKind kind, const QString& table, const char* field, const char* label,
+                  const QStringList& choices = {}) {
+    TPageField page{table, QLatin1String(field), QString::fromUtf8(label), kind};
+    page.choices = choices;
+    return page;
+}
+
+// FIELD is enabled while CONTROL (of TABLE) holds WHEN.
+TPageField enabledBy(TPageField field, const QString& table, const char* control, const QString& when = "1") {
+    field.enabledByTable = table;
+    field.enabledBy = QLatin1String(control);
+    field.enabledWhen = when;
+    return field;
+}
+
+// An include box the window shows unticked at every load.
+TPageField includeBox(const char* field, const char* label) {
+    TPageField made = box(kExtra, field, label);
+    made.clearedOnLoad = true;
+    return made;
+}
+
+TPageField exclusive(TPageField field, const char* group) {
+    field.exclusiveGroup = QLatin1String(group);
+    return field;
+}
+
+TPageField shownFor(TPageField field, std::function<bool(const QString& type)> types) {
+    field.shown = [types = std::move(types)](const QString& type, const QString&) { return types(type); };
+    return field;
+}
+
+std::function<bool(const QString&)> among(const QStringList& types) {
+    return [types](const QString& type) { return types.contains(type); };
+}
+
+std::function<bool(const QString&)> allBut(const QStringList& types) {
+    return [types](const QString& type) { return !types.contains(type); };
+}
+
+// The pages of the certificate's own data: RDE, AR, application, server, professional, public employee.
+void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
+    pages.insert(tbsRDE,
+                 {exclusive(box(kExtension, "RDE_TipoRDE", "RDE"), "rde"),
+                  enabledBy(text(kExtension, "RDE_TipoRDE_Acta", "Acta RDE:"), kExtension, "RDE_TipoRDE"),
+                  exclusive(box(kExtension, "RDE_TipoOperadoresAutorizados", "Operadores Autorizados"), "rde"),
+                  enabledBy(text(kExtension, "RDE_TipoOperadoresAutorizados_Ac", "Acta Operadores Autorizados:"),
+                            kExtension, "RDE_TipoOperadoresAutorizados"),
+                  text(kExtension, "RDE_Organizacion", "Organización:"), text(kExtension, "RDE_Cargo", "Cargo:"),
+                  text(kExtension, "RDE_Departamento", "Departamento:"),
+                  text(kExtension, "RDE_TituloProfesional", "Título profesional:"),
+                  text(kExtension, "RDE_ColegioProfesional", "Colegio profesional:")});
+    pages.insert(tbsAR, {ofKind(TFieldKind::Choice, kExtension, "AR_Nivel", "Nivel AR:", {"Nivel 1", "Nivel 2"}),
+                         ofKind(TFieldKind::Lines, kExtension, "AR_OtrosDatos", "Otros datos:")});
+    pages.insert(tbsACC, {exclusive(box(kExtension, "ACC_TipoAplicacion", "Aplicación"), "acc"),
+                          enabledBy(text(kExtension, "ACC_NombreAplicacion", "Nombre de la aplicación:"), kExtension,
+                                    "ACC_TipoAplicacion"),
+                          exclusive(box(kExtension, "ACC_TipoFirmaCodigo", "Firma de Código"), "acc"),
+                          exclusive(box(kExtension, "ACC_TipoCifrado", "Cifrado"), "acc")});
+    const auto seat = among({"SD"});
+    pages.insert(
+        tbsSSL,
+        {ofKind(TFieldKind::Lines, kExtension, "SSL_Dominio1", "Dominios (uno por línea):"),
+         shownFor(ofKind(TFieldKind::Choice, kExtension, "SSLTipoSuscriptor", "Tipo de suscriptor:", {"PF", "PJ"}),
+                  among({"SL"})),
+         shownFor(box(kExtension, "SSL_PoderesMancomunados", "Poderes mancomunados"), among({"SL", "SD"})),
+         shownFor(text(kExtension, "SSL_NombreEntidad", "Nombre de la entidad:"), seat),
+         shownFor(text(kExtension, "SSL_CIFEntidad", "CIF de la entidad:"), seat),
+         shownFor(text(kExtension, "SSL_DescripcionEntidad", "Descripción:"), seat),
+         shownFor(text(kExtension, "SSL_DominioEntidad", "Dominio de la entidad:"), seat)});
+    pages.insert(tbsColegiado, {text(kExtra, "ColegioProfesional", "Colegiado Profesional:"),
+                                text(kExtra, "NumeroColegiado", "Número de colegiado:"),
+                                text(kExtra, "EspecialidadProfesional", "Especialidad profesional:"),
+                                ofKind(TFieldKind::Lines, kExtra, "ColegiadoOtros", "Otros datos:")});
+}
+
+// "Otros": the options of what goes into the certificate, the public body's
+// codes and the bank account.
+QList<TPageField> otherOptions() {
+    const auto ticked = [](TPageField field, const char* control) { return enabledBy(field, kExtra, control); };
+    const auto limits = allBut({"FA", "JA", "SD", "SL"});
+    return {
+        shownFor(text(kExtension, "EP_Departamento", "Departamento:"), among({"EP", "SL", "SD", "OA", "AP"})),
+        shownFor(text(kExtension, "DIR3", "DIR3:"), among({"EP", "AP"})),
+        shownFor(text(kExtension, "NRP_NIP", "NRP/NIP:"), among({"EP"})),
+        shownFor(text(kExtension, "OUAlterno_VATES_NIF", "Identificador alternativo:"), among({"AP"})),
+        shownFor(text(kExtension, "OrganizacionDetalles", "Organización:"), allBut({"RJ", "RE", "RA"})),
+        shownFor(includeBox("IncluirSeudonimo", "Incluir seudónimo:"), among({"AA", "PK", "A1", "F2", "Fi"})),
+        shownFor(ticked(text(kExtra, "seudonimo", "Seudónimo:"), "IncluirSeudonimo"),
+                 among({"AA", "PK", "A1", "F2", "Fi"})),
+        shownFor(includeBox("IncluirNombreMarca", "Incluir nombre comercial y/o marca registrada de su propiedad:"),
+                 allBut({"RD"})),
+        shownFor(
+            ticked(ofKind(TFieldKind::Lines, kExtra, "nombre_marca", "(Puede poner mas de uno)"), "IncluirNombreMarca"),
+            allBut({"RD"})),
+        shownFor(includeBox("IncluirNombreMarcaDistribuidor",
+                            "Incluir nombre comercial y/o marca registrada de la cual es distribuidor:"),
+                 allBut({"RD"})),
+        shownFor(ticked(text(kExtra, "nombre_marca_distribuidor", "Marca del distribuidor:"),
+                        "IncluirNombreMarcaDistribuidor"),
+                 allBut({"RD"})),
+        shownFor(includeBox("IncluirLimiteUso", "Especificar limitaciones de uso:"), limits),
+        shownFor(ticked(text(kExtra, "lim_uso_texto", "Limitación:"), "IncluirLimiteUso"), limits),
+        shownFor(ticked(text(kExtra, "lim_uso_otros", "Otros:"), "IncluirLimiteUso"), limits),
+        shownFor(
+            ticked(ofKind(TFieldKind::Choice, kExtra, "lim_uso_moneda", "Moneda:", currencies()), "IncluirLimiteUso"),
+            limits),
+        shownFor(ticked(text(kExtra, "lim_uso_importe", "Importe:"), "IncluirLimiteUso"), limits),
+        text(kTitular, "mpNumCuenta", "SWIFT-Num. Cuenta"),
+        text(kTitular, "mpTitularBankAccount", "Titular cuenta:"),
+    };
+}
+
 QHash<int, QList<TPageField>> layouts() {
     const QStringList sslTypes = {QStringLiteral("SL"), QStringLiteral("SD")};
     QHash<int, QList<TPageField>> pages;
@@ -129,6 +253,27 @@ QHash<int, QList<TPageField>> layouts() {
          country(kExtra, "PaisRepresentante"), formOfAddress(kExtra, "TratamientoRepresentante"), birthplace,
          ownRepresentation});
 
+    addCertificatePages(pages);
+    pages.insert(tbsOtros, otherOptions());
+    pages.insert(
+        TabSheet2,
+        {ofKind(TFieldKind::Options, kBilling, "cobrador", "Gestión de Cobros", collectionModeTexts()),
+         box(kTitular, "chk_cbr_satr", "La entidad de registro cobra la solicitud de atributos complementarios"),
+         ofKind(TFieldKind::Choice, kTitular, "mpSistPago",
+                "Sistema de pago:", {"Recibo domiciliado", "Tarjeta", "Ambos"})});
+    pages.insert(tbsFacturacion,
+                 {enabledBy(text(kBilling, "CODPREPAGO", "Código de prepago:"), kBilling, "cobrador", "3"),
+                  ofKind(TFieldKind::Index, kBilling, "fpago", "Forma de Pago", {"Domiciliación Bancaria"}),
+                  box(kBilling, "USB", "Se ha entregado un dispositivo USB")});
+    const auto authority = [](TPageField field) {
+        field.shown = [](const QString& type, const QString&) { return authorityFieldShown(type); };
+        return field;
+    };
+    pages.insert(tbsActa, {ofKind(TFieldKind::Choice, kExtra, "C334", "Idioma comunicación:", {"ESP", "CAT"}),
+                           authority(text(kExtension, "C42_1", "Autoridad de Registro:")),
+                           authority(text(kExtension, "C42_11", "Titular del Despacho:")),
+                           authority(text(kExtension, "C42_13", "Departamento del  Operador AR:")),
+                           box(kExtra, "chk_CertReconoc", "Generar Certificado Reconocido")});
     pages.insert(
         tbsResponsable,
         {documentType(kExtension, "RESP_TipoDocumento"),
@@ -162,6 +307,10 @@ QString documentTypeReminder(const QString& chosen) {
 
 bool remindsOfDocumentType(const TPageField& field) {
     return field.kind == TFieldKind::DocumentType && field.table != kExtension;
+}
+
+bool authorityFieldShown(const QString& type) {
+    return QStringList{"A1", "F2", "J2", "Fi", "Ji", "PK", "RD"}.contains(type.trimmed());
 }
 
 QStringList pageNotes(TDossierPage page) {

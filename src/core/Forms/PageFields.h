@@ -17,6 +17,9 @@ enum class TFieldKind {
     Country,       // a country of the store's list, stored as its ISO code
     Choice,        // one of CHOICES; a stored value outside them shows the last one
     Check,         // a box, stored as a boolean
+    Options,       // exclusive choices among CHOICES, stored as the chosen one's position
+    Index,         // a selector of CHOICES, stored as the chosen one's position
+    Lines,         // a text of several lines
 };
 
 // One field of a dossier page: where it is stored, its caption (another in
@@ -30,8 +33,17 @@ struct TPageField {
     QString includeTable;  // where the include flag is stored
     QString includeFlag;   // empty when none
     QString ecuadorLabel;  // the caption in Ecuador; empty: the same
-    QStringList choices;   // Choice: the entries, in order
+    QStringList choices;   // Choice, Options, Index: the entries, in order
     std::function<bool(const QString& type, const QString& isoCountry)> shown;  // none: always
+    // The field is enabled only while this field (of the page, else as
+    // stored) holds ENABLEDWHEN: the box that asks for it, or the option.
+    QString enabledByTable;
+    QString enabledBy;
+    QString enabledWhen = QStringLiteral("1");
+    // The boxes of one group exclude each other: ticking one clears the others.
+    QString exclusiveGroup;
+    // A box shown unticked at every load (its field keeps the stored value until ticked again).
+    bool clearedOnLoad = false;
 
     QString labelIn(const QString& isoCountry) const;
     bool shownFor(const QString& type, const QString& isoCountry) const;
@@ -42,6 +54,8 @@ struct TPageField {
 QString documentTypeReminder(const QString& chosen);
 // The field's document type is one the operator is reminded about (subscriber, representative).
 bool remindsOfDocumentType(const TPageField& field);
+// The authority field (C42_1) of the request page is shown, and required by "Procesar", for TYPE.
+bool authorityFieldShown(const QString& type);
 // The notes above the subscriber and representative pages; empty for the others.
 QStringList pageNotes(TDossierPage page);
 

@@ -43,10 +43,6 @@ bool CheckHasActivation(bool pendingRequestExists, const QString& stateText) {
     return pendingRequestExists || processedState(stateText);
 }
 
-bool authorityFieldShown(const QString& type) {
-    return QStringList{"A1", "F2", "J2", "Fi", "Ji", "PK", "RD"}.contains(type.trimmed());
-}
-
 QString emptyAuthorityMessage() {
     return QStringLiteral("El campo \"Autoridad de Registro\" no puede estar vacio.");
 }
@@ -55,7 +51,8 @@ QString launchConfirmation(const QString& acta, const QString& commonName, bool 
     QString text = acta + QStringLiteral("\r\n\r\n¿Está seguro que desea generar el ID del usuario ") +
                    commonName.toUpper() + QLatin1Char('?');
     if (pending) text += QStringLiteral("\r\nATENCION : Esta petición está pendiente de envio.");
-    if (processed) text += QStringLiteral("\r\nATENCION : El Tessaly ha detectado que este expediente ha sido procesado.");
+    if (processed)
+        text += QStringLiteral("\r\nATENCION : El Tessaly ha detectado que este expediente ha sido procesado.");
     return text;
 }
 
@@ -94,16 +91,6 @@ void ValoresPorDefecto(TDM& tdm) {
         tdm.setField(kExtra, QStringLiteral("C334"), QStringLiteral("ESP"));
 }
 
-TRequestOptions includeOptions(TDM& tdm) {
-    const auto ticked = [&tdm](const char* field) { return tdm.fieldValue(kExtra, QLatin1String(field)).toBool(); };
-    TRequestOptions options;
-    options.includePseudonym = ticked("IncluirSeudonimo");
-    options.includeBrandName = ticked("IncluirNombreMarca");
-    options.includeDistributorBrandName = ticked("IncluirNombreMarcaDistribuidor");
-    options.includeUsageLimits = ticked("IncluirLimiteUso");
-    return options;
-}
-
 QString launchActa(const TIssuingContext& context) {
     const TRequestDossier dossier = readRequestDossier(*context.tdm);
     const QString lang = language(context);
@@ -125,11 +112,12 @@ void reprintFormAndContract(const TIssuingContext& context, const TRequestOption
                                         context.country, context.programPath),
                      context.tdm->policies(), options);
     const QString lang = language(context);
-    TDocumentContext documents =
-        issuingDocumentContext(*context.settings, *context.certificate, context.country, lang, &request.ApplicationForm);
+    TDocumentContext documents = issuingDocumentContext(*context.settings, *context.certificate, context.country, lang,
+                                                        &request.ApplicationForm);
     documents.connected = true;
     TImprimirFormularios printing(dossier, documents, *context.op, context.viewer);
-    const QString folder = QDir(QFileInfo(context.programPath).absolutePath()).filePath(QStringLiteral("impresos/docs"));
+    const QString folder =
+        QDir(QFileInfo(context.programPath).absolutePath()).filePath(QStringLiteral("impresos/docs"));
     QDir().mkpath(folder);
     printing.setSaveAs(folder, QString());
     printing.executeFormulario(lang);

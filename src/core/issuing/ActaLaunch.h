@@ -35,8 +35,7 @@ bool processedState(const QString& stateText);
 // CheckHasActivation: the request waits in the queue or the dossier was processed.
 bool CheckHasActivation(bool pendingRequestExists, const QString& stateText);
 
-// The authority field (C42_1) is shown, and required by "Procesar", for TYPE.
-bool authorityFieldShown(const QString& type);
+// "Procesar" with the authority field (authorityFieldShown) empty.
 QString emptyAuthorityMessage();
 
 // The question before a launch: the acta, the question naming the
@@ -55,9 +54,6 @@ QString processFinishedMessage(bool immediate);
 // ValoresPorDefecto: the key values written at every entry to the request
 // page, and the communication language when there is none.
 void ValoresPorDefecto(TDM& tdm);
-
-// The request's include options: the boxes of the "Otros" page.
-TRequestOptions includeOptions(TDM& tdm);
 
 // The acta of the current dossier for the operator's authority (prepareActa).
 QString launchActa(const TIssuingContext& context);

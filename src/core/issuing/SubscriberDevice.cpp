@@ -1,5 +1,6 @@
 #include "core/issuing/SubscriberDevice.h"
 
+#include "core/Forms/BillingRules.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
@@ -92,27 +93,10 @@ bool checkWriteInUSB(const QString& drive) {
 }
 
 QString prepaidCodeMessage(const QString& response, const QString& code) {
-    const QString answer = response.trimmed().toUpper();
-    if (answer == QLatin1String("OK")) return QString();
-    static const QList<QPair<QString, QString>> messages = {
-        {"KO0", "Error general en el método solicitado."},
-        {"KO1", "Datos de usuario incorrectos."},
-        {"KO2", "Error al generar el código."},
-        {"KO3", "Se ha producido un error en el WS al conectarse a la base de datos."},
-        {"KO4", "Error en los datos enviados, puede ser espacios en blanco o datos nulos."},
-        {"KO5",
-         "Error en cabecera de código. Se da cuando el tipo de compra no corresponde al código enviado o no "
-         "pertenece a ningún tipo."},
-        {"KO6", "Error de estructura de código."},
-        {"KO7", "Código inexistente."},
-        {"KO100", "Error al conectar con el servicio de prepago. Chequee su conexión a Internet."},
-        {"KO", "El código de prepago introducido ya ha sido consumido."},
-    };
-    if (answer == QLatin1String("KO8"))
+    // Consuming the code names it when it was used already; every other answer reads as the check's.
+    if (response.trimmed().toUpper() == QLatin1String("KO8"))
         return QStringLiteral("El código prepago \"") + code + QStringLiteral("\", ya ha sido usado.");
-    for (const auto& [key, message] : messages)
-        if (answer == key) return message;
-    return QStringLiteral("El código de prepago introducido no es válido o ya ha sido consumido.");
+    return prepaidCheckMessage(response);
 }
 
 bool configureExtendedProperties(const QString& dataFolder, const QString& country) {
@@ -130,17 +114,52 @@ bool configureExtendedProperties(const QString& dataFolder, const QString& count
     return !changed || writePrivateFile(path, lines.join('\n'));
 }
 
+namespace {
+
+// The platform archive of the data folder; empty after telling the operator it is missing.
+QString platformArchive(const QDir& data, IOperator& op) {
+    for (const char* name : {"ca/ca.zip", "ca/bin.zip"})
+        if (QFileInfo::exists(data.filePath(QLatin1String(name)))) return data.filePath(QLatin1String(name));
+    op.ShowMessageOK(QStringLiteral("Atención"), QStringLiteral("No encontrado archivo comprimido del Halvard. No "
+                                                                "se ha podido preparar el dispositivo completamente"));
+    return QString();
+}
+
+}  // namespace
+
+bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& sources,
+                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op) {
+    const QDir data(sources.dataFolder);
+    const QString archive = platformArchive(data, op);
+    if (archive.isEmpty()) return false;
+    const QDir install(QDir(drive).filePath(QStringLiteral("Halvard/CA")));
+    const QDir deviceData(install.filePath(QStringLiteral("data")));
+    QString error;
+    for (const char* folder : {"4Activate", "Actived", "data"})
+        if (error.isEmpty() && !QDir().mkpath(deviceData.filePath(QLatin1String(folder))))
+            error = QStringLiteral("no se puede crear ") + deviceData.filePath(QLatin1String(folder));
+    const QString companion = data.filePath(QStringLiteral("ca/Halvard.exe"));
+    if (error.isEmpty() && QFileInfo::exists(companion) &&
+        !copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard/Halvard.exe"))))
+        error = QStringLiteral("no se puede copiar ") + companion;
+    if (error.isEmpty() && !extractZip(archive, install.path(), &error) && error.isEmpty())
+        error = QStringLiteral("no se puede descomprimir ") + archive;
+    if (!error.isEmpty()) {
+        op.ShowMessageOK(QStringLiteral("Atención"),
+                         QStringLiteral("Error durante la preparación del dispositivo: ") + error);
+        return false;
+    }
+    if (!prepareCompanion || !prepareCompanion(drive)) return false;
+    op.ShowMessageOK(QStringLiteral("Información"),
+                     QStringLiteral("La preparación del dispositivo ha finalizado correctamente."));
+    return true;
+}
+
 bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool copyCompanionPrograms, IOperator& op,
                    const std::function<void(const QString& status)>& showStatus) {
     const QDir data(sources.dataFolder);
-    QString archive = data.filePath(QStringLiteral("ca/ca.zip"));
-    if (!QFileInfo::exists(archive)) archive = data.filePath(QStringLiteral("ca/bin.zip"));
-    if (!QFileInfo::exists(archive)) {
-        op.ShowMessageOK(QStringLiteral("Atención"),
-                         QStringLiteral("No encontrado archivo comprimido del Halvard. No "
-                                        "se ha podido preparar el dispositivo completamente"));
-        return false;
-    }
+    const QString archive = platformArchive(data, op);
+    if (archive.isEmpty()) return false;
     const QDir install(QDir(drive).filePath(QStringLiteral("Halvard/CA")));
     const QDir deviceData(install.filePath(QStringLiteral("data")));
     const bool everything = !QFileInfo::exists(install.filePath(QStringLiteral("bin/Halvard.exe"))) &&

@@ -49,6 +49,14 @@ struct TDeviceSources {
 bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool copyCompanionPrograms, IOperator& op,
                    const std::function<void(const QString& status)>& showStatus = {});
 
+// PrepararDispositivoUSB_2, the preparation of "Preparar dispositivo": the
+// folders, the companion program, the platform archive always unpacked,
+// then PREPARECOMPANION (the token bridge's) on the drive, whose answer is
+// the outcome. The operator is told of a missing archive, of an error, and
+// of success; a refusal of PREPARECOMPANION is not told.
+bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& sources,
+                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op);
+
 // ConfigExtenderAndService: every "country=" line of the platform's
 // extended.properties (DATAFOLDER/lib/extended.properties) set to COUNTRY;
 // the file is rewritten only when a line changed.

@@ -9,6 +9,7 @@
 #include "gui/Forms/DocumentsPage.h"
 #include "gui/Forms/FieldPage.h"
 #include "gui/Forms/HistoryPage.h"
+#include "gui/Forms/ProcessActaBox.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QHBoxLayout>
@@ -77,6 +78,11 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
         }
         auto* fields = new FieldPage(TDossierPage(page), info.name, m_tdm, m_op, m_settings.isoCountry, m_pages);
         m_fieldPages.append(fields);
+        if (page == tbsOtros) m_otherOptions = fields;
+        if (page == tbsActa) {
+            m_processActa = new ProcessActaBox(fields);
+            fields->addSection(m_processActa);
+        }
         m_pages->addWidget(fields);
     }
 
@@ -175,6 +181,11 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
         m_op.ShowMessageOK(QStringLiteral("Tessaly"), validation->errorReport(TDossierValidation::kBaseContinueError));
     };
     gate.requestPageEntry = [this, validation] {
+        const QString prepaid = CheckCodePrepay(m_tdm, m_settings.operatorLocator, m_settings.prepaidCheck);
+        if (!prepaid.isEmpty()) {
+            m_op.ShowMessageOK(QStringLiteral("Tessaly"), prepaid);
+            return TNavigationGate::RequestEntry::Declined;
+        }
         if (!validation->canGenerateID() || validation->generateIdLinkShown() || !validation->errors().isEmpty())
             return TNavigationGate::RequestEntry::Errors;
         validation->Warnings();
@@ -193,9 +204,28 @@ bool DossierDetail::mayGenerateId() {
     return false;
 }
 
+void DossierDetail::reloadPage(TDossierPage page) {
+    if (auto* fields = qobject_cast<FieldPage*>(m_pages->widget(page))) fields->load();
+}
+
+TRequestOptions DossierDetail::includeOptions() const {
+    const auto ticked = [this](const char* box) {
+        return m_otherOptions && m_otherOptions->shownValue(QLatin1String(box)) == QLatin1String("1");
+    };
+    TRequestOptions options;
+    options.includePseudonym = ticked("IncluirSeudonimo");
+    options.includeBrandName = ticked("IncluirNombreMarca");
+    options.includeDistributorBrandName = ticked("IncluirNombreMarcaDistribuidor");
+    options.includeUsageLimits = ticked("IncluirLimiteUso");
+    return options;
+}
+
 void DossierDetail::saveMain() {
     for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
     TableHandle& main = m_tdm.ViewMain();
+    const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
+    // The billing flags follow the collection mode at every save.
+    if (edited) UpdateInfoFacturacion(m_tdm);
     const QString code = main.isOpen() && !main.isEmpty() ? main.text(QStringLiteral("Codigo")) : QString();
     if (!m_settings.reaScanFile.isEmpty() && !code.trimmed().isEmpty() &&
         !ReaScanCount(m_settings.reaScanFile).store(code, m_documents->scanned()))
@@ -235,10 +265,12 @@ void DossierDetail::BHistActualClick() {
 
 void DossierDetail::showCurrentPage(std::shared_ptr<TDossierValidation> review) {
     refreshReviewLinks(std::move(review));
+    const bool entering = m_navigator.current() == tbsActa && m_pages->currentIndex() != tbsActa;
     m_pages->setCurrentIndex(m_navigator.current());
     m_caption->setText(m_navigator.caption());
     m_back->setEnabled(m_navigator.backEnabled());
     m_next->setEnabled(m_navigator.nextEnabled());
+    if (entering) emit requestPageEntered();
 }
 
 }  // namespace tessaly

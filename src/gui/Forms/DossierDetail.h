@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/Forms/BillingRules.h"
 #include "core/Forms/DossierValidation.h"
 #include "core/Forms/PageNavigation.h"
+#include "core/request/RequestDocuments.h"
 
 #include <QWidget>
 
@@ -17,6 +19,7 @@ class DocumentsPage;
 class FieldPage;
 class HistoryPage;
 class IOperator;
+class ProcessActaBox;
 class TDM;
 
 // What the detail area needs besides the dossier: how to ask the operator,
@@ -24,8 +27,10 @@ class TDM;
 struct TDetailSettings {
     QString isoCountry = QStringLiteral("es");
     QString operatorEmail;
-    bool testCertificates = false;  // feature switch CertificadosPrueba
-    QString reaScanFile;            // the REA scan counts (ReaScanCount); empty keeps none
+    bool testCertificates = false;   // feature switch CertificadosPrueba
+    QString reaScanFile;             // the REA scan counts (ReaScanCount); empty keeps none
+    QString operatorLocator;         // the authority's locator, for the prepaid-codes service
+    TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
 };
 
 // "Detalle expediente": the current dossier's pages, walked with
@@ -44,6 +49,12 @@ public:
     bool mayGenerateId();
     void saveMain();
     int currentPage() const { return m_navigator.current(); }
+    // The request page's " Procesar acta " group.
+    ProcessActaBox* processActa() const { return m_processActa; }
+    // PAGE read again from the dossier (after the rules wrote into it).
+    void reloadPage(TDossierPage page);
+    // The include options of the request, as the "Otros" page's boxes show them.
+    TRequestOptions includeOptions() const;
 
     void btProximoClick();
     void btAnteriorClick();
@@ -52,6 +63,8 @@ public:
 signals:
     // The dossier was written to the store (its list entry may have changed).
     void dossierSaved();
+    // tbsActaEnter: the request page was entered.
+    void requestPageEntered();
 
 private:
     // The navigation rules over REVIEW, the dossier as saved by the page change.
@@ -73,6 +86,8 @@ private:
     QLabel* m_alerts;
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
+    FieldPage* m_otherOptions = nullptr;
+    ProcessActaBox* m_processActa = nullptr;
     DocumentsPage* m_documents = nullptr;
     HistoryPage* m_historyPage = nullptr;
     QPushButton* m_back;

@@ -7,11 +7,16 @@
 #include "core/store/TDM.h"
 #include "gui/Forms/FieldInputFilter.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace tessaly {
 
@@ -38,40 +43,8 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     }
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
-        Editor editor{field, nullptr, nullptr, nullptr, nullptr, QString()};
-        QWidget* widget = nullptr;
-        if (field.kind == TFieldKind::DocumentType) {
-            editor.choice = new QComboBox(this);
-            for (const QString& text : documentTypeTexts()) editor.choice->addItem(text, text);
-            widget = editor.choice;
-            // Only the operator's own choice reminds: loading a dossier does not.
-            if (remindsOfDocumentType(field))
-                connect(editor.choice, &QComboBox::activated, this, [&op, choice = editor.choice] {
-                    const QString reminder = documentTypeReminder(choice->currentText());
-                    if (!reminder.isEmpty()) op.ShowMessageOK(QStringLiteral("Tessaly"), reminder);
-                });
-        } else if (field.kind == TFieldKind::Choice) {
-            editor.choice = new QComboBox(this);
-            for (const QString& text : field.choices) editor.choice->addItem(text, text);
-            widget = editor.choice;
-        } else if (field.kind == TFieldKind::Check) {
-            editor.check = new QCheckBox(field.label, this);
-            widget = editor.check;
-        } else if (field.kind == TFieldKind::Country) {
-            editor.choice = new QComboBox(this);
-            editor.choice->addItem(QString(), QString());
-            TableHandle& countries = tdm.view(View::tlbCountry);
-            if (!countries.isOpen()) countries.open();
-            countries.forEachRow({QStringLiteral("iso"), QStringLiteral("Country")}, [&editor](const ListedRow& row) {
-                editor.choice->addItem(row.text(QStringLiteral("Country")), row.text(QStringLiteral("iso")).trimmed());
-                return true;
-            });
-            widget = editor.choice;
-        } else {
-            editor.line = new QLineEdit(this);
-            new FieldInputFilter(editor.line, fieldInput(field.table, field.field), m_isoCountry, op);
-            widget = editor.line;
-        }
+        Editor editor{field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, QString()};
+        QWidget* widget = makeEditor(editor, op);
         widget->setObjectName(field.field);
         editor.widget = widget;
         if (editor.check) {
@@ -85,11 +58,125 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         form->setRowVisible(widget, field.shownFor(QString(), m_isoCountry));
         m_editors.append(editor);
     }
+    for (const Editor& editor : std::as_const(m_editors)) {
+        const QString fieldName = editor.field.field;
+        const auto changed = [this, fieldName] {
+            if (m_loading) return;
+            refreshDependencies();
+            emit edited(fieldName);
+        };
+        if (editor.line) connect(editor.line, &QLineEdit::textEdited, this, changed);
+        if (editor.choice) connect(editor.choice, &QComboBox::activated, this, changed);
+        if (editor.lines) connect(editor.lines, &QPlainTextEdit::textChanged, this, changed);
+        if (editor.options) connect(editor.options, &QButtonGroup::idClicked, this, changed);
+        if (editor.check)
+            connect(editor.check, &QCheckBox::toggled, this, [this, fieldName, changed](bool ticked) {
+                if (m_loading) return;
+                for (const Editor& box : std::as_const(m_editors))
+                    if (ticked && box.field.field == fieldName && !box.field.exclusiveGroup.isEmpty())
+                        clearOthersOf(box);
+                changed();
+            });
+    }
+}
+
+QWidget* FieldPage::makeEditor(Editor& editor, IOperator& op) {
+    const TPageField& field = editor.field;
+    switch (field.kind) {
+        case TFieldKind::DocumentType:
+            editor.choice = new QComboBox(this);
+            for (const QString& text : documentTypeTexts()) editor.choice->addItem(text, text);
+            // Only the operator's own choice reminds: loading a dossier does not.
+            if (remindsOfDocumentType(field))
+                connect(editor.choice, &QComboBox::activated, this, [&op, choice = editor.choice] {
+                    const QString reminder = documentTypeReminder(choice->currentText());
+                    if (!reminder.isEmpty()) op.ShowMessageOK(QStringLiteral("Tessaly"), reminder);
+                });
+            return editor.choice;
+        case TFieldKind::Choice:
+        case TFieldKind::Index:
+            editor.choice = new QComboBox(this);
+            for (int i = 0; i < field.choices.size(); ++i)
+                editor.choice->addItem(field.choices[i],
+                                       field.kind == TFieldKind::Index ? QString::number(i) : field.choices[i]);
+            return editor.choice;
+        case TFieldKind::Check:
+            editor.check = new QCheckBox(field.labelIn(m_isoCountry), this);
+            return editor.check;
+        case TFieldKind::Options: {
+            auto* box = new QWidget(this);
+            auto* column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            editor.options = new QButtonGroup(box);
+            for (int i = 0; i < field.choices.size(); ++i) {
+                auto* option = new QRadioButton(field.choices[i].trimmed(), box);
+                option->setObjectName(field.field + QString::number(i));
+                editor.options->addButton(option, i);
+                column->addWidget(option);
+            }
+            return box;
+        }
+        case TFieldKind::Lines:
+            editor.lines = new QPlainTextEdit(this);
+            editor.lines->setTabChangesFocus(true);
+            editor.lines->setMaximumHeight(90);
+            return editor.lines;
+        case TFieldKind::Country: {
+            editor.choice = new QComboBox(this);
+            editor.choice->addItem(QString(), QString());
+            TableHandle& countries = m_tdm.view(View::tlbCountry);
+            if (!countries.isOpen()) countries.open();
+            countries.forEachRow({QStringLiteral("iso"), QStringLiteral("Country")}, [&editor](const ListedRow& row) {
+                editor.choice->addItem(row.text(QStringLiteral("Country")), row.text(QStringLiteral("iso")).trimmed());
+                return true;
+            });
+            return editor.choice;
+        }
+        case TFieldKind::Text:
+            break;
+    }
+    editor.line = new QLineEdit(this);
+    new FieldInputFilter(editor.line, fieldInput(field.table, field.field), m_isoCountry, op);
+    return editor.line;
 }
 
 QString FieldPage::currentText(const Editor& editor) const {
     if (editor.check) return editor.check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (editor.options) return QString::number(editor.options->checkedId());
+    if (editor.lines) return editor.lines->toPlainText();
     return editor.line ? editor.line->text() : editor.choice->currentData().toString();
+}
+
+QString FieldPage::shownValue(const QString& field) const {
+    for (const Editor& editor : m_editors)
+        if (editor.field.field == field) return currentText(editor);
+    return QString();
+}
+
+void FieldPage::addSection(QWidget* section) {
+    m_form->addRow(section);
+}
+
+void FieldPage::setShown(Editor& editor, const QString& value) {
+    if (editor.check) {
+        editor.check->setChecked(!editor.field.clearedOnLoad &&
+                                 (value == QLatin1String("1") || value.compare("true", Qt::CaseInsensitive) == 0));
+    } else if (editor.options) {
+        // A mode with no choice of its own shows the second one.
+        QAbstractButton* option = editor.options->button(value.toInt());
+        if (!option) option = editor.options->button(1);
+        if (option) option->setChecked(true);
+    } else if (editor.lines) {
+        editor.lines->setPlainText(value);
+    } else if (editor.line) {
+        editor.line->setText(value);
+    } else {
+        // A stored value outside the list shows the first entry (a form of address the last, "Otros").
+        int index = editor.field.kind == TFieldKind::Choice ? editor.choice->count() - 1 : 0;
+        for (int i = 0; i < editor.choice->count(); ++i)
+            if (editor.choice->itemData(i).toString().compare(value.trimmed(), Qt::CaseInsensitive) == 0) index = i;
+        editor.choice->setCurrentIndex(index);
+    }
 }
 
 void FieldPage::load() {
@@ -99,28 +186,22 @@ void FieldPage::load() {
         m_profiles->setText(caption.text);
         m_profiles->setToolTip(caption.hint);
     }
+    m_loading = true;
     for (Editor& editor : m_editors) {
         m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
         const QVariant stored = m_tdm.fieldValue(editor.field.table, editor.field.field);
-        editor.loaded = stored.toString();
-        if (editor.check) {
-            editor.check->setChecked(stored.toBool());
-            editor.loaded = currentText(editor);
-        } else if (editor.line) {
-            editor.line->setText(editor.loaded);
-        } else {
-            // A stored value outside the list shows the first entry (a form of address the last, "Otros").
-            int index = editor.field.kind == TFieldKind::Choice ? editor.choice->count() - 1 : 0;
-            for (int i = 0; i < editor.choice->count(); ++i)
-                if (editor.choice->itemData(i).toString().compare(editor.loaded.trimmed(), Qt::CaseInsensitive) == 0)
-                    index = i;
-            editor.choice->setCurrentIndex(index);
-            // A form of address outside the list is shown as "Otros" but kept
-            // until the operator chooses another; the other selectors store what they show.
-            const bool matches = currentText(editor).compare(editor.loaded.trimmed(), Qt::CaseInsensitive) == 0;
-            editor.loaded = matches || editor.field.kind == TFieldKind::Choice ? currentText(editor) : QString();
-        }
+        const QString value =
+            editor.check ? (stored.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : stored.toString();
+        setShown(editor, value);
+        editor.loaded = currentText(editor);
+        // A form of address outside the list is shown as "Otros" but kept
+        // until the operator chooses another; the other selectors store what they show.
+        if (editor.choice && editor.field.kind != TFieldKind::Choice && editor.field.kind != TFieldKind::Index &&
+            editor.loaded.compare(value.trimmed(), Qt::CaseInsensitive) != 0)
+            editor.loaded.clear();
     }
+    m_loading = false;
+    refreshDependencies();
 }
 
 void FieldPage::commit() {
@@ -129,6 +210,8 @@ void FieldPage::commit() {
         if (text == editor.loaded) continue;
         if (editor.check)
             m_tdm.setField(editor.field.table, editor.field.field, editor.check->isChecked());
+        else if (editor.options || editor.field.kind == TFieldKind::Index)
+            m_tdm.setField(editor.field.table, editor.field.field, text.toInt());
         else
             m_tdm.setField(editor.field.table, editor.field.field, text);
         if (!editor.field.includeFlag.isEmpty())
@@ -138,11 +221,43 @@ void FieldPage::commit() {
 }
 
 void FieldPage::setEditable(bool editable) {
-    for (const Editor& editor : m_editors) {
+    m_editable = editable;
+    refreshDependencies();
+    for (const Editor& editor : m_editors)
         if (editor.line) editor.line->setReadOnly(!editable);
-        if (editor.choice) editor.choice->setEnabled(editable);
-        if (editor.check) editor.check->setEnabled(editable);
+    for (const Editor& editor : m_editors)
+        if (editor.lines) editor.lines->setReadOnly(!editable);
+}
+
+void FieldPage::refreshDependencies() {
+    for (const Editor& editor : m_editors) {
+        bool enabled = m_editable || editor.line || editor.lines;
+        const TPageField& field = editor.field;
+        if (!field.enabledBy.isEmpty()) {
+            QString control;
+            bool onPage = false;
+            for (const Editor& other : m_editors)
+                if (other.field.field == field.enabledBy) {
+                    control = currentText(other);
+                    onPage = true;
+                }
+            if (!onPage) {
+                const QVariant stored = m_tdm.fieldValue(field.enabledByTable, field.enabledBy);
+                control = stored.typeId() == QMetaType::Bool ? (stored.toBool() ? "1" : "0") : stored.toString();
+            }
+            enabled = enabled && control == field.enabledWhen;
+        }
+        editor.widget->setEnabled(enabled);
     }
+}
+
+void FieldPage::clearOthersOf(const Editor& ticked) {
+    for (const Editor& other : std::as_const(m_editors))
+        if (other.check && other.field.exclusiveGroup == ticked.field.exclusiveGroup &&
+            other.field.field != ticked.field.field) {
+            const QSignalBlocker quiet(other.check);
+            other.check->setChecked(false);
+        }
 }
 
 }  // namespace tessaly

@@ -5,8 +5,10 @@
 #include <QList>
 #include <QWidget>
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QPlainTextEdit;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,15 @@ public:
     void commit();
     // A completed dossier is shown, not edited.
     void setEditable(bool editable);
+    // What the page shows for FIELD ("1"/"0" for a box, the position for
+    // options); empty when the page has no such field.
+    QString shownValue(const QString& field) const;
+    // Widgets of the page's own logic, below its fields.
+    void addSection(QWidget* section);
+
+signals:
+    // The operator changed a value (not a load).
+    void edited(const QString& field);
 
 private:
     struct Editor {
@@ -39,16 +50,26 @@ private:
         QLineEdit* line = nullptr;
         QComboBox* choice = nullptr;
         QCheckBox* check = nullptr;
-        QWidget* widget = nullptr;  // the one of the three in use
+        QButtonGroup* options = nullptr;
+        QPlainTextEdit* lines = nullptr;
+        QWidget* widget = nullptr;  // the one in use
         QString loaded;
     };
     QString currentText(const Editor& editor) const;
+    QWidget* makeEditor(Editor& editor, IOperator& op);
+    void setShown(Editor& editor, const QString& value);
+    // Each field that depends on a box or an option is enabled while it holds its value.
+    void refreshDependencies();
+    // A box of an exclusive group was ticked: the others of the group are cleared.
+    void clearOthersOf(const Editor& ticked);
 
     TDM& m_tdm;
     QString m_isoCountry;
     QFormLayout* m_form;
     QLabel* m_profiles = nullptr;  // the subscriber pages' profiles caption
     QList<Editor> m_editors;
+    bool m_editable = true;
+    bool m_loading = false;
 };
 
 }  // namespace tessaly

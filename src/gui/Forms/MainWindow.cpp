@@ -12,6 +12,7 @@
 #include "gui/Forms/DossierListPanel.h"
 #include "gui/Forms/ExpressDialog.h"
 #include "gui/Forms/ProductDialog.h"
+#include "gui/issuing/ActaLauncher.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
 
@@ -27,6 +28,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 namespace tessaly {
@@ -154,16 +156,30 @@ void MainWindow::buildActions() {
         m_list->btbuscarClick();
         m_detail->loadDossier();
     };
-    const Work generateId = [this, refresh] {
-        saveMain();
-        if (m_context.dataModule().ViewMain().isEmpty() || !m_detail->mayGenerateId()) return;
-        const bool goOn = issuingentries::generateId(m_context, m_op, this, refresh);
-        refresh();
-        if (goOn) return;
+    const Work sendPending = [this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); };
+    const Work listPending = [this] { issuingentries::listPending(m_context, m_op, this); };
+    if (withDossiers) {
+        TLauncherWindow window;
+        window.refresh = [this] {
+            m_list->btbuscarClick();
+            m_detail->loadDossier();
+            m_launcher->ActualizeMenu();
+        };
         // A post after the authority accepted failed: the program ends, as the operator was told.
-        m_closingConfirmed = true;
-        close();
-    };
+        window.endProgram = [this] {
+            m_closingConfirmed = true;
+            close();
+        };
+        window.tokenConnected = [this] {
+            checkTokenConnected();
+            return !m_closingConfirmed;
+        };
+        window.sendPending = [this, sendPending] { guarded(sendPending); };
+        window.listPending = [this, listPending] { guarded(listPending); };
+        window.notAvailable = [this] { notAvailable(); };
+        m_launcher = new ActaLauncher(m_context, m_op, *m_detail, window, this);
+        connect(m_list, &DossierListPanel::dossierOpened, m_launcher, &ActaLauncher::ActualizeMenu);
+    }
     const Work deleteDossier = [this] {
         if (m_context.dataModule().ViewMain().isEmpty()) return;
         if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
@@ -191,7 +207,7 @@ void MainWindow::buildActions() {
         {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
         {"&Opciones", "btOpciones", "Opciones del puesto", tools, {}},
         {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
-        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, withDossiers ? generateId : Work()},
+        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
         {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
         {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
     };
@@ -200,7 +216,12 @@ void MainWindow::buildActions() {
         toolbar->addAction(action);
         entry.menu->addAction(action);
         action->setShortcut(entry.shortcut);
-        if (entry.work)
+        if (m_launcher && action->objectName() == QLatin1String("btGenerarID")) {
+            // The button opens the launch modes' menu.
+            action->setMenu(m_launcher->menu());
+            if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+                button->setPopupMode(QToolButton::InstantPopup);
+        } else if (entry.work)
             connect(action, &QAction::triggered, this, [this, work = entry.work] { guarded(work); });
         else
             connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
@@ -210,13 +231,10 @@ void MainWindow::buildActions() {
         file->addSeparator();
         QAction* send = addEntry(QStringLiteral("Enviar &Pendientes"), "EnviarPendientes1",
                                  QStringLiteral("Publicar las peticiones preparadas sin conexión"));
-        connect(send, &QAction::triggered, this, [this, refresh] {
-            guarded([this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); });
-        });
+        connect(send, &QAction::triggered, this, [this, sendPending] { guarded(sendPending); });
         QAction* list = addEntry(QStringLiteral("&Lista Pendientes"), "ListaPendientes1",
                                  QStringLiteral("Las peticiones que esperan ser enviadas"));
-        connect(list, &QAction::triggered, this,
-                [this] { guarded([this] { issuingentries::listPending(m_context, m_op, this); }); });
+        connect(list, &QAction::triggered, this, [this, listPending] { guarded(listPending); });
         file->addAction(send);
         file->addAction(list);
     }

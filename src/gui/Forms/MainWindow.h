@@ -8,6 +8,7 @@ class QSplitter;
 
 namespace tessaly {
 
+class ActaLauncher;
 class ApplicationContext;
 class DossierDetail;
 class DossierListPanel;
@@ -52,6 +53,7 @@ private:
     QSplitter* m_splitter;
     DossierListPanel* m_list = nullptr;
     DossierDetail* m_detail = nullptr;
+    ActaLauncher* m_launcher = nullptr;
     bool m_closingConfirmed = false;
     QAction* m_offlineEntry = nullptr;
 };

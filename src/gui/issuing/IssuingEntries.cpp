@@ -3,6 +3,8 @@
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/TransceiverManager/WebServices.h"
 #include "core/app/ApplicationContext.h"
+#include "core/app/OperatorLogin.h"
+#include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/KCFCryptomanager.h"
@@ -52,16 +54,43 @@ QString secureFolder(ApplicationContext& context) {
     return QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
 }
 
+// The program's data folder (beside the program's own folder).
+QString programDataFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
+}
+
+// The device panel of the dialog: the tokens the bridge sees besides the
+// operator's, and what the preparation copies from the program's data folder.
+void offerSubscriberDevices(ApplicationContext& context, TGenerateIdSetup& setup) {
+    OperatorLogin* login = context.operatorLogin();
+    if (!login) return;
+    Pkcs11TokenBridge& bridge = login->bridge();
+    setup.operatorTokenSerial = login->chosen() ? login->chosen()->tokenSerial() : QString();
+    setup.tokenSerials = [&bridge] {
+        QStringList serials;
+        for (int i = 0, count = bridge.getTokenCount(); i < count; ++i) serials.append(bridge.getSerialNumber(i));
+        return serials;
+    };
+    setup.tokenKind = [&bridge](const QString& serial) { return bridge.getType(serial); };
+    setup.tokenMountPath = [&bridge](const QString& serial) { return bridge.getLetter(serial); };
+    const QString operatorSerial = setup.operatorTokenSerial;
+    setup.operatorTokenPresent = [&bridge, operatorSerial] {
+        return operatorSerial.isEmpty() || bridge.isConnectedToken(operatorSerial);
+    };
+    setup.sources.dataFolder = programDataFolder();
+    setup.sources.isoCountry = context.environment().si_ISOCountry.toLower();
+    setup.sources.countryValue = setup.sources.isoCountry.toUpper();
+}
+
 }  // namespace
 
-bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards) {
+TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* parent,
+                          const std::function<void()>& afterwards, const TLaunchRequest& launch) {
     TCertificateAR* certificate = operatorCertificate(context, op);
     TDM& tdm = context.dataModule();
-    if (!certificate || tdm.ViewMain().isEmpty()) return true;
+    if (!certificate || tdm.ViewMain().isEmpty()) return {};
     const QString locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
     const PendingQueue queue(pendingFolder(context));
-    if (queue.contains(locator))
-        op.ShowMessageOK(kTitle, QStringLiteral("ATENCION : Esta petición está pendiente de envio."));
 
     ICFSessionManager& settings = context.settings();
     TWebServices webServices(TWebServiceEndpoints::from(
@@ -72,14 +101,15 @@ bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, con
     TIssuingContext issuing = issuingContext(context, *certificate, op);
     issuing.webServices = &webServices;
     issuing.viewer = &viewer;
-    issuing.typeDescription = tdm.ViewMain().text(QStringLiteral("LookUpTipoCert"));
+    issuing.typeDescription = launch.typeDescription.isEmpty() ? tdm.ViewMain().text(QStringLiteral("LookUpTipoCert"))
+                                                               : launch.typeDescription;
     IssuingServices services(issuing);
     TokenDocumentSigner signer(*certificate);
 
     QTemporaryDir work;
     if (!work.isValid()) {
         op.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido crear la carpeta de trabajo."));
-        return true;
+        return {};
     }
     TIssuingFolders folders;
     folders.pending = queue.folder();
@@ -90,14 +120,33 @@ bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, con
     GenerateIdPipeline pipeline(services, signer, op, folders);
 
     TGenerateIdSetup setup;
-    setup.Preparar = false;
+    setup.Generar = launch.mode.pipeline();
+    setup.Preparar = launch.mode.preparation();
     setup.locator = locator;
     setup.inputs.WithConexion = !context.offline();
+    setup.inputs.CrearCertificadoForOne = launch.mode.representation();
+    setup.inputs.GenerateActaSoftware = launch.software;
+    setup.inputs.testimony = launch.testimony;
+    setup.inputs.include = launch.include;
     setup.immediate = DossierProfiles(tdm, op).isCertificadoInmediato();
     setup.filterOperatorDossiers = afterwards;
+    if (setup.Preparar) offerSubscriberDevices(context, setup);
     GenerateIdDialog dialog(pipeline, setup, op, parent);
     dialog.exec();
-    return dialog.outcome().end != TGenerateIdResult::End::EndProgram;
+    TLaunchOutcome outcome;
+    outcome.endProgram = dialog.outcome().end == TGenerateIdResult::End::EndProgram;
+    outcome.sent = dialog.outcome().end == TGenerateIdResult::End::Sent;
+    outcome.processed = dialog.processed();
+    return outcome;
+}
+
+void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const TRequestOptions& include) {
+    TCertificateAR* certificate = operatorCertificate(context, op);
+    if (!certificate || context.dataModule().ViewMain().isEmpty()) return;
+    DialogDocumentViewer viewer(parent);
+    TIssuingContext issuing = issuingContext(context, *certificate, op);
+    issuing.viewer = &viewer;
+    reprintFormAndContract(issuing, include);
 }
 
 void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards) {

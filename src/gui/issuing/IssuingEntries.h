@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/issuing/ActaLaunch.h"
+
 #include <functional>
 
 class QWidget;
@@ -14,10 +16,31 @@ class IOperator;
 // token session opened at the start.
 namespace issuingentries {
 
-// "Generar ID" for the current dossier (on line or off line as the window
-// works), in the "Generar ID" dialog; AFTERWARDS refreshes the window's list.
-// False when the program must end (a post after the acceptance failed).
-bool generateId(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards);
+// What the window hands to the "Generar ID" dialog for a launch.
+struct TLaunchRequest {
+    TLaunchMode mode;
+    bool testimony = false;  // FboolActaTestimonio
+    bool software = false;   // GenerateActaSoftware
+    TRequestOptions include;
+    QString typeDescription;  // the dossier's profiles caption
+};
+
+// How the dialog closed.
+struct TLaunchOutcome {
+    bool sent = false;        // accepted on line
+    bool processed = false;   // procesofinalizadook: processed to its end
+    bool endProgram = false;  // a post after the acceptance failed: the program ends
+};
+
+// A launch of "Generar ID" for the current dossier (on line or off line as
+// the window works) in the "Generar ID" dialog, with the subscriber's device
+// panel when the mode prepares one; AFTERWARDS refreshes the window's list.
+TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* parent,
+                          const std::function<void()>& afterwards, const TLaunchRequest& launch);
+
+// mBtnReimprimirFormularioContratoClick: the request form and the contract of
+// the current dossier shown again with the window's INCLUDE options.
+void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const TRequestOptions& include);
 
 // "Enviar Pendientes": the publication dialog over the pending folder;
 // AFTERWARDS refreshes the window's list.

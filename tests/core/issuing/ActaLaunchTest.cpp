@@ -1,5 +1,7 @@
 #include "core/issuing/ActaLaunch.h"
 
+#include "core/Forms/PageFields.h"
+
 #include "support/ScriptedOperator.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +45,8 @@ TEST(ActaLaunchTest, AQueuedOrProcessedRequestIsActivated) {
 
 TEST(ActaLaunchTest, TheConfirmationNamesTheSubscriberAndWarns) {
     const QString text = launchConfirmation(QStringLiteral("ACTA"), QStringLiteral("Ana Ruiz"), true, true);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ACTA\r\n\r\n¿Está seguro que desea generar el ID del usuario ANA RUIZ?")));
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("ACTA\r\n\r\n¿Está seguro que desea generar el ID del usuario ANA RUIZ?")));
     EXPECT_TRUE(text.contains(QStringLiteral("\r\nATENCION : Esta petición está pendiente de envio.")));
     EXPECT_TRUE(text.contains(QStringLiteral("ha detectado que este expediente ha sido procesado.")));
     EXPECT_FALSE(launchConfirmation(QStringLiteral("ACTA"), QStringLiteral("x"), false, false).contains("ATENCION"));

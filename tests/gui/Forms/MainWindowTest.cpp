@@ -76,7 +76,8 @@ TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
 
     // An incomplete dossier is not issued: the operator is told what is missing.
     child<QTableView>(window, "mGrdSolicitudes")->selectRow(0);
-    child<QAction>(window, "btGenerarID")->trigger();
+    EXPECT_EQ(child<QAction>(window, "btGenerarID")->menu(), child<QMenu>(window, "popgenerarID"));
+    child<QAction>(window, "GenerarID1")->trigger();
     EXPECT_TRUE(op.said().last().text.contains(QStringLiteral("Debe introducir")))
         << op.said().last().text.toStdString();
 
