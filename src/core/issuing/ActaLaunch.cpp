@@ -4,11 +4,9 @@
 #include "core/documents/TImprimirFormularios.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/request/RequestEnvironment.h"
+#include "core/shared/FileHelpers.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace tessaly {
 namespace {
@@ -116,10 +114,7 @@ void reprintFormAndContract(const TIssuingContext& context, const TRequestOption
                                                         &request.ApplicationForm);
     documents.connected = true;
     TImprimirFormularios printing(dossier, documents, *context.op, context.viewer);
-    const QString folder =
-        QDir(QFileInfo(context.programPath).absolutePath()).filePath(QStringLiteral("impresos/docs"));
-    QDir().mkpath(folder);
-    printing.setSaveAs(folder, QString());
+    printing.setSaveAs(GetPathDefPDFDocumentacion(context.workstationFolder), QString());
     printing.executeFormulario(lang);
     printing.executeContrato(lang);
 }

@@ -59,8 +59,8 @@ void ValoresPorDefecto(TDM& tdm);
 QString launchActa(const TIssuingContext& context);
 
 // mBtnReimprimirFormularioContratoClick: the request form and the contract
-// of the current dossier shown again, saved by default under the program's
-// "impresos/docs" folder.
+// of the current dossier shown again, saved by default under the
+// workstation's "impresos/docs" folder.
 void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include);
 
 }  // namespace tessaly

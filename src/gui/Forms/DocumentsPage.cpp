@@ -1,12 +1,19 @@
 #include "gui/Forms/DocumentsPage.h"
 
 #include "core/Forms/PageLayout.h"
+#include "core/shared/PrivateFile.h"
+#include "core/shared/Trace.h"
 #include "core/store/DossierViews.h"
 #include "core/store/TDM.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -41,10 +48,70 @@ DocumentsPage::DocumentsPage(TDM& tdm, QString isoCountry, QWidget* parent)
     counts->addStretch();
     counts->addWidget(scannedLabel);
     counts->addWidget(m_scanned);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("cbTipoDocumento"));
+    m_kind->addItems(documentKinds());
+    m_attach = new QPushButton(QStringLiteral("&Anexar documento..."), this);
+    m_attach->setObjectName(QStringLiteral("btAnexarDocumento"));
+    m_remove = new QPushButton(QStringLiteral("&Quitar documento"), this);
+    m_remove->setObjectName(QStringLiteral("btQuitarDocumento"));
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(new QLabel(QStringLiteral("Tipo:"), this));
+    actions->addWidget(m_kind);
+    actions->addWidget(m_attach);
+    actions->addStretch();
+    actions->addWidget(m_remove);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_hint);
     layout->addWidget(m_documents, 1);
+    layout->addLayout(actions);
     layout->addLayout(counts);
+
+    m_chooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Anexar documento"), QDir::homePath(),
+                                            QStringLiteral("Documentos (*.pdf *.jpg *.jpeg *.png *.tif *.tiff)"));
+    };
+    connect(m_attach, &QPushButton::clicked, this, &DocumentsPage::attach);
+    connect(m_remove, &QPushButton::clicked, this, &DocumentsPage::removeCurrent);
+}
+
+QStringList DocumentsPage::documentKinds() {
+    return {QStringLiteral("DNI"), QStringLiteral("CIF"), QStringLiteral("Escrituras"), QStringLiteral("PoderR."),
+            QStringLiteral("Otros")};
+}
+
+void DocumentsPage::attach() {
+    TableHandle& main = m_tdm.ViewMain();
+    if (!main.isOpen() || main.isEmpty()) return;
+    const QString chosen = m_chooseFile ? m_chooseFile() : QString();
+    if (chosen.isEmpty()) return;
+    // The dossier keeps its own copy: the scan may be moved or deleted afterwards.
+    m_tdm.CrearCarpetaSolicitud();
+    const QString kind = m_kind->currentText();
+    const QString copy = QDir(m_tdm.NombreCarpetaSolicitud())
+                             .filePath(kind.chopped(kind.endsWith(QLatin1Char('.')) ? 1 : 0) + QLatin1Char('_') +
+                                       QFileInfo(chosen).fileName());
+    if (!copyPrivateFile(chosen, copy)) {
+        trace(QStringLiteral("the document %1 was not copied").arg(chosen));
+        return;
+    }
+    m_tdm.addRow(QStringLiteral("ExtensionDoc"), {{QStringLiteral("TipoDoc"), kind},
+                                                  {QStringLiteral("Documento"), QFileInfo(chosen).fileName()},
+                                                  {QStringLiteral("Archivo"), copy}});
+    load();
+    emit documentsChanged();
+}
+
+void DocumentsPage::removeCurrent() {
+    const int row = m_documents->currentRow();
+    TableHandle& documents = m_tdm.view(View::ViewDocument);
+    if (row < 0 || !documents.isOpen()) return;
+    documents.first();
+    for (int i = 0; i < row && !documents.eof(); ++i) documents.next();
+    if (documents.eof()) return;
+    documents.deleteRecord();
+    load();
+    emit documentsChanged();
 }
 
 void DocumentsPage::setScanned(int count) {

@@ -2,7 +2,11 @@
 
 #include <QWidget>
 
+#include <functional>
+
+class QComboBox;
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -10,8 +14,10 @@ namespace tessaly {
 
 class TDM;
 
-// "Documentos": what the dossier's type must carry attached, and the
-// documents attached so far (type, description, file) with their count.
+// "Documentos": what the dossier's type must carry attached, the documents
+// attached so far (type, description, file) with their count, and the
+// operator's way to attach a scanned document (copied into the dossier's
+// request folder) or to take one away.
 class DocumentsPage : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +27,14 @@ public:
     // The documents scanned for the dossier (REA), as the operator sees and corrects it.
     void setScanned(int count);
     int scanned() const;
+    // Where "Anexar documento..." asks for the file; by default a file dialog.
+    void setFileChooser(std::function<QString()> choose) { m_chooseFile = std::move(choose); }
+    // The kinds of document the operator may attach (the first, "DNI", is the identity document).
+    static QStringList documentKinds();
+
+signals:
+    // A document was attached or taken away (the dossier's review may have changed).
+    void documentsChanged();
 
 private:
     TDM& m_tdm;
@@ -29,6 +43,13 @@ private:
     QTableWidget* m_documents;
     QLabel* m_count;
     QSpinBox* m_scanned;
+    QComboBox* m_kind;
+    QPushButton* m_attach;
+    QPushButton* m_remove;
+    std::function<QString()> m_chooseFile;
+
+    void attach();
+    void removeCurrent();
 };
 
 }  // namespace tessaly

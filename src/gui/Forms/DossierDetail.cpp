@@ -69,6 +69,8 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
         }
         if (page == TSDocumentos) {
             m_documents = new DocumentsPage(m_tdm, m_settings.isoCountry, m_pages);
+            connect(m_documents, &DocumentsPage::documentsChanged, this,
+                    [this] { runGuarded(m_op, [this] { refreshReviewLinks(); }); });
             m_pages->addWidget(m_documents);
             continue;
         }

@@ -139,10 +139,10 @@ void ActaLauncher::tbsActaEnter() {
     } else {
         box->showConnection(QStringLiteral("Comprobando conexión..."), false);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString unreachable = CheckVelorACURLs(
-            QDir(m_context.workstation().folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
-            httpStatusProbe(
-                m_context.settings().GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())));
+        const QString unreachable =
+            CheckVelorACURLs(QDir(m_context.workstation().folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
+                             httpStatusProbe(m_context.settings().GetSessionValue(
+                                 QStringLiteral("SSL"), QStringLiteral("cafile"), QString())));
         QGuiApplication::restoreOverrideCursor();
         box->showConnection(unreachable.isEmpty() ? QStringLiteral("CONEXIÓN CORRECTA")
                                                   : QStringLiteral("Hay un problema de conexión con los servidores de "
@@ -183,7 +183,8 @@ void ActaLauncher::launch(TLaunchMode mode) {
     m_detail.saveMain();
     if (!m_detail.mayGenerateId()) return;
     if (!login) {
-        m_op.ShowMessageOK(kTitle, QStringLiteral("No hay certificado de operador: la aplicación se inició sin token."));
+        m_op.ShowMessageOK(kTitle,
+                           QStringLiteral("No hay certificado de operador: la aplicación se inició sin token."));
         return;
     }
     // The entry used waits until the launch ends; a launch stopped on the way gives it back too.
@@ -234,9 +235,8 @@ void ActaLauncher::EnabledButtonGeenrarId(bool enabled) {
     entryOf(3)->setEnabled(prepareAndGenerate);
     entryOf(5)->setEnabled(prepareAndGenerate);
     m_procesarEnabled = enabled && CheckHasActivation(pendingRequest(), stateText());
-    m_detail.processActa()->setLaunchEnabled(entryOf(2)->isEnabled(),
-                                             m_copyRequest->isEnabled() && m_copyRequest->isVisible(),
-                                             m_procesarEnabled);
+    m_detail.processActa()->setLaunchEnabled(
+        entryOf(2)->isEnabled(), m_copyRequest->isEnabled() && m_copyRequest->isVisible(), m_procesarEnabled);
 }
 
 void ActaLauncher::Preparardispositivo1Click() {
@@ -258,8 +258,7 @@ void ActaLauncher::Preparardispositivo1Click() {
         return;
     }
     TDeviceSources sources;
-    sources.dataFolder =
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
+    sources.dataFolder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
     sources.isoCountry = m_context.environment().si_ISOCountry.toLower();
     QProgressDialog installing(QStringLiteral("Instalando ..."), QString(), 0, 0, m_parent);
     installing.setObjectName(QStringLiteral("pnlInstalando"));

@@ -18,12 +18,12 @@ class IOperator;
 
 // What the launcher asks of the main window.
 struct TLauncherWindow {
-    std::function<void()> refresh;          // the list and the detail read again
-    std::function<void()> endProgram;       // the program ends, as the operator was told
-    std::function<bool()> tokenConnected;   // false: the token is gone and the program ends
-    std::function<void()> sendPending;      // "Enviar Pendientes"
-    std::function<void()> listPending;      // "Lista Pendientes"
-    std::function<void()> notAvailable;     // an entry whose function comes with a later version
+    std::function<void()> refresh;         // the list and the detail read again
+    std::function<void()> endProgram;      // the program ends, as the operator was told
+    std::function<bool()> tokenConnected;  // false: the token is gone and the program ends
+    std::function<void()> sendPending;     // "Enviar Pendientes"
+    std::function<void()> listPending;     // "Lista Pendientes"
+    std::function<void()> notAvailable;    // an entry whose function comes with a later version
 };
 
 // The window's side of issuing a request: the "Generar ID" menu with its
@@ -64,8 +64,8 @@ private:
     QMenu* m_menu;
     QList<QAction*> m_launchEntries;  // by tag, from 1
     QAction* m_copyRequest = nullptr;
-    bool m_finished = false;          // procesofinalizadook
-    bool m_procesarEnabled = false;   // EstadoBtnProcesar
+    bool m_finished = false;         // procesofinalizadook
+    bool m_procesarEnabled = false;  // EstadoBtnProcesar
 };
 
 }  // namespace tessaly
