@@ -141,7 +141,7 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
                   text(kExtension, "RDE_Departamento", "Departamento:"),
                   text(kExtension, "RDE_TituloProfesional", "Título profesional:"),
                   text(kExtension, "RDE_ColegioProfesional", "Colegio profesional:")});
-    pages.insert(tbsAR, {ofKind(TFieldKind::Choice, kExtension, "AR_Nivel", "Nivel AR:", {"Nivel 1", "Nivel 2"}),
+    pages.insert(tbsAR, {ofKind(TFieldKind::Choice, kExtension, "AR_Nivel", "Nivel AR:", {"", "Nivel 1", "Nivel 2"}),
                          ofKind(TFieldKind::Lines, kExtension, "AR_OtrosDatos", "Otros datos:")});
     pages.insert(tbsACC, {exclusive(box(kExtension, "ACC_TipoAplicacion", "Aplicación"), "acc"),
                           enabledBy(text(kExtension, "ACC_NombreAplicacion", "Nombre de la aplicación:"), kExtension,
@@ -152,7 +152,7 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
     pages.insert(
         tbsSSL,
         {ofKind(TFieldKind::Lines, kExtension, "SSL_Dominio1", "Dominios (uno por línea):"),
-         shownFor(ofKind(TFieldKind::Choice, kExtension, "SSLTipoSuscriptor", "Tipo de suscriptor:", {"PF", "PJ"}),
+         shownFor(ofKind(TFieldKind::Choice, kExtension, "SSLTipoSuscriptor", "Tipo de suscriptor:", {"", "PF", "PJ"}),
                   among({"SL"})),
          shownFor(box(kExtension, "SSL_PoderesMancomunados", "Poderes mancomunados"), among({"SL", "SD"})),
          shownFor(text(kExtension, "SSL_NombreEntidad", "Nombre de la entidad:"), seat),
@@ -254,13 +254,18 @@ QHash<int, QList<TPageField>> layouts() {
          ownRepresentation});
 
     addCertificatePages(pages);
+    pages.insert(tbsExtensiones,
+                 {shownFor(ofKind(TFieldKind::Choice, kExtension, "AR_TipoEntidad", "Tipo de entidad:",
+                                  {"Organización privada", "Empresa", "Entidad pública", "Entidad no comercial"}),
+                           allBut({"AA"})),
+                  text(kTitular, "C98", "Número de empleados:"), text(kTitular, "C99", "Número de distribuidores:")});
     pages.insert(tbsOtros, otherOptions());
     pages.insert(
         TabSheet2,
         {ofKind(TFieldKind::Options, kBilling, "cobrador", "Gestión de Cobros", collectionModeTexts()),
          box(kTitular, "chk_cbr_satr", "La entidad de registro cobra la solicitud de atributos complementarios"),
          ofKind(TFieldKind::Choice, kTitular, "mpSistPago",
-                "Sistema de pago:", {"Recibo domiciliado", "Tarjeta", "Ambos"})});
+                "Sistema de pago:", {"", "Recibo domiciliado", "Tarjeta", "Ambos"})});
     pages.insert(tbsFacturacion,
                  {enabledBy(text(kBilling, "CODPREPAGO", "Código de prepago:"), kBilling, "cobrador", "3"),
                   ofKind(TFieldKind::Index, kBilling, "fpago", "Forma de Pago", {"Domiciliación Bancaria"}),

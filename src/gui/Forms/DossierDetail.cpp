@@ -6,7 +6,9 @@
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/TDM.h"
+#include "gui/Forms/ControlBitsPage.h"
 #include "gui/Forms/DocumentsPage.h"
+#include "gui/Forms/ExtensionEditor.h"
 #include "gui/Forms/FieldPage.h"
 #include "gui/Forms/HistoryPage.h"
 #include "gui/Forms/ProcessActaBox.h"
@@ -74,6 +76,11 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
             m_pages->addWidget(m_documents);
             continue;
         }
+        if (page == Atributos) {
+            m_controlBits = new ControlBitsPage(m_tdm, m_pages);
+            m_pages->addWidget(m_controlBits);
+            continue;
+        }
         if (pageFields(TDossierPage(page)).isEmpty()) {
             m_pages->addWidget(pendingPage(info, m_pages));
             continue;
@@ -81,6 +88,12 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
         auto* fields = new FieldPage(TDossierPage(page), info.name, m_tdm, m_op, m_settings.isoCountry, m_pages);
         m_fieldPages.append(fields);
         if (page == tbsOtros) m_otherOptions = fields;
+        if (page == tbsExtensiones) {
+            auto* groups = new ExtensionGroupsBox(m_tdm, m_op, fields);
+            fields->addSection(groups);
+            connect(groups, &ExtensionGroupsBox::activateControlBits, this,
+                    [this] { runGuarded(m_op, [this] { activateControlBits(); }); });
+        }
         if (page == tbsActa) {
             m_processActa = new ProcessActaBox(fields);
             fields->addSection(m_processActa);
@@ -144,9 +157,12 @@ void DossierDetail::loadDossier() {
         fields->setEditable(editable);
     }
     m_documents->load();
+    m_controlBits->load();
     if (!m_settings.reaScanFile.isEmpty())
         m_documents->setScanned(ReaScanCount(m_settings.reaScanFile).of(main.text(QStringLiteral("Codigo"))));
-    m_navigator.setLayout(enabledPages(type, choices.layout), type, choices.collectionMode);
+    m_layoutOptions = choices.layout;
+    m_controlBitsActive = false;
+    applyLayout();
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));
     m_navigator.show(m_navigator.firstSubscriberPage());
@@ -224,6 +240,7 @@ TRequestOptions DossierDetail::includeOptions() const {
 
 void DossierDetail::saveMain() {
     for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
+    m_controlBits->commit();
     TableHandle& main = m_tdm.ViewMain();
     const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
     // The billing flags follow the collection mode at every save.
@@ -237,8 +254,27 @@ void DossierDetail::saveMain() {
     if ((state == TableHandle::State::Edit || state == TableHandle::State::Insert) && main.post()) emit dossierSaved();
 }
 
+void DossierDetail::applyLayout() {
+    TableHandle& main = m_tdm.ViewMain();
+    if (!main.isOpen() || main.isEmpty()) return;
+    const QString type = main.text(QStringLiteral("TipoCert"));
+    TLayoutOptions options = m_layoutOptions;
+    options.controlBitsActive = m_controlBitsActive;
+    m_navigator.setLayout(enabledPages(type, options), type,
+                          m_tdm.fieldValue(QStringLiteral("facturacion"), QStringLiteral("cobrador")).toInt());
+}
+
+void DossierDetail::activateControlBits() {
+    m_controlBitsActive = true;
+    applyLayout();
+    if (m_controlBits->activate()) return;
+    m_navigator.show(Atributos);
+    showCurrentPage();
+}
+
 void DossierDetail::btProximoClick() {
     saveMain();
+    applyLayout();
     // One reading of the saved dossier serves the move and the links after it.
     const auto review = validation();
     m_navigator.next(gate(review));

@@ -19,6 +19,7 @@ class DocumentsPage;
 class FieldPage;
 class HistoryPage;
 class IOperator;
+class ControlBitsPage;
 class ProcessActaBox;
 class TDM;
 
@@ -75,6 +76,10 @@ private:
     // REVIEW: the dossier already read for this change; none reads it.
     void refreshReviewLinks(std::shared_ptr<TDossierValidation> review = nullptr);
     void showCurrentPage(std::shared_ptr<TDossierValidation> review = nullptr);
+    // The pages of the current dossier's type and collection mode (which the operator may have changed).
+    void applyLayout();
+    // Button3Click: the control-bits page is enabled, and shown unless some bit is set.
+    void activateControlBits();
 
     TDM& m_tdm;
     IOperator& m_op;
@@ -87,6 +92,9 @@ private:
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
     FieldPage* m_otherOptions = nullptr;
+    ControlBitsPage* m_controlBits = nullptr;
+    TLayoutOptions m_layoutOptions;    // the loaded dossier's
+    bool m_controlBitsActive = false;  // "Activar opción  Bits de Control" since the load
     ProcessActaBox* m_processActa = nullptr;
     DocumentsPage* m_documents = nullptr;
     HistoryPage* m_historyPage = nullptr;
