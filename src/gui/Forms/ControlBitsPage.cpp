@@ -102,7 +102,8 @@ void ControlBitsPage::commit() {
     if (bits() != m_loadedBits) m_tdm.setField(kTitular, QStringLiteral("atr0_35"), bits());
     if (m_currency->currentText() != m_loadedCurrency)
         m_tdm.setField(kTitular, QStringLiteral("Moneda"), m_currency->currentText());
-    if (m_amount->text() != m_loadedAmount) m_tdm.setField(kTitular, QStringLiteral("Limite"), m_amount->text().toLongLong());
+    if (m_amount->text() != m_loadedAmount)
+        m_tdm.setField(kTitular, QStringLiteral("Limite"), m_amount->text().toLongLong());
     m_loadedBits = bits();
     m_loadedCurrency = m_currency->currentText();
     m_loadedAmount = m_amount->text();

@@ -14,8 +14,8 @@ class TDM;
 // One descriptive extension of the subscriber: its main text (C90, C92 …
 // C97) and four suffixes (C901 … C904 for C90, and so on).
 struct TExtensionGroup {
-    QString field;        // the main text's field
-    QString description;  // what the group describes
+    QString field;               // the main text's field
+    QString description;         // what the group describes
     QStringList fields() const;  // the main text then the four suffixes
 };
 const QList<TExtensionGroup>& extensionGroups();

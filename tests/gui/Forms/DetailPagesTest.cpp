@@ -1,0 +1,130 @@
+#include "gui/Forms/ControlBitsPage.h"
+#include "gui/Forms/ExtensionEditor.h"
+#include "gui/Forms/FieldPage.h"
+#include "support/ScriptedOperator.h"
+#include "support/TempStore.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tessaly {
+namespace {
+
+class DetailPagesTest : public ::testing::Test, protected test::TempStore {
+protected:
+    template <typename T>
+    static T* child(const QWidget& page, const char* name) {
+        T* found = page.findChild<T*>(QLatin1String(name));
+        EXPECT_TRUE(found) << name;
+        return found;
+    }
+    test::ScriptedOperator op;
+};
+
+TEST_F(DetailPagesTest, OptionBoxesEnableTheirFieldsAndExclusiveBoxesClearEachOther) {
+    newDossier(QStringLiteral("AA"), {{"extratitular.IncluirSeudonimo", true}, {"extratitular.seudonimo", "Zorro"}});
+    FieldPage others(tbsOtros, QStringLiteral("tbsOtros"), *tdm, op, QStringLiteral("es"));
+    others.load();
+    auto* pseudonymBox = child<QCheckBox>(others, "IncluirSeudonimo");
+    auto* pseudonym = child<QLineEdit>(others, "seudonimo");
+    EXPECT_FALSE(pseudonymBox->isChecked()) << "the include boxes are shown unticked at every load";
+    EXPECT_EQ(pseudonym->text(), QStringLiteral("Zorro")) << "the field keeps its stored value";
+    EXPECT_FALSE(pseudonym->isEnabled());
+    pseudonymBox->click();
+    EXPECT_TRUE(pseudonym->isEnabled());
+    EXPECT_EQ(others.shownValue(QStringLiteral("IncluirSeudonimo")), QStringLiteral("1"));
+    pseudonymBox->click();
+    EXPECT_FALSE(pseudonym->isEnabled());
+
+    FieldPage acc(tbsACC, QStringLiteral("tbsACC"), *tdm, op, QStringLiteral("es"));
+    acc.load();
+    auto* application = child<QCheckBox>(acc, "ACC_TipoAplicacion");
+    auto* name = child<QLineEdit>(acc, "ACC_NombreAplicacion");
+    ASSERT_TRUE(application->isChecked()) << "a new dossier is an application certificate";
+    EXPECT_TRUE(name->isEnabled());
+    child<QCheckBox>(acc, "ACC_TipoFirmaCodigo")->click();
+    EXPECT_FALSE(application->isChecked()) << "ticking code signing clears the application box";
+    EXPECT_FALSE(name->isEnabled());
+    child<QCheckBox>(acc, "ACC_TipoCifrado")->click();
+    EXPECT_FALSE(child<QCheckBox>(acc, "ACC_TipoFirmaCodigo")->isChecked());
+    tdm->ViewMain().edit();
+    acc.commit();
+    EXPECT_FALSE(tdm->fieldValue("extensiontitular", "ACC_TipoAplicacion").toBool());
+    EXPECT_TRUE(tdm->fieldValue("extensiontitular", "ACC_TipoCifrado").toBool());
+}
+
+TEST_F(DetailPagesTest, TheCollectionModeIsStoredAndOpensThePrepaidCode) {
+    newDossier(QStringLiteral("AA"), {{"facturacion.cobrador", 1}});
+    FieldPage payments(TabSheet2, QStringLiteral("TabSheet2"), *tdm, op, QStringLiteral("es"));
+    FieldPage billing(tbsFacturacion, QStringLiteral("tbsFacturacion"), *tdm, op, QStringLiteral("es"));
+    payments.load();
+    billing.load();
+    EXPECT_TRUE(child<QRadioButton>(payments, "cobrador1")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(billing, "CODPREPAGO")->isEnabled());
+
+    tdm->ViewMain().edit();
+    child<QRadioButton>(payments, "cobrador3")->click();
+    payments.commit();
+    EXPECT_EQ(tdm->fieldValue("facturacion", "cobrador").toInt(), 3);
+    billing.load();
+    EXPECT_TRUE(child<QLineEdit>(billing, "CODPREPAGO")->isEnabled()) << "the prepaid mode opens the code";
+
+    tdm->setField("facturacion", "cobrador", 7);
+    payments.load();
+    EXPECT_TRUE(child<QRadioButton>(payments, "cobrador1")->isChecked()) << "a mode without a choice shows mode 1";
+}
+
+TEST_F(DetailPagesTest, ControlBitsAreReadAndWrittenInOrder) {
+    newDossier(QStringLiteral("AA"), {{"atr0_35", "1010"}, {"Moneda", "USD"}, {"Limite", 500}});
+    ControlBitsPage page(*tdm);
+    page.load();
+    EXPECT_TRUE(child<QCheckBox>(page, "BC_Atr_0")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(page, "BC_Atr_1")->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(page, "BC_Atr_35")->isChecked()) << "a missing character reads unticked";
+    EXPECT_TRUE(child<QCheckBox>(page, "CheckBox1")->isChecked()) << "a stored currency ticks its box";
+    EXPECT_FALSE(child<QCheckBox>(page, "BC_Atr_0")->isEnabled());
+    EXPECT_TRUE(page.activate()) << "a set bit: the boxes are offered at once";
+    EXPECT_TRUE(child<QCheckBox>(page, "BC_Atr_0")->isEnabled());
+
+    tdm->ViewMain().edit();
+    child<QCheckBox>(page, "BC_Atr_35")->click();
+    page.commit();
+    EXPECT_EQ(tdm->fieldValue("titular", "atr0_35").toString(), QStringLiteral("1010") + QString(31, '0') + "1");
+    child<QCheckBox>(page, "CheckBox2")->click();
+    child<QCheckBox>(page, "CheckBox1")->click();
+    page.commit();
+    EXPECT_EQ(tdm->fieldValue("titular", "atr0_35").toString(), QString(36, '0')) << "unticking clears every bit";
+    EXPECT_TRUE(tdm->fieldValue("titular", "Moneda").toString().isEmpty());
+    EXPECT_EQ(tdm->fieldValue("titular", "Limite").toLongLong(), 0);
+}
+
+TEST_F(DetailPagesTest, AnExtensionEditorWritesItsFiveValuesOnlyOnSave) {
+    newDossier(QStringLiteral("AA"), {{"C95", "Madrid"}, {"C954", "DNI"}});
+    const TExtensionGroup group = extensionGroups()[4];
+    ASSERT_EQ(group.field, QStringLiteral("C95"));
+    {
+        ExtensionEditor editor(*tdm, op, group);
+        EXPECT_EQ(child<QLineEdit>(editor, "C954")->text(), QStringLiteral("DNI")) << "suffix 4 shares its field";
+        child<QPushButton>(editor, "btBorrar")->click();
+        EXPECT_TRUE(child<QLineEdit>(editor, "C95")->text().isEmpty());
+        child<QPushButton>(editor, "btCancelar")->click();
+        EXPECT_EQ(child<QLineEdit>(editor, "C95")->text(), QStringLiteral("Madrid")) << "cancel shows the stored text";
+    }
+    EXPECT_EQ(tdm->fieldValue("titular", "C95").toString(), QStringLiteral("Madrid"));
+    ExtensionEditor editor(*tdm, op, group);
+    tdm->ViewMain().edit();
+    child<QLineEdit>(editor, "C95")->setText(QStringLiteral("Castilla"));
+    child<QLineEdit>(editor, "C951")->setText(QStringLiteral("León"));
+    child<QPushButton>(editor, "btGuardar")->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(tdm->fieldValue("titular", "C95").toString(), QStringLiteral("Castilla"));
+    EXPECT_EQ(tdm->fieldValue("titular", "C951").toString(), QString::fromUtf8("León"));
+}
+
+}  // namespace
+}  // namespace tessaly
