@@ -6,6 +6,7 @@
 #include <openssl/cms.h>
 #include <openssl/err.h>
 #include <openssl/ess.h>
+#include <openssl/objects.h>
 #include <openssl/x509.h>
 
 #include <functional>
@@ -123,6 +124,14 @@ std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* 
     return signWith(
         content, digest, CMS_DETACHED, signer, key, chain,
         [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
+}
+
+bool isSignedDocument(const QByteArray& document) {
+    Bio input = memoryBio(document);
+    Cms cms(d2i_CMS_bio(input.get(), nullptr), CMS_ContentInfo_free);
+    ERR_clear_error();
+    return cms && OBJ_obj2nid(CMS_get0_type(cms.get())) == NID_pkcs7_signed && CMS_get0_content(cms.get()) &&
+           *CMS_get0_content(cms.get());
 }
 
 std::optional<QByteArray> addSigner(const QByteArray& signature, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,

@@ -30,6 +30,9 @@ std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* 
 // SIGNATURE (an enclosed-content SignedData) with one more signer: the
 // operator's signature over the same document, beside the signers already
 // there (SHA-256, the same signed attributes). The document is unchanged.
+// DOCUMENT is a signed document with its content enclosed (what addSigner accepts).
+bool isSignedDocument(const QByteArray& document);
+
 std::optional<QByteArray> addSigner(const QByteArray& signature, X509* signer, EVP_PKEY* key, const QList<X509*>& chain,
                                     QString* error);
 

@@ -162,10 +162,12 @@ QString PendingPublication::resign(const QString& packagePath, const QString& wo
         const QString& file = extracted->at(i);
         const QString name = QFileInfo(file).fileName();
         if (name.contains(QStringLiteral("_client.sig"))) continue;
-        status(QStringLiteral("Procesando firma ...(") + name + QLatin1Char(')'));
         QFile document(file);
         const QByteArray bytes = document.open(QIODevice::ReadOnly) ? document.readAll() : QByteArray();
         document.close();
+        // The attached images travel unsigned, as in a package sent on line; only signed documents gain a signer.
+        if (!cmssignature::isSignedDocument(bytes)) continue;
+        status(QStringLiteral("Procesando firma ...(") + name + QLatin1Char(')'));
         const TAddedSignature added = m_services.signer->firmarDocumentoFirmado(bytes);
         if (added.signature && writePrivateFile(file, *added.signature)) continue;
         signedAll = false;

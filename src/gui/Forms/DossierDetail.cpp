@@ -1,5 +1,6 @@
 #include "gui/Forms/DossierDetail.h"
 
+#include "core/Forms/DossierCopies.h"
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/PageFields.h"
 #include "core/Forms/ReaScanCount.h"
@@ -194,6 +195,11 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
     const int leaving = m_navigator.current();
     gate.pageMayBeLeft = [validation, leaving] { return validation->canSecond(leaving); };
     gate.canWork = [validation] { return validation->canWork(); };
+    gate.copySubscriberToRepresentative = [this] {
+        CopiarDatosSuscriptorADatosRepresentante(m_tdm);
+        reloadPage(tbsRepresentante);
+        saveMain();
+    };
     gate.showErrors = [this, validation] {
         validation->canGenerateID();
         m_op.ShowMessageOK(QStringLiteral("Tessaly"), validation->errorReport(TDossierValidation::kBaseContinueError));
@@ -239,13 +245,15 @@ TRequestOptions DossierDetail::includeOptions() const {
 }
 
 void DossierDetail::saveMain() {
+    TableHandle& main = m_tdm.ViewMain();
+    // Without a dossier the pages show nothing of their own to write.
+    if (!main.isOpen() || main.isEmpty()) return;
     for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
     m_controlBits->commit();
-    TableHandle& main = m_tdm.ViewMain();
     const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
     // The billing flags follow the collection mode at every save.
     if (edited) UpdateInfoFacturacion(m_tdm);
-    const QString code = main.isOpen() && !main.isEmpty() ? main.text(QStringLiteral("Codigo")) : QString();
+    const QString code = main.text(QStringLiteral("Codigo"));
     if (!m_settings.reaScanFile.isEmpty() && !code.trimmed().isEmpty() &&
         !ReaScanCount(m_settings.reaScanFile).store(code, m_documents->scanned()))
         trace(QStringLiteral("the scan count of %1 was not written").arg(code));

@@ -72,7 +72,8 @@ TEST_F(PendingQueueTest, NamesSayTheDossierAndTheAuthority) {
 }
 
 TEST_F(PendingQueueTest, PublicationSignsAgainUploadsAndEmptiesTheQueue) {
-    queuePackage(QStringLiteral("100-7"));
+    const QByteArray scan = "%PDF-1.4\n% DNI escaneado\n";
+    queuePackage(QStringLiteral("100-7"), {{QStringLiteral("DNI_100-7_IMG1.slc"), scan}});
     const QList<TPublishedPackage> outcomes = publish();
     ASSERT_EQ(outcomes.size(), 1);
     EXPECT_TRUE(outcomes[0].published);
@@ -83,6 +84,10 @@ TEST_F(PendingQueueTest, PublicationSignsAgainUploadsAndEmptiesTheQueue) {
     for (const auto& [name, bytes] : uploadedEntries) {
         if (name.endsWith(QLatin1String("_client.sig"))) {
             EXPECT_EQ(bytes, QByteArrayLiteral("client copy")) << "the client copy is not signed";
+            continue;
+        }
+        if (name.endsWith(QLatin1String("_IMG1.slc"))) {
+            EXPECT_EQ(bytes, scan) << "an attached image travels as it was packed";
             continue;
         }
         // Both signers verify over the unchanged document.
