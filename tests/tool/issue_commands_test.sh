@@ -58,6 +58,17 @@ check "printed lines after the result" "$home/printed/formulario.pdf" "$(grep '^
 check "each printed file is a PDF" "%PDF %PDF %PDF" "$(for f in "$home"/printed/*.pdf; do head -c 4 "$f"; echo; done | tr '\n' ' ' | sed 's/ $//')"
 check "nothing queued" "" "$(t pending list)"
 
+# A REA dossier carries the number of documents scanned for it, signed.
+code_rea=$(new_dossier)
+t dossier set "$code_rea" --ar 7 perfiles.REAPRE=1 >/dev/null
+printf '[REA]\nNDIGITALIZACIONES_%s=3\n' "$code_rea" > "$home/tessaly-tool_rea.ini"
+t issue "$code_rea" --serial "$serial" >/dev/null 2>&1
+entry() { python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); n = [e for e in z.namelist() if e.startswith("REF_REA_")]; print(n[0]) if len(sys.argv) < 3 else sys.stdout.buffer.write(z.read(sys.argv[2]))' "$@"; }
+rea=$(entry "$home/SeguridadPeticion/pkcs_$code_rea-7.zip")
+check "REA: the scanned-documents entry" "1" "$(grep -c '_IMG1.slc$' <<<"$rea")"
+check "REA: its signed count" "NDIGITALIZADOS=3" \
+  "$(entry "$home/SeguridadPeticion/pkcs_$code_rea-7.zip" "$rea" | openssl cms -verify -inform DER -noverify 2>/dev/null | tr -d '\r')"
+
 # Refused by the authority: cancelled with code 2, the dossier unchanged.
 code2=$(new_dossier)
 t settings set sendid host "$base/refuse/registryrequest"

@@ -1,5 +1,6 @@
 #include "core/issuing/IssuingServices.h"
 
+#include "core/Forms/ReaScanCount.h"
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/certificados/TCertificateAR.h"
@@ -180,6 +181,12 @@ TPackageRequest IssuingServices::packageRequest(bool online) {
     request.notifySupport = [&mail, locatorText](const QString& subject, const QString& text) {
         mail.EnvioEmailError2(mail.addresses().supportEmail, subject, text, locatorText);
     };
+    // A REA dossier carries the number of documents scanned for it.
+    DossierProfiles profiles(*m_context.tdm, *m_context.op);
+    if (profiles.hasProfile(QStringLiteral("REAPRE")) || profiles.hasProfile(QStringLiteral("REAC")))
+        request.reaScannedDocuments = ReaScanCount(ReaScanCount::pathFor(m_context.workstationFolder,
+                                                                         m_context.programPath))
+                                          .of(m_context.tdm->ViewMain().text(QStringLiteral("Codigo")));
     if (!m_context.subscriberTokenSerial.isEmpty()) {
         m_authority->carrier.emplace(m_context.certificate->getSignatureManager().bridge(),
                                      m_context.subscriberTokenSerial, systemHttpProxy());
