@@ -202,6 +202,33 @@ QList<TPageField> otherOptions() {
     };
 }
 
+// The legal form: one of the usual ones, or typed.
+TPageField legalForm() {
+    return ofKind(TFieldKind::Suggested, kTitular, "FormaJuridica", "Forma jurídica:",
+                  {"S.A.",
+                   "S.A.L.",
+                   "S.L.",
+                   "S.L.L",
+                   "S.L..P",
+                   "S.R.C.",
+                   "S. Coop",
+                   "S.C.C.L.",
+                   "SCA",
+                   "Asociación",
+                   "Fundación",
+                   "CB",
+                   "SC",
+                   "Comunidad de Propietarios",
+                   "UTE",
+                   "AIE",
+                   "Corporación Local",
+                   "Organismo Público",
+                   "Institución religiosa",
+                   "Establecimiento permanente",
+                   "Entidades no residentes",
+                   "Otros (determinar)"});
+}
+
 QHash<int, QList<TPageField>> layouts() {
     const QStringList sslTypes = {QStringLiteral("SL"), QStringLiteral("SD")};
     QHash<int, QList<TPageField>> pages;
@@ -214,21 +241,21 @@ QHash<int, QList<TPageField>> layouts() {
             text(kTitular, "Apellido2", "Segundo Apellido:"),
             // A server certificate names the company it serves.
             onlyFor(withEcuadorLabel(text(kTitular, "C974", "CIF Razón Social:"), "RUC Razón Social:"), sslTypes),
-            onlyFor(text(kTitular, "Denominacion", "Denominación:"), sslTypes),
-            onlyFor(text(kTitular, "FormaJuridica", "Forma jurídica:"), sslTypes)} +
+            onlyFor(text(kTitular, "Denominacion", "Denominación:"), sslTypes), onlyFor(legalForm(), sslTypes)} +
             subscriberContact());
 
     TPageField institution = text(kTitular, "C964", "RUC de la institución:");
+    // The company's name is its common name too.
+    TPageField companyName = text(kTitular, "Denominacion", "Razón Social:");
+    companyName.copiedInto = QStringLiteral("CommonName");
     institution.shown = [](const QString& type, const QString& isoCountry) {
         return type == QLatin1String("AC") || (type == QLatin1String("EP") && inEcuador(isoCountry));
     };
-    pages.insert(
-        tbsTitularJuridica,
-        QList<TPageField>{
-            withEcuadorLabel(text(kTitular, "NIFTitular", "CIF de la Razón Social:"), "RUC Razón Social:"),
-            text(kTitular, "CommonName", "Razón Social:"), text(kTitular, "Denominacion", "Denominación:"),
-            text(kTitular, "FormaJuridica", "Forma jurídica:"), institution, formOfAddress(kExtra, "tratamiento")} +
-            subscriberContact());
+    pages.insert(tbsTitularJuridica,
+                 QList<TPageField>{
+                     withEcuadorLabel(text(kTitular, "NIFTitular", "CIF de la Razón Social:"), "RUC Razón Social:"),
+                     companyName, legalForm(), institution, formOfAddress(kExtra, "tratamiento")} +
+                     subscriberContact());
 
     TPageField birthplace = country(kExtra, "LugarNacimientoRepresentante");
     birthplace.label = QStringLiteral("Lugar nacimiento:");

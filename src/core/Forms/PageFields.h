@@ -20,6 +20,7 @@ enum class TFieldKind {
     Options,       // exclusive choices among CHOICES, stored as the chosen one's position
     Index,         // a selector of CHOICES, stored as the chosen one's position
     Lines,         // a text of several lines
+    Suggested,     // free text, with CHOICES offered (the legal forms)
 };
 
 // One field of a dossier page: where it is stored, its caption (another in
@@ -44,6 +45,8 @@ struct TPageField {
     QString exclusiveGroup;
     // A box shown unticked at every load (its field keeps the stored value until ticked again).
     bool clearedOnLoad = false;
+    // Another field of the same table that always holds this one's value (its own input is not shown).
+    QString copiedInto;
 
     QString labelIn(const QString& isoCountry) const;
     bool shownFor(const QString& type, const QString& isoCountry) const;

@@ -67,6 +67,8 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         };
         if (editor.line) connect(editor.line, &QLineEdit::textEdited, this, changed);
         if (editor.choice) connect(editor.choice, &QComboBox::activated, this, changed);
+        if (editor.choice && editor.choice->isEditable())
+            connect(editor.choice, &QComboBox::editTextChanged, this, changed);
         if (editor.lines) connect(editor.lines, &QPlainTextEdit::textChanged, this, changed);
         if (editor.options) connect(editor.options, &QButtonGroup::idClicked, this, changed);
         if (editor.check)
@@ -103,6 +105,13 @@ QWidget* FieldPage::makeEditor(Editor& editor, IOperator& op) {
         case TFieldKind::Check:
             editor.check = new QCheckBox(field.labelIn(m_isoCountry), this);
             return editor.check;
+        case TFieldKind::Suggested:
+            editor.choice = new QComboBox(this);
+            editor.choice->setEditable(true);
+            editor.choice->setInsertPolicy(QComboBox::NoInsert);
+            editor.choice->addItems(field.choices);
+            editor.choice->lineEdit()->setPlaceholderText(QStringLiteral("Seleccionar"));
+            return editor.choice;
         case TFieldKind::Options: {
             auto* box = new QWidget(this);
             auto* column = new QVBoxLayout(box);
@@ -144,6 +153,7 @@ QString FieldPage::currentText(const Editor& editor) const {
     if (editor.check) return editor.check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (editor.options) return QString::number(editor.options->checkedId());
     if (editor.lines) return editor.lines->toPlainText();
+    if (editor.choice && editor.choice->isEditable()) return editor.choice->currentText();
     return editor.line ? editor.line->text() : editor.choice->currentData().toString();
 }
 
@@ -170,6 +180,9 @@ void FieldPage::setShown(Editor& editor, const QString& value) {
         editor.lines->setPlainText(value);
     } else if (editor.line) {
         editor.line->setText(value);
+    } else if (editor.choice->isEditable()) {
+        editor.choice->setCurrentIndex(-1);
+        editor.choice->setEditText(value);
     } else {
         // A stored value outside the list shows the first entry (a form of address the last, "Otros").
         int index = editor.field.kind == TFieldKind::Choice ? editor.choice->count() - 1 : 0;
@@ -196,8 +209,8 @@ void FieldPage::load() {
         editor.loaded = currentText(editor);
         // A form of address outside the list is shown as "Otros" but kept
         // until the operator chooses another; the other selectors store what they show.
-        if (editor.choice && editor.field.kind != TFieldKind::Choice && editor.field.kind != TFieldKind::Index &&
-            editor.loaded.compare(value.trimmed(), Qt::CaseInsensitive) != 0)
+        if (editor.choice && !editor.choice->isEditable() && editor.field.kind != TFieldKind::Choice &&
+            editor.field.kind != TFieldKind::Index && editor.loaded.compare(value.trimmed(), Qt::CaseInsensitive) != 0)
             editor.loaded.clear();
     }
     m_loading = false;
@@ -214,6 +227,7 @@ void FieldPage::commit() {
             m_tdm.setField(editor.field.table, editor.field.field, text.toInt());
         else
             m_tdm.setField(editor.field.table, editor.field.field, text);
+        if (!editor.field.copiedInto.isEmpty()) m_tdm.setField(editor.field.table, editor.field.copiedInto, text);
         if (!editor.field.includeFlag.isEmpty())
             m_tdm.setField(editor.field.includeTable, editor.field.includeFlag, !text.trimmed().isEmpty());
         editor.loaded = text;

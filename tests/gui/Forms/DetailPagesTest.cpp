@@ -5,6 +5,7 @@
 #include "support/TempStore.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +57,25 @@ TEST_F(DetailPagesTest, OptionBoxesEnableTheirFieldsAndExclusiveBoxesClearEachOt
     acc.commit();
     EXPECT_FALSE(tdm->fieldValue("extensiontitular", "ACC_TipoAplicacion").toBool());
     EXPECT_TRUE(tdm->fieldValue("extensiontitular", "ACC_TipoCifrado").toBool());
+}
+
+TEST_F(DetailPagesTest, TheCompanyNameIsItsCommonNameAndTheLegalFormMayBeTyped) {
+    newDossier(QStringLiteral("AB"), {{"FormaJuridica", "S.L."}});
+    FieldPage company(tbsTitularJuridica, QStringLiteral("tbsTitularJuridica"), *tdm, op, QStringLiteral("es"));
+    company.load();
+    EXPECT_FALSE(company.findChild<QWidget*>(QStringLiteral("CommonName")))
+        << "the common name has no input of its own";
+    auto* legalForm = child<QComboBox>(company, "FormaJuridica");
+    EXPECT_EQ(legalForm->currentText(), QStringLiteral("S.L."));
+    EXPECT_GE(legalForm->findText(QStringLiteral("Comunidad de Propietarios")), 0);
+
+    tdm->ViewMain().edit();
+    child<QLineEdit>(company, "Denominacion")->setText(QStringLiteral("TALLERES RUIZ"));
+    legalForm->setEditText(QStringLiteral("Sociedad agraria"));
+    company.commit();
+    EXPECT_EQ(tdm->fieldValue("titular", "CommonName").toString(), QStringLiteral("TALLERES RUIZ"));
+    EXPECT_EQ(tdm->fieldValue("titular", "FormaJuridica").toString(), QStringLiteral("Sociedad agraria"))
+        << "a form outside the list is stored as typed";
 }
 
 TEST_F(DetailPagesTest, TheCollectionModeIsStoredAndOpensThePrepaidCode) {

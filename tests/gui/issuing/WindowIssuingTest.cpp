@@ -72,7 +72,8 @@ private:
         } else if (auto* viewer = qobject_cast<DocumentViewer*>(modal)) {
             QPrinter printer;
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QDir(m_printFolder).filePath(QStringLiteral("printed-%1.pdf").arg(m_printed.size())));
+            printer.setOutputFileName(
+                QDir(m_printFolder).filePath(QStringLiteral("printed-%1.pdf").arg(m_printed.size())));
             viewer->printOn(printer);
             m_printed.append(printer.outputFileName());
             viewer->reject();
@@ -104,11 +105,10 @@ class WindowIssuingTest : public ::testing::Test {
 protected:
     WindowIssuingTest()
         : authority(QJsonObject{
-              {"routes",
-               QJsonObject{{"/ra/registryrequest", QJsonObject{{"verify", test::TestTokens::caFile()}}},
-                           {"/ra/uploaddocument", QJsonObject{{"pdf", test::TestTokens::caFile()}}},
-                           {"/mailer", QJsonObject{{"body", "<OK/>"}}},
-                           {"/ws/nuevapeticion", QJsonObject{{"body", "0"}}}}},
+              {"routes", QJsonObject{{"/ra/registryrequest", QJsonObject{{"verify", test::TestTokens::caFile()}}},
+                                     {"/ra/uploaddocument", QJsonObject{{"pdf", test::TestTokens::caFile()}}},
+                                     {"/mailer", QJsonObject{{"body", "<OK/>"}}},
+                                     {"/ws/nuevapeticion", QJsonObject{{"body", "0"}}}}},
               {"default", QJsonObject{{"status", 200}, {"body", "OK"}}}}) {
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(ws.workstation().folder()));
         TEnvironment environment;
@@ -164,11 +164,9 @@ protected:
         ASSERT_EQ(currentPage(window), QStringLiteral("tbsTitularFisica"));
         QWidget* subscriber = child<QStackedWidget>(window, "pgcmain")->currentWidget();
         const QList<std::pair<const char*, QString>> values = {
-            {"NIFTitular", nif},         {"Nombre", name},
-            {"Apellido1", "GIL"},        {"Apellido2", "ROS"},
-            {"email", "mario@example.es"}, {"Movil", "600111222"},
-            {"DirFiscal", "Calle Luna 2"}, {"CP", "28002"},
-            {"Poblacion", "Madrid"},     {"Provincia", "Madrid"}};
+            {"NIFTitular", nif},           {"Nombre", name},       {"Apellido1", "GIL"},          {"Apellido2", "ROS"},
+            {"email", "mario@example.es"}, {"Movil", "600111222"}, {"DirFiscal", "Calle Luna 2"}, {"CP", "28002"},
+            {"Poblacion", "Madrid"},       {"Provincia", "Madrid"}};
         for (const auto& [field, value] : values) child<QLineEdit>(*subscriber, field)->setText(value);
         ASSERT_TRUE(moveTo(window, "TSDocumentos"));
         auto* documents = child<DocumentsPage>(window, "TSDocumentos");
@@ -179,11 +177,11 @@ protected:
         child<QRadioButton>(window, "cobrador0")->click();
         ASSERT_TRUE(moveTo(window, "tbsActa"));
     }
-    QString dossierState() {
-        return context->dataModule().ViewMain().text(QStringLiteral("EstadoCalc"));
-    }
+    QString dossierState() { return context->dataModule().ViewMain().text(QStringLiteral("EstadoCalc")); }
     QString estado() {
-        return context->dataModule().fieldValue(QStringLiteral("titular"), QStringLiteral("estado_expediente")).toString();
+        return context->dataModule()
+            .fieldValue(QStringLiteral("titular"), QStringLiteral("estado_expediente"))
+            .toString();
     }
     int registryRequests() const {
         int count = 0;
@@ -218,7 +216,8 @@ TEST_F(WindowIssuingTest, ANewDossierIsIssuedOnLineAndAnotherQueuedThenSent) {
     EXPECT_TRUE(op.texts().last().startsWith(QStringLiteral("Testimonio de identificación")));
     EXPECT_EQ(estado(), before);
     EXPECT_EQ(registryRequests(), 0);
-    EXPECT_TRUE(child<QAction>(window, "GenerarID1")->isEnabled()) << "a launch stopped on the way gives its entry back";
+    EXPECT_TRUE(child<QAction>(window, "GenerarID1")->isEnabled())
+        << "a launch stopped on the way gives its entry back";
 
     // On line: accepted by the authority, printed, and complete.
     op.answerAviso(TAvisoAnswer::Si);
