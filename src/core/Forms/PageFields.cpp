@@ -245,6 +245,8 @@ QHash<int, QList<TPageField>> layouts() {
             subscriberContact());
 
     TPageField institution = text(kTitular, "C964", "RUC de la institución:");
+    TPageField accreditation = text(kExtra, "NotarioPoderes", "Datos de acreditación:");
+    accreditation.maskedBy = QStringLiteral("TipoDocumetoAcreditacion");
     // The company's name is its common name too.
     TPageField companyName = text(kTitular, "Denominacion", "Razón Social:");
     companyName.copiedInto = QStringLiteral("CommonName");
@@ -254,7 +256,10 @@ QHash<int, QList<TPageField>> layouts() {
     pages.insert(tbsTitularJuridica,
                  QList<TPageField>{
                      withEcuadorLabel(text(kTitular, "NIFTitular", "CIF de la Razón Social:"), "RUC Razón Social:"),
-                     companyName, legalForm(), institution, formOfAddress(kExtra, "tratamiento")} +
+                     companyName, legalForm(), institution, formOfAddress(kExtra, "tratamiento"),
+                     ofKind(TFieldKind::Choice, kExtension, "TipoDocumetoAcreditacion", "Documento de acreditación:",
+                            {"", "Poder Notarial", "Registro Mercantil", "Boletin Oficial"}),
+                     accreditation} +
                      subscriberContact());
 
     TPageField birthplace = country(kExtra, "LugarNacimientoRepresentante");

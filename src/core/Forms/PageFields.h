@@ -47,6 +47,8 @@ struct TPageField {
     bool clearedOnLoad = false;
     // Another field of the same table that always holds this one's value (its own input is not shown).
     QString copiedInto;
+    // The selector of the page whose choice gives this field its edit mask (accreditationMask).
+    QString maskedBy;
 
     QString labelIn(const QString& isoCountry) const;
     bool shownFor(const QString& type, const QString& isoCountry) const;

@@ -43,7 +43,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     }
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
-        Editor editor{field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, QString()};
+        Editor editor{field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, QString(), TEditMask()};
         QWidget* widget = makeEditor(editor, op);
         widget->setObjectName(field.field);
         editor.widget = widget;
@@ -67,6 +67,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         };
         if (editor.line) connect(editor.line, &QLineEdit::textEdited, this, changed);
         if (editor.choice) connect(editor.choice, &QComboBox::activated, this, changed);
+        if (editor.choice) connect(editor.choice, &QComboBox::activated, this, &FieldPage::applyMasks);
         if (editor.choice && editor.choice->isEditable())
             connect(editor.choice, &QComboBox::editTextChanged, this, changed);
         if (editor.lines) connect(editor.lines, &QPlainTextEdit::textChanged, this, changed);
@@ -154,6 +155,7 @@ QString FieldPage::currentText(const Editor& editor) const {
     if (editor.options) return QString::number(editor.options->checkedId());
     if (editor.lines) return editor.lines->toPlainText();
     if (editor.choice && editor.choice->isEditable()) return editor.choice->currentText();
+    if (editor.line && !editor.mask.isEmpty()) return editor.mask.stored(editor.line->displayText());
     return editor.line ? editor.line->text() : editor.choice->currentData().toString();
 }
 
@@ -192,8 +194,19 @@ void FieldPage::setShown(Editor& editor, const QString& value) {
     }
 }
 
+void FieldPage::applyMasks() {
+    for (Editor& editor : m_editors) {
+        if (!editor.line || editor.field.maskedBy.isEmpty()) continue;
+        const QString value = currentText(editor);
+        editor.mask = TEditMask::parse(accreditationMask(shownValue(editor.field.maskedBy), m_type));
+        editor.line->setInputMask(editor.mask.inputMask());
+        editor.line->setText(value);
+    }
+}
+
 void FieldPage::load() {
     const QString type = m_tdm.ViewMain().text(QStringLiteral("TipoCert")).trimmed();
+    m_type = type;
     if (m_profiles) {
         const TProfilesCaption caption = profilesCaption(m_tdm);
         m_profiles->setText(caption.text);
@@ -205,6 +218,11 @@ void FieldPage::load() {
         const QVariant stored = m_tdm.fieldValue(editor.field.table, editor.field.field);
         const QString value =
             editor.check ? (stored.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : stored.toString();
+        if (editor.line && !editor.field.maskedBy.isEmpty()) {
+            // The mask of the dossier's own choice, before its value goes in.
+            editor.mask = TEditMask::parse(accreditationMask(shownValue(editor.field.maskedBy), m_type));
+            editor.line->setInputMask(editor.mask.inputMask());
+        }
         setShown(editor, value);
         editor.loaded = currentText(editor);
         // A form of address outside the list is shown as "Otros" but kept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Forms/EditMask.h"
 #include "core/Forms/PageFields.h"
 
 #include <QList>
@@ -54,7 +55,10 @@ private:
         QPlainTextEdit* lines = nullptr;
         QWidget* widget = nullptr;  // the one in use
         QString loaded;
+        TEditMask mask;  // of a line whose selector gives it one
     };
+    // The edit masks the page's selectors give their lines, keeping what the lines hold.
+    void applyMasks();
     QString currentText(const Editor& editor) const;
     QWidget* makeEditor(Editor& editor, IOperator& op);
     void setShown(Editor& editor, const QString& value);
@@ -65,6 +69,7 @@ private:
 
     TDM& m_tdm;
     QString m_isoCountry;
+    QString m_type;  // of the loaded dossier
     QFormLayout* m_form;
     QLabel* m_profiles = nullptr;  // the subscriber pages' profiles caption
     QList<Editor> m_editors;

@@ -78,6 +78,29 @@ TEST_F(DetailPagesTest, TheCompanyNameIsItsCommonNameAndTheLegalFormMayBeTyped) 
         << "a form outside the list is stored as typed";
 }
 
+TEST_F(DetailPagesTest, TheAccreditationKindMasksItsDataExceptForLegalRepresentatives) {
+    newDossier(QStringLiteral("AB"), {{"extensiontitular.TipoDocumetoAcreditacion", "Poder Notarial"},
+                                      {"extratitular.NotarioPoderes", "JUAN LOPEZ"}});
+    FieldPage company(tbsTitularJuridica, QStringLiteral("tbsTitularJuridica"), *tdm, op, QStringLiteral("es"));
+    company.load();
+    auto* data = child<QLineEdit>(company, "NotarioPoderes");
+    EXPECT_TRUE(data->displayText().startsWith(QStringLiteral("Notario:JUAN LOPEZ")))
+        << data->displayText().toStdString();
+    EXPECT_EQ(company.shownValue(QStringLiteral("NotarioPoderes")), QStringLiteral("JUAN LOPEZ"))
+        << "a notarial power stores what was typed, without the captions";
+
+    auto* kind = child<QComboBox>(company, "TipoDocumetoAcreditacion");
+    kind->setCurrentIndex(kind->findText(QStringLiteral("Registro Mercantil")));
+    emit kind->activated(kind->currentIndex());
+    data->setText(QStringLiteral("MADRID"));
+    EXPECT_TRUE(company.shownValue(QStringLiteral("NotarioPoderes")).startsWith(QStringLiteral("Reg:MADRID")))
+        << "the mercantile register keeps its captions";
+
+    newDossier(QStringLiteral("RJ"), {{"extensiontitular.TipoDocumetoAcreditacion", "Poder Notarial"}});
+    company.load();
+    EXPECT_TRUE(data->inputMask().isEmpty()) << "a legal representative's data has no mask";
+}
+
 TEST_F(DetailPagesTest, TheCollectionModeIsStoredAndOpensThePrepaidCode) {
     newDossier(QStringLiteral("AA"), {{"facturacion.cobrador", 1}});
     FieldPage payments(TabSheet2, QStringLiteral("TabSheet2"), *tdm, op, QStringLiteral("es"));
