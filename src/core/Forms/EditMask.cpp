@@ -50,11 +50,11 @@ QString accreditationMask(const QString& kind, const QString& type) {
                QString(15, QLatin1Char('a')) + QStringLiteral(";0; ");
     const QString ten(10, QLatin1Char('c'));
     if (kind == QLatin1String("Registro Mercantil"))
-        return QStringLiteral("Reg:") + ten + QStringLiteral(" /Hoj\\a:") + ten + QStringLiteral(" /Se\\c\\ción:") + ten +
-               QStringLiteral(" /\\Libro:") + ten + QStringLiteral(" /Fo\\lio:") + ten + QStringLiteral(";1;");
+        return QStringLiteral("Reg:") + ten + QStringLiteral(" /Hoj\\a:") + ten + QStringLiteral(" /Se\\c\\ción:") +
+               ten + QStringLiteral(" /\\Libro:") + ten + QStringLiteral(" /Fo\\lio:") + ten + QStringLiteral(";1;");
     if (kind == QLatin1String("Boletin Oficial"))
-        return QStringLiteral("Bo\\letin:") + ten + QStringLiteral(" /Núm Reso\\l:") + ten + QStringLiteral(" /Hoj\\a:") +
-               ten + QStringLiteral(";1; ");
+        return QStringLiteral("Bo\\letin:") + ten + QStringLiteral(" /Núm Reso\\l:") + ten +
+               QStringLiteral(" /Hoj\\a:") + ten + QStringLiteral(";1; ");
     return QString();
 }
 

@@ -83,10 +83,15 @@ QString processFinishedMessage(bool immediate) {
 }
 
 void ValoresPorDefecto(TDM& tdm) {
-    tdm.setField(kExtension, QStringLiteral("KEY_KeyLength"), QStringLiteral("2048"));
-    tdm.setField(kExtension, QStringLiteral("KEY_Algorithm"), QStringLiteral("SHA1WithRSAEncryption"));
+    // Only what differs is written: a dossier that already holds the values is not edited for them.
+    const auto write = [&tdm](const QString& table, const char* field, const QString& value) {
+        if (tdm.fieldValue(table, QLatin1String(field)).toString() != value)
+            tdm.setField(table, QLatin1String(field), value);
+    };
+    write(kExtension, "KEY_KeyLength", QStringLiteral("2048"));
+    write(kExtension, "KEY_Algorithm", QStringLiteral("SHA1WithRSAEncryption"));
     if (tdm.fieldValue(kExtra, QStringLiteral("C334")).toString().trimmed().isEmpty())
-        tdm.setField(kExtra, QStringLiteral("C334"), QStringLiteral("ESP"));
+        write(kExtra, "C334", QStringLiteral("ESP"));
 }
 
 QString launchActa(const TIssuingContext& context) {
