@@ -89,6 +89,7 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
         auto* fields = new FieldPage(TDossierPage(page), info.name, m_tdm, m_op, m_settings.isoCountry, m_pages);
         m_fieldPages.append(fields);
         if (page == tbsOtros) m_otherOptions = fields;
+        if (page == tbsAR) m_authorityData = fields;
         if (page == tbsExtensiones) {
             auto* groups = new ExtensionGroupsBox(m_tdm, m_op, fields);
             fields->addSection(groups);
@@ -153,6 +154,9 @@ void DossierDetail::loadDossier() {
     const QString type = main.text(QStringLiteral("TipoCert"));
     // Only a pending dossier is edited; a completed one is shown as it was sent.
     const bool editable = main.text(QStringLiteral("EstadoCalc")) == QLatin1String("Pendiente");
+    // An RA certificate's level is one the operator's own certificate allows.
+    if (type == QLatin1String("FA") || type == QLatin1String("JA"))
+        m_authorityData->setChoices(QStringLiteral("AR_Nivel"), QStringList{QString()} + m_settings.arLevels);
     for (FieldPage* fields : std::as_const(m_fieldPages)) {
         fields->load();
         fields->setEditable(editable);

@@ -31,6 +31,7 @@ struct TDetailSettings {
     bool testCertificates = false;   // feature switch CertificadosPrueba
     QString reaScanFile;             // the REA scan counts (ReaScanCount); empty keeps none
     QString operatorLocator;         // the authority's locator, for the prepaid-codes service
+    QStringList arLevels;            // the RA levels the operator may give an FA or JA dossier
     TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
 };
 
@@ -93,6 +94,7 @@ private:
     QList<FieldPage*> m_fieldPages;
     FieldPage* m_otherOptions = nullptr;
     ControlBitsPage* m_controlBits = nullptr;
+    FieldPage* m_authorityData = nullptr;
     TLayoutOptions m_layoutOptions;    // the loaded dossier's
     bool m_controlBitsActive = false;  // "Activar opción  Bits de Control" since the load
     ProcessActaBox* m_processActa = nullptr;

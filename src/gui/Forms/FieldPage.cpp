@@ -165,6 +165,16 @@ QString FieldPage::shownValue(const QString& field) const {
     return QString();
 }
 
+void FieldPage::setChoices(const QString& field, const QStringList& choices) {
+    for (Editor& editor : m_editors) {
+        if (editor.field.field != field || !editor.choice) continue;
+        const QString shown = currentText(editor);
+        editor.choice->clear();
+        for (const QString& choice : choices) editor.choice->addItem(choice, choice);
+        editor.choice->setCurrentIndex(std::max(0, editor.choice->findData(shown)));
+    }
+}
+
 void FieldPage::addSection(QWidget* section) {
     m_form->addRow(section);
 }

@@ -38,6 +38,8 @@ public:
     // What the page shows for FIELD ("1"/"0" for a box, the position for
     // options); empty when the page has no such field.
     QString shownValue(const QString& field) const;
+    // The entries of FIELD's selector from now on (what it showed stays chosen when it is one of them).
+    void setChoices(const QString& field, const QStringList& choices);
     // Widgets of the page's own logic, below its fields.
     void addSection(QWidget* section);
 

@@ -64,6 +64,11 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         if (OperatorLogin* login = m_context.operatorLogin()) {
             // The list shows the operator's authority; with FiltrarAR also by its number.
             const TCertificateAR& certificate = login->certificate();
+            detail.operatorLocator = certificate.getLocalizadorDelAR();
+            if (!certificate.getResponsableDictamen().trimmed().isEmpty())
+                detail.arLevels = {QStringLiteral("Nivel 1"), QStringLiteral("Nivel 2")};
+            else if (!certificate.getARRecNivel1().trimmed().isEmpty())
+                detail.arLevels = {QStringLiteral("Nivel 2")};
             m_context.dataModule().setListAuthority(certificate.getLocalizadorDelAR(),
                                                     switchOn(m_context.settings(), QStringLiteral("FiltrarAR"))
                                                         ? std::optional<int>(certificate.getAR())
