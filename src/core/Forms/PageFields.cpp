@@ -202,6 +202,22 @@ QList<TPageField> otherOptions() {
     };
 }
 
+// In Ecuador a second surname may be declared absent: "No procede" empties it and closes its input.
+TPageField notApplicable(const char* surname) {
+    TPageField box{QString(), QStringLiteral("NoProcede") + QLatin1String(surname), QStringLiteral("No procede"),
+                   TFieldKind::Check};
+    box.empties = QLatin1String(surname);
+    box.shown = [](const QString&, const QString& isoCountry) { return inEcuador(isoCountry); };
+    return box;
+}
+
+TPageField secondSurname(const QString& table, const char* field) {
+    TPageField surname = text(table, field, "Segundo Apellido:");
+    surname.enabledBy = QStringLiteral("NoProcede") + QLatin1String(field);
+    surname.enabledWhen = QStringLiteral("0");
+    return surname;
+}
+
 // The legal form: one of the usual ones, or typed.
 TPageField legalForm() {
     return ofKind(TFieldKind::Suggested, kTitular, "FormaJuridica", "Forma jurídica:",
@@ -238,7 +254,7 @@ QHash<int, QList<TPageField>> layouts() {
             documentType(kTitular, "C954"),
             withEcuadorLabel(text(kTitular, "NIFTitular", "NIF Titular:"), "CI Titular:"),
             text(kTitular, "Nombre", "Nombre:"), text(kTitular, "Apellido1", "Primer Apellido:"),
-            text(kTitular, "Apellido2", "Segundo Apellido:"),
+            secondSurname(kTitular, "Apellido2"), notApplicable("Apellido2"),
             // A server certificate names the company it serves.
             onlyFor(withEcuadorLabel(text(kTitular, "C974", "CIF Razón Social:"), "RUC Razón Social:"), sslTypes),
             onlyFor(text(kTitular, "Denominacion", "Denominación:"), sslTypes), onlyFor(legalForm(), sslTypes)} +
@@ -275,8 +291,8 @@ QHash<int, QList<TPageField>> layouts() {
         {documentType(kExtra, "TipoDocumentoRepresentante"),
          withEcuadorLabel(text(kExtra, "DocumentoRepresentante", "NIF Representante:"), "CI Representante:"),
          text(kExtra, "NombreRepresentante", "Nombre:"), text(kExtra, "Apellido1Representante", "Primer Apellido:"),
-         text(kExtra, "Apellido2Representante", "Segundo Apellido:"), text(kExtra, "CargoRepresentante", "Cargo:"),
-         text(kExtra, "EmailRepresentante", "Correo electrónico:"),
+         secondSurname(kExtra, "Apellido2Representante"), notApplicable("Apellido2Representante"),
+         text(kExtra, "CargoRepresentante", "Cargo:"), text(kExtra, "EmailRepresentante", "Correo electrónico:"),
          text(kExtra, "TelefonoMovilRepresentante", "Móvil:"),
          included(kExtra, "TelefonoFijoRepresentante", "Teléfono fijo:", kExtra, "IncluirTelefonoRepresentante"),
          included(kExtra, "FaxRepresentante", "Fax:", kExtra, "IncluirFaxRepresentante"),

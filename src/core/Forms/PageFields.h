@@ -49,6 +49,9 @@ struct TPageField {
     QString copiedInto;
     // The selector of the page whose choice gives this field its edit mask (accreditationMask).
     QString maskedBy;
+    // A box of the window only (nothing stored) that empties this field of
+    // the page while ticked; it shows ticked when the field is blank.
+    QString empties;
 
     QString labelIn(const QString& isoCountry) const;
     bool shownFor(const QString& type, const QString& isoCountry) const;

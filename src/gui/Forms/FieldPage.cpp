@@ -75,9 +75,11 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         if (editor.check)
             connect(editor.check, &QCheckBox::toggled, this, [this, fieldName, changed](bool ticked) {
                 if (m_loading) return;
-                for (const Editor& box : std::as_const(m_editors))
-                    if (ticked && box.field.field == fieldName && !box.field.exclusiveGroup.isEmpty())
-                        clearOthersOf(box);
+                for (const Editor& box : std::as_const(m_editors)) {
+                    if (!ticked || box.field.field != fieldName) continue;
+                    if (!box.field.exclusiveGroup.isEmpty()) clearOthersOf(box);
+                    if (!box.field.empties.isEmpty()) emptyField(box.field.empties);
+                }
                 changed();
             });
     }
@@ -225,6 +227,12 @@ void FieldPage::load() {
     m_loading = true;
     for (Editor& editor : m_editors) {
         m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
+        if (!editor.field.empties.isEmpty()) {
+            // A window-only box: ticked while the field it empties is blank.
+            editor.check->setChecked(shownValue(editor.field.empties).trimmed().isEmpty());
+            editor.loaded = currentText(editor);
+            continue;
+        }
         const QVariant stored = m_tdm.fieldValue(editor.field.table, editor.field.field);
         const QString value =
             editor.check ? (stored.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : stored.toString();
@@ -248,7 +256,7 @@ void FieldPage::load() {
 void FieldPage::commit() {
     for (Editor& editor : m_editors) {
         const QString text = currentText(editor);
-        if (text == editor.loaded) continue;
+        if (text == editor.loaded || !editor.field.empties.isEmpty()) continue;
         if (editor.check)
             m_tdm.setField(editor.field.table, editor.field.field, editor.check->isChecked());
         else if (editor.options || editor.field.kind == TFieldKind::Index)
@@ -291,6 +299,11 @@ void FieldPage::refreshDependencies() {
         }
         editor.widget->setEnabled(enabled);
     }
+}
+
+void FieldPage::emptyField(const QString& field) {
+    for (const Editor& editor : std::as_const(m_editors))
+        if (editor.field.field == field && editor.line) editor.line->clear();
 }
 
 void FieldPage::clearOthersOf(const Editor& ticked) {

@@ -66,6 +66,7 @@ private:
     void setShown(Editor& editor, const QString& value);
     // Each field that depends on a box or an option is enabled while it holds its value.
     void refreshDependencies();
+    void emptyField(const QString& field);
     // A box of an exclusive group was ticked: the others of the group are cleared.
     void clearOthersOf(const Editor& ticked);
 

@@ -101,6 +101,31 @@ TEST_F(DetailPagesTest, TheAccreditationKindMasksItsDataExceptForLegalRepresenta
     EXPECT_TRUE(data->inputMask().isEmpty()) << "a legal representative's data has no mask";
 }
 
+TEST_F(DetailPagesTest, NoProcedeEmptiesTheSecondSurnameInEcuadorOnly) {
+    newDossier(QStringLiteral("AA"), {{"Apellido2", "ROS"}});
+    FieldPage spain(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("es"));
+    spain.load();
+    EXPECT_TRUE(child<QCheckBox>(spain, "NoProcedeApellido2")->isHidden());
+
+    FieldPage ecuador(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("ec"));
+    ecuador.load();
+    auto* box = child<QCheckBox>(ecuador, "NoProcedeApellido2");
+    auto* surname = child<QLineEdit>(ecuador, "Apellido2");
+    EXPECT_FALSE(box->isHidden());
+    EXPECT_FALSE(box->isChecked()) << "a dossier with a second surname";
+    EXPECT_TRUE(surname->isEnabled());
+    box->click();
+    EXPECT_TRUE(surname->text().isEmpty());
+    EXPECT_FALSE(surname->isEnabled());
+    tdm->ViewMain().edit();
+    ecuador.commit();
+    EXPECT_TRUE(tdm->fieldValue("titular", "Apellido2").toString().isEmpty());
+    ecuador.load();
+    EXPECT_TRUE(box->isChecked()) << "a blank second surname shows the box ticked";
+    box->click();
+    EXPECT_TRUE(surname->isEnabled());
+}
+
 TEST_F(DetailPagesTest, TheCollectionModeIsStoredAndOpensThePrepaidCode) {
     newDossier(QStringLiteral("AA"), {{"facturacion.cobrador", 1}});
     FieldPage payments(TabSheet2, QStringLiteral("TabSheet2"), *tdm, op, QStringLiteral("es"));
