@@ -228,8 +228,9 @@ void FieldPage::load() {
     for (Editor& editor : m_editors) {
         m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
         if (!editor.field.empties.isEmpty()) {
-            // A window-only box: ticked while the field it empties is blank.
-            editor.check->setChecked(shownValue(editor.field.empties).trimmed().isEmpty());
+            // A window-only box: ticked while the field it empties is blank (where the box is offered at all).
+            editor.check->setChecked(editor.field.shownFor(type, m_isoCountry) &&
+                                     shownValue(editor.field.empties).trimmed().isEmpty());
             editor.loaded = currentText(editor);
             continue;
         }
