@@ -80,10 +80,6 @@ void ProcessActaBox::showConnection(const QString& text, bool ok) {
     m_procesar->setEnabled(ok);
 }
 
-bool ProcessActaBox::procesarEnabled() const {
-    return m_procesar->isEnabled();
-}
-
 void ProcessActaBox::setLaunchEnabled(bool generateId, bool copy, bool procesar) {
     m_generate->setEnabled(generateId);
     m_copy->setEnabled(copy);

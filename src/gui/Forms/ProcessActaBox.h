@@ -26,7 +26,6 @@ public:
     void setLaunchEnabled(bool generateId, bool copy, bool procesar);
     // ComprobarConexion: the connection state, and "Procesar" enabled when OK.
     void showConnection(const QString& text, bool ok);
-    bool procesarEnabled() const;
 
 signals:
     void procesar();

@@ -22,7 +22,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProgressDialog>
@@ -119,10 +118,10 @@ void ActaLauncher::ActualizeMenu() {
     TableHandle& subsidy = tdm.view(View::Subvencion2007);
     entryOf(2)->setVisible(!hasDossier || !subsidy.isOpen() || subsidy.isEmpty());
     for (QAction* entry : std::as_const(m_launchEntries)) entry->setEnabled(hasDossier && entry != entryOf(3));
-    const QString secureCopy = QDir(m_context.workstation().folder())
-                                   .filePath(QStringLiteral("SeguridadPeticion/pkcs_%1.zip")
-                                                 .arg(hasDossier ? main.text(QStringLiteral("CarpetaCalc")) : "-"));
-    const bool copied = hasDossier && QFileInfo::exists(secureCopy);
+    // The secured copies are named as the queued packages.
+    const bool copied =
+        hasDossier &&
+        PendingQueue(issuingentries::secureFolder(m_context)).contains(main.text(QStringLiteral("CarpetaCalc")));
     const bool immediate = hasDossier && DossierProfiles(tdm, m_op).isCertificadoInmediato();
     m_copyRequest->setVisible(copied && !immediate);
     m_menu->findChild<QAction*>(QStringLiteral("ReintentarCertificadoInmediato1"))->setVisible(copied && immediate);
@@ -149,7 +148,6 @@ void ActaLauncher::tbsActaEnter() {
                                                                    "Velor"),
                             unreachable.isEmpty());
     }
-    m_procesarEnabled = box->procesarEnabled();
     ActualizeMenu();
     box->enter(CheckHasActivation(pendingRequest(), stateText()),
                m_copyRequest->isEnabled() && m_copyRequest->isVisible());
@@ -234,9 +232,9 @@ void ActaLauncher::EnabledButtonGeenrarId(bool enabled) {
     const bool prepareAndGenerate = enabled && !software && entryOf(1)->isEnabled();
     entryOf(3)->setEnabled(prepareAndGenerate);
     entryOf(5)->setEnabled(prepareAndGenerate);
-    m_procesarEnabled = enabled && CheckHasActivation(pendingRequest(), stateText());
-    m_detail.processActa()->setLaunchEnabled(
-        entryOf(2)->isEnabled(), m_copyRequest->isEnabled() && m_copyRequest->isVisible(), m_procesarEnabled);
+    m_detail.processActa()->setLaunchEnabled(entryOf(2)->isEnabled(),
+                                             m_copyRequest->isEnabled() && m_copyRequest->isVisible(),
+                                             enabled && CheckHasActivation(pendingRequest(), stateText()));
 }
 
 void ActaLauncher::Preparardispositivo1Click() {
@@ -257,9 +255,7 @@ void ActaLauncher::Preparardispositivo1Click() {
                                        drive + QStringLiteral(" , asegúrese que dispone de permisos de escritura."));
         return;
     }
-    TDeviceSources sources;
-    sources.dataFolder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
-    sources.isoCountry = m_context.environment().si_ISOCountry.toLower();
+    const TDeviceSources sources = issuingentries::deviceSources(m_context);
     QProgressDialog installing(QStringLiteral("Instalando ..."), QString(), 0, 0, m_parent);
     installing.setObjectName(QStringLiteral("pnlInstalando"));
     installing.setWindowModality(Qt::WindowModal);

@@ -64,8 +64,7 @@ private:
     QMenu* m_menu;
     QList<QAction*> m_launchEntries;  // by tag, from 1
     QAction* m_copyRequest = nullptr;
-    bool m_finished = false;         // procesofinalizadook
-    bool m_procesarEnabled = false;  // EstadoBtnProcesar
+    bool m_finished = false;  // procesofinalizadook
 };
 
 }  // namespace tessaly

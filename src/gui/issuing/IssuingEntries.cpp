@@ -50,15 +50,6 @@ QString pendingFolder(ApplicationContext& context) {
     return PendingQueue::folderFrom(context.settings(), context.workstation().folder());
 }
 
-QString secureFolder(ApplicationContext& context) {
-    return QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
-}
-
-// The program's data folder (beside the program's own folder).
-QString programDataFolder() {
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
-}
-
 // The device panel of the dialog: the tokens the bridge sees besides the
 // operator's, and what the preparation copies from the program's data folder.
 void offerSubscriberDevices(ApplicationContext& context, TGenerateIdSetup& setup) {
@@ -77,12 +68,22 @@ void offerSubscriberDevices(ApplicationContext& context, TGenerateIdSetup& setup
     setup.operatorTokenPresent = [&bridge, operatorSerial] {
         return operatorSerial.isEmpty() || bridge.isConnectedToken(operatorSerial);
     };
-    setup.sources.dataFolder = programDataFolder();
-    setup.sources.isoCountry = context.environment().si_ISOCountry.toLower();
-    setup.sources.countryValue = setup.sources.isoCountry.toUpper();
+    setup.sources = deviceSources(context);
 }
 
 }  // namespace
+
+QString secureFolder(ApplicationContext& context) {
+    return QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
+}
+
+TDeviceSources deviceSources(ApplicationContext& context) {
+    TDeviceSources sources;
+    sources.dataFolder = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../data"));
+    sources.isoCountry = context.environment().si_ISOCountry.toLower();
+    sources.countryValue = sources.isoCountry.toUpper();
+    return sources;
+}
 
 TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* parent,
                           const std::function<void()>& afterwards, const TLaunchRequest& launch) {

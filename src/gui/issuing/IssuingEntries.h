@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/issuing/ActaLaunch.h"
+#include "core/issuing/SubscriberDevice.h"
 
 #include <functional>
 
@@ -37,6 +38,12 @@ struct TLaunchOutcome {
 // panel when the mode prepares one; AFTERWARDS refreshes the window's list.
 TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* parent,
                           const std::function<void()>& afterwards, const TLaunchRequest& launch);
+
+// Where the secured copies of the requests are kept ("SeguridadPeticion").
+QString secureFolder(ApplicationContext& context);
+
+// What a device preparation copies: the program's data folder (beside its own folder) and the country.
+TDeviceSources deviceSources(ApplicationContext& context);
 
 // mBtnReimprimirFormularioContratoClick: the request form and the contract of
 // the current dossier shown again with the window's INCLUDE options.
