@@ -75,6 +75,12 @@ DocumentsPage::DocumentsPage(TDM& tdm, QString isoCountry, QWidget* parent)
     connect(m_remove, &QPushButton::clicked, this, &DocumentsPage::removeCurrent);
 }
 
+void DocumentsPage::setEditable(bool editable) {
+    for (QWidget* action :
+         {static_cast<QWidget*>(m_kind), static_cast<QWidget*>(m_attach), static_cast<QWidget*>(m_remove)})
+        action->setEnabled(editable);
+}
+
 QStringList DocumentsPage::documentKinds() {
     return {QStringLiteral("DNI"), QStringLiteral("CIF"), QStringLiteral("Escrituras"), QStringLiteral("PoderR."),
             QStringLiteral("Otros")};

@@ -27,6 +27,8 @@ public:
     // The documents scanned for the dossier (REA), as the operator sees and corrects it.
     void setScanned(int count);
     int scanned() const;
+    // A completed dossier's documents are shown, not changed.
+    void setEditable(bool editable);
     // Where "Anexar documento..." asks for the file; by default a file dialog.
     void setFileChooser(std::function<QString()> choose) { m_chooseFile = std::move(choose); }
     // The kinds of document the operator may attach (the first, "DNI", is the identity document).

@@ -162,6 +162,7 @@ void DossierDetail::loadDossier() {
         fields->setEditable(editable);
     }
     m_documents->load();
+    m_documents->setEditable(editable);
     m_controlBits->load();
     if (!m_settings.reaScanFile.isEmpty())
         m_documents->setScanned(ReaScanCount(m_settings.reaScanFile).of(main.text(QStringLiteral("Codigo"))));
