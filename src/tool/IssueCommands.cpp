@@ -6,6 +6,7 @@
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
 #include "core/issuing/IssuingServices.h"
+#include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/shared/PrivateFile.h"
@@ -16,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace tessaly {
 namespace {
@@ -106,7 +106,9 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     issuing.subscriberTokenSerial = deviceSerial;
     IssuingServices services(issuing);
 
-    QTemporaryDir work;
+    // A run killed before this one left its work folder: it goes now.
+    IssuingWorkFolder::removeLeftovers(context.workstation().folder());
+    const IssuingWorkFolder work(context.workstation().folder());
     if (!work.isValid()) throw ToolError(QStringLiteral("no private work folder"));
     GenerateIdPipeline pipeline(services, signer, context.op(), issuingFolders(context, work.path()));
     const TGenerateIdResult result = pipeline.InitProcess(inputs);
@@ -155,6 +157,7 @@ int runPending(ToolContext& context, const QStringList& arguments) {
                                  QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
     const TPublicationServices services = publicationServices(issuing, submission, signer);
 
+    IssuingWorkFolder::removeLeftovers(context.workstation().folder());
     PendingPublication publication(queue, services, context.op());
     publication.deleteKnown = deleteKnown;
     publication.supportAddress = mail.addresses().supportEmail;

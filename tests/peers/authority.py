@@ -66,10 +66,12 @@ class Authority(http.server.BaseHTTPRequestHandler):
             with open(self.server.record, "a", encoding="utf-8") as out:
                 out.write(json.dumps(record) + "\n")
             answer = self.server.next_answer(self.path.split("?")[0])
+        # A verifying route answers with its verdict, still slowed, dropped or trickled as scripted.
+        timing = {key: answer[key] for key in ("delay", "drop", "trickle") if key in answer}
         if answer.get("verify"):
-            answer = {"body": self.server.registry(body, answer)}
+            answer = {**timing, "body": self.server.registry(body, answer)}
         elif answer.get("pdf"):
-            answer = {"body": self.server.upload(self.path, self.headers.get("Content-Type", ""), body, answer)}
+            answer = {**timing, "body": self.server.upload(self.path, self.headers.get("Content-Type", ""), body, answer)}
         if answer.get("delay"):
             time.sleep(float(answer["delay"]))
         if answer.get("drop"):

@@ -5,6 +5,7 @@
 #include "core/request/XmlNode.h"
 
 #include <QFile>
+#include <QHash>
 #include <QStringList>
 
 namespace tessaly::test {
@@ -17,6 +18,10 @@ public:
     bool completed() override { return isCompleted; }
     void storeField(const QString& table, const QString& field, const QString& value) override {
         calls.append(QStringLiteral("store %1.%2=%3").arg(table, field, value));
+        stored.insert(table + QLatin1Char('.') + field, value);
+    }
+    QString storedField(const QString& table, const QString& field) override {
+        return stored.value(table + QLatin1Char('.') + field);
     }
     TRequestDocuments buildDocuments(const TRequestDevice& device, const TRequestOptions&) override {
         calls.append(QStringLiteral("build ") + device.serial);
@@ -64,6 +69,7 @@ public:
     bool secureCopyBeforeMail = false;
     QList<ZipEntry> sentPackage;
     QStringList calls;
+    QHash<QString, QString> stored;  // what the dossier holds, by "table.field"
 };
 
 }  // namespace tessaly::test

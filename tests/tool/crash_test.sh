@@ -12,15 +12,13 @@ trap 'rm -rf "$home"' EXIT
 cp "$data/workstation/extended.properties" "$home/"
 t() { "$tool" --home "$home" "$@"; }
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/kill.sh"
 
 t store init >/dev/null
 saved=()
 for i in $(seq "$kills"); do
-  t dossier new --ar 7 --type AB "Nombre=PERSONA $i" "extratitular.NIFMandatario=$i" > "$home/out" 2>/dev/null &
-  pid=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 250)))"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill_output=$home/out kill_tool_after 250 dossier new --ar 7 --type AB "Nombre=PERSONA $i" \
+    "extratitular.NIFMandatario=$i"
   code=$(sed -n 's/^Codigo=//p' "$home/out")
   [ -n "$code" ] && saved+=("$code")
   result=$(t store check 2>&1)
@@ -33,12 +31,9 @@ check "every reported save survives (${#saved[@]} of $kills reported)" "0" "$mis
 
 t settings set NEWS start 1
 for i in $(seq $((kills / 2))); do
-  t settings set NEWS "k$i" "valor $i" 2>/dev/null &
-  pid=$!
-  sleep "0.$(printf '%03d' $((RANDOM % 200)))"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  kill_tool_after 200 settings set NEWS "k$i" "valor $i"
   t config decipher "$home/configuracion.xml" >/dev/null 2>&1 || check "settings decipher after kill $i" "0" "1"
 done
 check "settings still read" "1" "$(t settings get NEWS start)"
+check_kills_landed
 summary

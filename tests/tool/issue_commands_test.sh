@@ -32,6 +32,7 @@ cat > "$home/script.json" <<JSON
 {"routes": {"/ra/registryrequest": {"verify": "$home/ca.pem"},
             "/refuse/registryrequest": {"verify": "$home/ca.pem", "class": "authorization"},
             "/known/registryrequest": {"verify": "$home/ca.pem", "class": "localizator"},
+            "/user/registryrequest": {"verify": "$home/ca.pem", "class": "user"},
             "/mailer": {"body": "<OK/>"},
             "/es/ServiciosWeb/WSfact2016/process.php": {"body": "OK"}}}
 JSON
@@ -85,9 +86,9 @@ check "pending list" "$code2-7" "$(t pending list)"
 check "queued dossier still pending" "10" "$(state "$code2")"
 check "no stray files in the queue" "pkcs_$code2-7.zip" "$(ls -A "$home/pendientes")"
 cp "$home/pendientes/pkcs_$code2-7.zip" "$home/queued-copy.zip"
-t settings set sendid host "$base/known/registryrequest"
+t settings set sendid host "$base/user/registryrequest"
 out=$(t pending publish --serial "$serial" 2>/dev/null); status=$?
-check "known request: error, package kept" "1 errors=1 pkcs_$code2-7.zip" \
+check "refused for its user: error, package kept" "1 errors=1 pkcs_$code2-7.zip" \
   "$status $(tail -n 1 <<<"$out") $(ls "$home/pendientes")"
 t settings set sendid host "$base/ra/registryrequest"
 out=$(t pending publish --serial "$serial"); status=$?
@@ -108,6 +109,23 @@ signers=$(openssl cms -cmsout -print -inform DER -in "$request" 2>/dev/null | gr
 check "published request carries two signatures" "2" "$signers"
 check "openssl verifies both" "0" \
   "$(openssl cms -verify -inform DER -in "$request" -CAfile "$home/ca.pem" -binary -out /dev/null 2>/dev/null; echo $?)"
+
+# A request the authority already holds (accepted before its dossier could be
+# marked) answers "localizator": its dossier is recorded as sent.
+code4=$(new_dossier)
+t issue "$code4" --serial "$serial" --offline >/dev/null
+t settings set sendid host "$base/known/registryrequest"
+out=$(t pending publish --serial "$serial"); status=$?
+check "known request recorded as sent" "0 published=$code4-7 errors=0 00" \
+  "$status $(tr '\n' ' ' <<<"$out" | sed 's/ $//') $(state "$code4")"
+t settings set sendid host "$base/ra/registryrequest"
+
+# A package filed under another request's name is refused: no dossier is marked for it.
+cp "$home/queued-copy.zip" "$home/pendientes/pkcs_$code4-7.zip"
+out=$(t pending publish --serial "$serial" 2>/dev/null); status=$?
+check "a package under another name is refused with its reason" \
+  "1 error=$code4-7 el paquete es de la petición $code2-7, no de $code4-7" "$status $(head -n 1 <<<"$out")"
+t pending delete "$code4-7"
 
 # Queue safety: a package with an entry that climbs out of the folder is refused, nothing written outside.
 python3 - "$home/queued-copy.zip" "$home/pendientes/pkcs_$code2-9.zip" <<'PY'

@@ -15,10 +15,14 @@ trap cleanup EXIT
 bash "$peers/make_test_tokens.sh" "$home" || exit 1
 export SOFTHSM2_CONF=$home/softhsm2.conf
 export TESSALY_PIN=1234
+# The system's temporary folder of the tool: nothing of a run may stay there.
+export TMPDIR=$home/system-tmp
+mkdir -p "$TMPDIR"
 printf 'extended=crash-test\n' > "$home/extended.properties"
 : > "$home/OidsLess_AA.cfg"
 source "$(dirname "$0")/check.sh"
 source "$(dirname "$0")/authority.sh"
+source "$(dirname "$0")/kill.sh"
 t() { "$tool" --home "$home" "$@"; }
 t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
 serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
@@ -42,20 +46,12 @@ broken = [p.name for p in pathlib.Path(sys.argv[1]).glob("*.zip") if zipfile.Zip
 print(" ".join(broken))
 PY
 }
-kill_after() {
-  "$@" >/dev/null 2>&1 &
-  local pid=$!
-  sleep "$(printf '0.%03d' $((RANDOM % 999)))"
-  kill -9 "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-}
-
 codes=()
 for i in $(seq "$kills"); do
   code=$(t dossier new --ar 7 --type AA "Nombre=Persona $i" Apellido1=Ruiz NIFtitular=12345678Z iso=es \
     email=p$i@example.es chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p')
   codes+=("$code")
-  if [ $((i % 2)) -eq 0 ]; then kill_after t issue "$code" --serial "$serial"; else kill_after t issue "$code" --serial "$serial" --offline; fi
+  if [ $((i % 2)) -eq 0 ]; then kill_tool_after 999 issue "$code" --serial "$serial"; else kill_tool_after 999 issue "$code" --serial "$serial" --offline; fi
   mkdir -p "$home/pendientes"
   check "only whole packages queued after kill $i" "" "$(whole_packages)"
   [ "$(state "$code")" == "00" ] && check "sent dossier $code was received" "1" "$(received "$code")"
@@ -67,21 +63,24 @@ for code in "${codes[@]}"; do
     t issue "$code" --serial "$serial" --offline >/dev/null 2>&1
 done
 for i in $(seq $((kills / 2))); do
-  kill_after t pending publish --serial "$serial" --delete-known
+  kill_tool_after 999 pending publish --serial "$serial" --delete-known
   check "only whole packages queued after publish kill $i" "" "$(whole_packages)"
 done
+# A normal start after the kills: whatever the authority accepted is recorded as sent.
 t pending publish --serial "$serial" --delete-known >/dev/null 2>&1
-lost=0
 wrong=0
+stranded=0
 for code in "${codes[@]}"; do
   if [ "$(state "$code")" == "00" ]; then
     [ "$(received "$code")" -ge 1 ] || wrong=$((wrong + 1))
   else
-    # Not sent: still queued, or known to the authority (a kill between its answer and the state change).
-    [ -e "$home/pendientes/pkcs_$code-7.zip" ] || [ "$(received "$code")" -ge 1 ] || lost=$((lost + 1))
+    stranded=$((stranded + 1))
   fi
 done
+check_kills_landed
 check "no dossier marked sent that the authority did not receive" "0" "$wrong"
-check "no queued request lost" "0" "$lost"
+check "every request ends sent after a restart (none stranded)" "0" "$stranded"
 check "the queue is empty at the end" "" "$(t pending list)"
+check "no work folder left in the system's temporary folder" "" "$(ls -A "$TMPDIR")"
+check "no work folder left in the workstation" "" "$(ls -A "$home/trabajo" 2>/dev/null)"
 summary

@@ -2,6 +2,7 @@
 
 #include "core/Forms/TValidaciones.h"
 #include "core/shared/Cp1252.h"
+#include "core/store/DossierSchema.h"
 
 namespace tessaly {
 namespace {
@@ -80,6 +81,16 @@ QString changeCaseEachCharacter(QString text, CaseChange change) {
     return text;
 }
 
+// The width of a text field of the dossier store; 0 for other fields and names it does not know.
+int storedWidth(const QString& table, const QString& field) {
+    for (const TableDef& def : dossierSchema()) {
+        if (def.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        const int index = def.indexOf(field);
+        return index >= 0 && def.fields[index].type == FieldType::Text ? def.fields[index].width : 0;
+    }
+    return 0;
+}
+
 bool isControlPassThrough(QChar key) {
     return key.unicode() == kBackspace || key.unicode() == kCtrlC || key.unicode() == kCtrlV;
 }
@@ -92,11 +103,17 @@ const QList<TFieldInput>& dossierFieldInputs() {
 }
 
 TFieldInput fieldInput(const QString& table, const QString& field) {
+    TFieldInput found{table, field, TKeyFilter::None, TForcedCase::Upper, 0};
     for (const TFieldInput& input : dossierFieldInputs())
         if (input.table.compare(table, Qt::CaseInsensitive) == 0 &&
-            input.field.compare(field, Qt::CaseInsensitive) == 0)
-            return input;
-    return {table, field, TKeyFilter::None, TForcedCase::Upper, 0};
+            input.field.compare(field, Qt::CaseInsensitive) == 0) {
+            found = input;
+            break;
+        }
+    // Never more than the store holds: a longer text would only be refused at the save.
+    const int width = storedWidth(table, field);
+    if (width > 0 && (found.maxLength == 0 || found.maxLength > width)) found.maxLength = width;
+    return found;
 }
 
 TKeyDecision filterKey(TKeyFilter filter, QChar key, const QString& isoCountry) {
@@ -136,18 +153,21 @@ bool acceptsPaste(TKeyFilter filter, const QString& clipboard) {
 
 QString applyFieldInput(const TFieldInput& input, const QString& text, const QString& isoCountry, QString* message) {
     QString out;
-    for (QChar c : text) {
-        const TKeyDecision decision = filterKey(input.filter, c, isoCountry);
-        if (decision.accepted)
-            out.append(c);
-        else if (message && !decision.message.isEmpty())
-            *message = decision.message;
-    }
-    if ((input.filter == TKeyFilter::Nif || input.filter == TKeyFilter::NifKeyUp) &&
-        isoCountry == QLatin1String("es")) {
-        const QString cleaned = ParseaTexto(out, kNifAlphabet);
-        if (cleaned != out && message) *message = kInvalidNifPaste;
-        out = cleaned;
+    const bool nifInSpain =
+        (input.filter == TKeyFilter::Nif || input.filter == TKeyFilter::NifKeyUp) && isoCountry == QLatin1String("es");
+    if (nifInSpain) {
+        // Text that arrives whole (a paste) is cleaned by the NIF alphabet, with its own message.
+        const QString upperCase = changeCaseEachCharacter(text, [](QChar c) { return c.toUpper(); });
+        out = ParseaTexto(upperCase, kNifAlphabet);
+        if (out != upperCase && message) *message = kInvalidNifPaste;
+    } else {
+        for (QChar c : text) {
+            const TKeyDecision decision = filterKey(input.filter, c, isoCountry);
+            if (decision.accepted)
+                out.append(c);
+            else if (message && !decision.message.isEmpty())
+                *message = decision.message;
+        }
     }
     if (input.forcedCase == TForcedCase::Upper) out = changeCaseEachCharacter(out, [](QChar c) { return c.toUpper(); });
     if (input.forcedCase == TForcedCase::Lower) out = changeCaseEachCharacter(out, [](QChar c) { return c.toLower(); });

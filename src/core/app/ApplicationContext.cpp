@@ -8,6 +8,7 @@
 #include "core/configs/AppInfo.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/KCFCryptomanager.h"
+#include "core/issuing/IssuingWorkFolder.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
@@ -109,6 +110,8 @@ void ApplicationContext::open() {
                                 m_workstation.securePetitionFolder());
     if (!QDir().mkpath(m_workstation.pendingFolder()))
         trace(QStringLiteral("cannot create %1").arg(m_workstation.pendingFolder()));
+    // Work folders of runs that were killed hold signed personal data: they go now.
+    IssuingWorkFolder::removeLeftovers(m_workstation.folder());
 }
 
 }  // namespace tessaly

@@ -76,6 +76,15 @@ QString resourceText(const QString& path) {
 
 }  // namespace
 
+QByteArray documentBytes(const QString& html) {
+    static const QRegularExpression declared(QStringLiteral(R"(<meta[^>]*charset\s*=\s*["']?\s*utf-?8)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    // Only the head can declare it: the body is not searched.
+    const qsizetype bodyAt = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+    const QString head = html.left(bodyAt < 0 ? html.size() : bodyAt);
+    return declared.match(head).hasMatch() ? html.toUtf8() : cp1252::fromUnicode(html);
+}
+
 std::optional<QString> templateText(const QString& name) {
     ensureDocumentResources();
     if (name.isEmpty() || !QFile::exists(QStringLiteral(":/documents/templates/") + name)) return std::nullopt;

@@ -38,6 +38,11 @@ inline const QString kProformaLineTemplate = QStringLiteral("PLANTILLALINEADETAL
 // put in; none when the program has no template of that name.
 std::optional<QString> templateText(const QString& name);
 
+// The bytes of an HTML document in the charset it declares in its meta
+// element: UTF-8 when it says so, Windows-1252 otherwise (the templates' own).
+// What is signed must read right in the charset the reader is told.
+QByteArray documentBytes(const QString& html);
+
 // Where the templates' images are: ":/documents/images/<file>".
 QString templateImage(const QString& file);
 

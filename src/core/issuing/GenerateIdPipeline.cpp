@@ -6,7 +6,6 @@
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -119,9 +118,8 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
     result.locator = m_services.locator();
     const QString& locator = result.locator;
     m_password = generateClientPassword();
-    trace(QStringLiteral("Generar ID %1: client password digest %2")
-              .arg(locator, QString::fromLatin1(
-                                QCryptographicHash::hash(m_password.toLatin1(), QCryptographicHash::Sha1).toHex())));
+    // Neither the client password nor any digest of it is traced: eight digits fall to a search in seconds.
+    trace(QStringLiteral("Generar ID %1: started").arg(locator));
 
     step(1, online, locator);
     TRequestDocuments documents;
@@ -141,12 +139,11 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
     timer.mark("documents");
 
     step(2, online, locator);
-    QString letterPassword = m_password;
-    if (!m_services.completed()) {
-        m_services.storeField(QStringLiteral("titular"), QStringLiteral("C944"),
-                              QStringLiteral("****") + m_password.mid(4, 4));
-        letterPassword = m_password.left(4) + QStringLiteral("****");
-    }
+    // A completed dossier keeps its password field; a pending one takes the
+    // new digits once its package is queued, and gives them back when the
+    // authority refuses it.
+    const bool keepsDigits = !m_services.completed();
+    const QString letterPassword = keepsDigits ? m_password.left(4) + QStringLiteral("****") : m_password;
     TPackageRequest request = m_services.packageRequest(online);
     request.locator = locator;
     request.documents = &documents;
@@ -168,17 +165,42 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
                                      "tamaño máximo permitido es de ") +
                           QStringLiteral("1800") + QStringLiteral(" kb"));
     const QString securePath = QDir(m_folders.secure).filePath(QFileInfo(packagePath).fileName());
+    const QString digitsField = QStringLiteral("C944");
+    const QString earlierDigits =
+        keepsDigits ? m_services.storedField(QStringLiteral("titular"), digitsField) : QString();
+    const auto storeDigits = [&](const QString& digits) {
+        if (keepsDigits) m_services.storeField(QStringLiteral("titular"), digitsField, digits);
+    };
     if (online) {
+        // The package waits in the queue while it is sent (an earlier one of
+        // the same request is held aside): a crash after the authority
+        // accepted it leaves it queued, and publishing it records the dossier as sent.
+        const PendingQueue pending(m_folders.pending);
+        const QString earlier = pending.packagePath(locator);
+        const QString heldAside = earlier + QStringLiteral(".held");
+        bool hadEarlier = false;
+        if (QFile::exists(earlier)) {
+            QFile::remove(heldAside);
+            hadEarlier = QFile::rename(earlier, heldAside);
+        }
+        QString error;
+        if (queue(packagePath, locator, &error).isEmpty())
+            trace(QStringLiteral("Generar ID: the package is sent without a queued copy: ") + error);
+        storeDigits(QStringLiteral("****") + m_password.mid(4, 4));
         const TSubmissionVerdict verdict = m_services.send(packagePath, locator, showTransfer);
         timer.mark("sending");
         if (!verdict.accepted) {
+            pending.remove(locator);
+            if (hadEarlier) QFile::rename(heldAside, earlier);
+            storeDigits(earlierDigits);
             // The submission has shown the authority's alert already.
             result.message = verdict.alert;
             return cancel(result, 2);
         }
         result.end = TGenerateIdResult::End::Sent;
-        PendingQueue(m_folders.pending).remove(locator);
         m_services.markSent();
+        pending.remove(locator);
+        QFile::remove(heldAside);
     } else {
         QString error;
         if (queue(packagePath, locator, &error).isEmpty()) {
@@ -186,6 +208,7 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
             return cancel(result, 6,
                           QStringLiteral("Se ha producido un error al copiar como peticion pendiente:") + packagePath);
         }
+        storeDigits(QStringLiteral("****") + m_password.mid(4, 4));
         result.end = TGenerateIdResult::End::Queued;
     }
     // The secured copy is written at once, before the mails and posts that

@@ -31,6 +31,8 @@ public:
     virtual bool completed() = 0;           // its calculated state is "Completado"
     // Stores FIELD of TABLE in the current dossier at once.
     virtual void storeField(const QString& table, const QString& field, const QString& value) = 0;
+    // FIELD of TABLE as the current dossier holds it.
+    virtual QString storedField(const QString& table, const QString& field) = 0;
 
     // The four documents of the request (RequestError when a value cannot be carried).
     virtual TRequestDocuments buildDocuments(const TRequestDevice& device, const TRequestOptions& options) = 0;

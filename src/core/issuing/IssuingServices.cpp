@@ -91,6 +91,7 @@ TPublicationServices publicationServices(const TIssuingContext& context, Request
         return verdict;
     };
     services.afterSend = [tdm = context.tdm](const QString& code) { markDossierSent(*tdm, code); };
+    services.workstationFolder = context.workstationFolder;
     return services;
 }
 
@@ -129,6 +130,10 @@ void IssuingServices::storeField(const QString& table, const QString& field, con
     m_context.tdm->setField(table, field, value);
     if (main.state() != TableHandle::State::Browse && !main.post())
         trace(QStringLiteral("Generar ID: %1.%2 not saved").arg(table, field));
+}
+
+QString IssuingServices::storedField(const QString& table, const QString& field) {
+    return m_context.tdm->fieldValue(table, field).toString();
 }
 
 QString IssuingServices::language() {

@@ -50,6 +50,7 @@ public:
     QString certificateType() override;
     bool completed() override;
     void storeField(const QString& table, const QString& field, const QString& value) override;
+    QString storedField(const QString& table, const QString& field) override;
     TRequestDocuments buildDocuments(const TRequestDevice& device, const TRequestOptions& options) override;
     TRequestTexts paperTexts(const TRequestDocuments& documents, bool testimony) override;
     QByteArray auditLog(const QString& tokenSerial) override;

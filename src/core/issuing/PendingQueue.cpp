@@ -2,6 +2,7 @@
 
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/certificados/CmsSignature.h"
+#include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/request/XmlNode.h"
@@ -18,6 +19,18 @@
 #include <exception>
 
 namespace tessaly {
+namespace {
+
+// The value of extension OID in a request document.
+QString requestExtension(const RequestDocument& request, const QString& oid) {
+    for (const XmlNode& item :
+         request.root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions")).children())
+        if (item.find(QStringLiteral("ExtensionOID")).text().trimmed() == oid)
+            return item.find(QStringLiteral("ExtensionValue")).text();
+    return QString();
+}
+
+}  // namespace
 
 TPendingName TPendingName::of(const QString& packagePath) {
     TPendingName name;
@@ -84,13 +97,7 @@ QString pendingRequestSummary(const QString& packagePath, const QString& isoCoun
     const auto verified = cmssignature::verify(signedRequest, QString(), error);
     if (!verified) return QString();
     const RequestDocument request = RequestDocument::fromBytes(verified->document);
-    const auto extension = [&request](const char* oid) {
-        for (const XmlNode& item :
-             request.root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions")).children())
-            if (item.find(QStringLiteral("ExtensionOID")).text().trimmed() == QLatin1String(oid))
-                return item.find(QStringLiteral("ExtensionValue")).text();
-        return QString();
-    };
+    const auto extension = [&request](const char* oid) { return requestExtension(request, QLatin1String(oid)); };
     const bool ecuador = isoCountry.toLower() == QLatin1String("ec");
     const QString personLabel = ecuador ? QStringLiteral("CI:") : QStringLiteral("NIF:");
     const QString entityLabel = ecuador ? QStringLiteral("RUC:") : QStringLiteral("CIF:");
@@ -110,6 +117,39 @@ QString pendingRequestSummary(const QString& packagePath, const QString& isoCoun
                    lineBreak + personLabel + extension("2.999.1.20.6");
     }
     return summary;
+}
+
+QString packageLocator(const QString& packagePath, QString* error) {
+    const auto entries = readZip(packagePath, error);
+    if (!entries) return QString();
+    const QString identificationSuffix = QStringLiteral("_identificacion.sig");
+    QString named;
+    QByteArray identification;
+    for (const auto& [name, bytes] : *entries)
+        if (name.endsWith(identificationSuffix)) {
+            named = name.chopped(identificationSuffix.size());
+            identification = bytes;
+        }
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return QString();
+    };
+    if (named.isEmpty()) return fail(QStringLiteral("el paquete no tiene identificación"));
+    const auto verified = cmssignature::verify(identification, QString(), error);
+    if (!verified) return QString();
+    const QString signedLocator = QString::fromLatin1(verified->document).section(QStringLiteral("\r\n"), 0, 0);
+    QByteArray signedRequest;
+    for (const auto& [name, bytes] : *entries)
+        if (name == named + QStringLiteral("_pkcs.sig")) signedRequest = bytes;
+    const auto request = cmssignature::verify(signedRequest, QString(), error);
+    if (!request) return QString();
+    const QString requestLocator =
+        requestExtension(RequestDocument::fromBytes(request->document), QStringLiteral("2.999.1.19")).trimmed();
+    if (signedLocator != named || requestLocator != named)
+        return fail(QStringLiteral("la identificación (%1), el nombre de sus entradas (%2) y la petición (%3) no "
+                                   "coinciden")
+                        .arg(signedLocator, named, requestLocator));
+    return named;
 }
 
 bool isKnownRequestClass(const QString& errorClass) {
@@ -132,7 +172,8 @@ QList<TPublishedPackage> PendingPublication::run() {
     m_errors = 0;
     QList<TPublishedPackage> outcomes;
     // One private work folder per run: nothing of another run or user is read or overwritten.
-    QTemporaryDir work;
+    const IssuingWorkFolder work(m_services.workstationFolder);
+    const QString workPath = work.path();
     if (!work.isValid()) {
         logLine(QStringLiteral("ERROR : no work folder"));
         ++m_errors;
@@ -144,17 +185,18 @@ QList<TPublishedPackage> PendingPublication::run() {
         status(QStringLiteral("Usuario : ") + localizador);
         status(QStringLiteral("Procesando ...\n(%1 de %2)").arg(i + 1).arg(packages.size()));
         if (showProgress) showProgress(int(i + 1), int(packages.size()));
-        outcomes.append(publish(packages[i], work.path()));
+        outcomes.append(publish(packages[i], workPath));
     }
     return outcomes;
 }
 
-QString PendingPublication::resign(const QString& packagePath, const QString& workFolder) {
+QString PendingPublication::resign(const QString& packagePath, const QString& workFolder, QString* why) {
     const QString fileName = QFileInfo(packagePath).fileName();
     QString error;
     const auto extracted = extractZip(packagePath, workFolder, &error);
     if (!extracted) {
         logLine(QStringLiteral("ERROR : ") + fileName + QStringLiteral(" :") + error);
+        *why = error;
         return QString();
     }
     bool signedAll = true;
@@ -171,6 +213,7 @@ QString PendingPublication::resign(const QString& packagePath, const QString& wo
         const TAddedSignature added = m_services.signer->firmarDocumentoFirmado(bytes);
         if (added.signature && writePrivateFile(file, *added.signature)) continue;
         signedAll = false;
+        *why = QStringLiteral("no se ha podido firmar %1: %2").arg(name, added.error);
         logLine(QStringLiteral("ERROR : ") + name + QStringLiteral(" :") + added.error);
         if (added.code == 5 || added.code == 8 || added.code == 9) m_cancelled = true;
     }
@@ -187,22 +230,43 @@ QString PendingPublication::resign(const QString& packagePath, const QString& wo
     const QString repacked = QDir(workFolder).filePath(fileName);
     if (!writeZip(repacked, entries, &error)) {
         logLine(QStringLiteral("ERROR : ") + fileName + QStringLiteral(" :") + error);
+        *why = error;
         return QString();
     }
     return repacked;
+}
+
+void PendingPublication::recordSent(const QString& code) {
+    try {
+        if (m_services.afterSend) m_services.afterSend(code);
+    } catch (const std::exception& error) {
+        trace(QStringLiteral("Publicar pendientes: after-send of %1 failed: %2")
+                  .arg(code, QString::fromStdString(error.what())));
+    }
 }
 
 TPublishedPackage PendingPublication::publish(const QString& packagePath, const QString& workFolder) {
     const TPendingName name = TPendingName::of(packagePath);
     const QString fileName = QFileInfo(packagePath).fileName();
     TPublishedPackage outcome{name.localizador, false, QString()};
-
-    const QString repacked = resign(packagePath, workFolder);
-    if (repacked.isEmpty()) {
+    const auto refuse = [&](const QString& why) {
         ++m_errors;
-        outcome.error = QStringLiteral("no se ha podido firmar");
+        outcome.error = why;
         return outcome;
+    };
+
+    // The dossier marked sent is the package's own: a package under another
+    // request's name is never published.
+    QString why;
+    const QString own = packageLocator(packagePath, &why);
+    if (own != name.localizador) {
+        if (!own.isEmpty())
+            why = QStringLiteral("el paquete es de la petición %1, no de %2").arg(own, name.localizador);
+        logLine(QStringLiteral("ERROR : ") + fileName + QStringLiteral(" :") + why);
+        return refuse(why);
     }
+    const QString repacked = resign(packagePath, workFolder, &why);
+    if (repacked.isEmpty()) return refuse(why);
     if (!m_services.mailSubscriber || !m_services.mailSubscriber(name.usuario, name.localizador))
         m_operator.ShowMessageOK(
             QStringLiteral("Atención"),
@@ -217,13 +281,19 @@ TPublishedPackage PendingPublication::publish(const QString& packagePath, const 
     if (verdict.accepted) {
         if (!secureFolder.isEmpty() && QDir().mkpath(secureFolder))
             copyPrivateFile(repacked, QDir(secureFolder).filePath(fileName));
-        try {
-            if (m_services.afterSend) m_services.afterSend(name.usuario);
-        } catch (const std::exception& error) {
-            trace(QStringLiteral("Publicar pendientes: after-send of %1 failed: %2")
-                      .arg(name.usuario, QString::fromStdString(error.what())));
-        }
+        recordSent(name.usuario);
         if (QFile::remove(repacked)) QFile::remove(packagePath);
+        outcome.published = true;
+        return outcome;
+    }
+    if (verdict.errorClass == QLatin1String("localizator")) {
+        // The authority knows this very request (its own locator, checked
+        // above): it was accepted before the dossier could be marked, as when
+        // the program stopped right after a send. The dossier is marked now.
+        QFile::remove(repacked);
+        recordSent(name.usuario);
+        QFile::remove(packagePath);
+        logLine(fileName + QStringLiteral(" : ya estaba en el servidor; el expediente queda enviado"));
         outcome.published = true;
         return outcome;
     }

@@ -54,6 +54,8 @@ struct TPublicationServices {
     std::function<TSubmissionVerdict(const QString& packagePath, const QString& localizador)> upload;
     // The dossier CODE turned from pending to issued.
     std::function<void(const QString& code)> afterSend;
+    // Where a run's private work folder is made (IssuingWorkFolder); empty: the system's temporary folder.
+    QString workstationFolder;
 };
 
 // How one package of a run ended.
@@ -94,8 +96,10 @@ public:
 
 private:
     TPublishedPackage publish(const QString& packagePath, const QString& workFolder);
-    // The re-packed package in WORKFOLDER, or empty after logging why not.
-    QString resign(const QString& packagePath, const QString& workFolder);
+    // The re-packed package in WORKFOLDER, or empty with WHY after logging it.
+    QString resign(const QString& packagePath, const QString& workFolder, QString* why);
+    // The dossier CODE is recorded as sent (its package was accepted, now or before).
+    void recordSent(const QString& code);
     void logLine(const QString& line);
     void status(const QString& text);
 
@@ -112,6 +116,11 @@ private:
 // "CIF:", "CI:"/"RUC:" for "ec"); empty with ERROR when the package or its
 // request cannot be read.
 QString pendingRequestSummary(const QString& packagePath, const QString& isoCountry, QString* error);
+
+// The request locator a package speaks for: the name and the signed first
+// line of its identification entry, and its request's 2.999.1.19, all agree
+// on it. Empty, with ERROR, when the package does not say or contradicts itself.
+QString packageLocator(const QString& packagePath, QString* error);
 
 // The alert's class decides what the run does next.
 bool isKnownRequestClass(const QString& errorClass);

@@ -1,6 +1,7 @@
 #include "core/issuing/RequestPackage.h"
 
 #include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/documents/DocumentTemplates.h"
 #include "core/encriptacio/FileCipher.h"
 #include "core/issuing/ZipArchive.h"
 
@@ -139,7 +140,7 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
         if (!signature) result.failure = QStringLiteral("%1 no firmado: %2").arg(name, error);
         return signature;
     };
-    const auto html = [](const QString& text) { return text.toUtf8(); };
+    const auto html = [](const QString& text) { return documentBytes(text); };
 
     const auto status = [&request](const char* caption) {
         if (request.showStatus) request.showStatus(QString::fromUtf8(caption));

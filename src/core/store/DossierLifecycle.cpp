@@ -230,11 +230,14 @@ void DossierLifecycle::deleteChildRows(qint64 code) {
 bool DossierLifecycle::deleteDossier(IOperator* op) {
     TableHandle& main = m_views.main();
     if (main.isEmpty()) return false;
-    if (op && op->TFAviso({QStringLiteral("Aviso"), QStringLiteral("¿Desea eliminar el registro?"),
-                           TAvisoButtons::AceptarCancelar})
-                      .answer != TAvisoAnswer::Aceptar)
-        return false;
     const qint64 code = main.value(QStringLiteral("Codigo")).toLongLong();
+    // The question names the dossier, so the operator sees which one goes.
+    const QString question = QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1: %2")
+                                 .arg(code)
+                                 .arg(main.text(QStringLiteral("CommonName")).trimmed());
+    if (op && op->TFAviso({QStringLiteral("Aviso"), question, TAvisoButtons::AceptarCancelar}).answer !=
+                  TAvisoAnswer::Aceptar)
+        return false;
     main.events.BeforeDelete = [this, code](TableHandle&) {
         m_edit = EditKind::Delete;
         writeHistory(QStringLiteral("Borrado"));

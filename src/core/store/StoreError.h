@@ -15,4 +15,22 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
+// A value the store refuses for one field (too long, not a number, outside
+// Windows-1252). The message names the field and the reason in the
+// operator's language and never repeats the value, which may be long or
+// personal.
+class FieldValueRefused : public StoreError {
+public:
+    FieldValueRefused(QString field, QString reason)
+        : StoreError(QStringLiteral("El campo %1 no admite el valor escrito: %2.").arg(field, reason)),
+          m_field(std::move(field)),
+          m_reason(std::move(reason)) {}
+    QString field() const { return m_field; }
+    QString reason() const { return m_reason; }
+
+private:
+    QString m_field;
+    QString m_reason;
+};
+
 }  // namespace tessaly

@@ -15,8 +15,8 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz");
 
-[[noreturn]] void refuse(const FieldDef& field, const QVariant& value, const QString& why) {
-    throw StoreError(QStringLiteral("value \"%1\" does not fit field %2: %3").arg(value.toString(), field.name, why));
+[[noreturn]] void refuse(const FieldDef& field, const QString& why) {
+    throw FieldValueRefused(field.name, why);
 }
 
 qint64 integerIn(const FieldDef& field, const QVariant& value, qint64 low, qint64 high) {
@@ -32,16 +32,16 @@ qint64 integerIn(const FieldDef& field, const QVariant& value, qint64 low, qint6
         number = qint64(d);
     } else
         number = value.toLongLong(&ok);
-    if (!ok) refuse(field, value, QStringLiteral("not a whole number"));
-    if (number < low || number > high) refuse(field, value, QStringLiteral("out of range"));
+    if (!ok) refuse(field, QStringLiteral("no es un número entero"));
+    if (number < low || number > high) refuse(field, QStringLiteral("está fuera del intervalo admitido"));
     return number;
 }
 
 QString checkedText(const FieldDef& field, const QVariant& value) {
     const QString text = value.toString();
-    if (!cp1252::canEncode(text)) refuse(field, value, QStringLiteral("characters outside Windows-1252"));
+    if (!cp1252::canEncode(text)) refuse(field, QStringLiteral("contiene caracteres no admitidos"));
     if (field.type == FieldType::Text && text.size() > field.width)
-        refuse(field, value, QStringLiteral("longer than %1 characters").arg(field.width));
+        refuse(field, QStringLiteral("admite como máximo %1 caracteres").arg(field.width));
     return text;
 }
 
@@ -128,7 +128,7 @@ QVariant FieldDef::toStorage(const QVariant& value) const {
                 const QString text = value.toString().trimmed().toLower();
                 if (text == QLatin1String("true") || text == QLatin1String("1")) return qint64(1);
                 if (text == QLatin1String("false") || text == QLatin1String("0") || text.isEmpty()) return qint64(0);
-                refuse(*this, value, QStringLiteral("not a boolean"));
+                refuse(*this, QStringLiteral("no es un valor sí/no"));
             }
             return integerIn(*this, value, 0, 1);
         }
@@ -138,7 +138,7 @@ QVariant FieldDef::toStorage(const QVariant& value) const {
                 date = QDate::fromString(value.toString().trimmed(), kDateFormat);
                 if (!date.isValid()) date = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
             }
-            if (!date.isValid()) refuse(*this, value, QStringLiteral("not a date"));
+            if (!date.isValid()) refuse(*this, QStringLiteral("no es una fecha"));
             return date.toString(kDateFormat);
         }
         case FieldType::DateTime: {
@@ -149,7 +149,7 @@ QVariant FieldDef::toStorage(const QVariant& value) const {
                 if (!time.isValid()) time = QDateTime::fromString(text, Qt::ISODateWithMs);
                 if (!time.isValid()) time = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
             }
-            if (!time.isValid()) refuse(*this, value, QStringLiteral("not a date and time"));
+            if (!time.isValid()) refuse(*this, QStringLiteral("no es una fecha con hora"));
             return time.toString(kDateTimeFormat);
         }
     }

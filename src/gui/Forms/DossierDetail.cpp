@@ -6,6 +6,7 @@
 #include "core/Forms/ReaScanCount.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
+#include "core/store/StoreError.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/ControlBitsPage.h"
 #include "gui/Forms/DocumentsPage.h"
@@ -144,6 +145,9 @@ void DossierDetail::loadDossier() {
     TableHandle& main = m_tdm.ViewMain();
     const bool hasDossier = main.isOpen() && !main.isEmpty();
     setEnabled(hasDossier);
+    // Without a dossier no page shows another one's values.
+    m_pages->setVisible(hasDossier);
+    m_shownCode = hasDossier ? main.value(QStringLiteral("Codigo")).toLongLong() : -1;
     if (!hasDossier) {
         m_caption->clear();
         refreshReviewLinks();
@@ -249,12 +253,24 @@ TRequestOptions DossierDetail::includeOptions() const {
     return options;
 }
 
-void DossierDetail::saveMain() {
+bool DossierDetail::saveMain() {
     TableHandle& main = m_tdm.ViewMain();
     // Without a dossier the pages show nothing of their own to write.
-    if (!main.isOpen() || main.isEmpty()) return;
-    for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
-    m_controlBits->commit();
+    if (!main.isOpen() || main.isEmpty() || m_shownCode < 0) return true;
+    if (main.value(QStringLiteral("Codigo")).toLongLong() != m_shownCode) {
+        // The pages hold another dossier's values (the one shown was deleted or
+        // left the list): they are never written into this one.
+        trace(QStringLiteral("the detail shows dossier %1 and the list stands on another: nothing saved")
+                  .arg(m_shownCode));
+        return true;
+    }
+    try {
+        for (FieldPage* fields : std::as_const(m_fieldPages)) fields->commit();
+        m_controlBits->commit();
+    } catch (const FieldValueRefused& refused) {
+        showRefusedField(refused);
+        return false;
+    }
     const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
     // The billing flags follow the collection mode at every save.
     if (edited) UpdateInfoFacturacion(m_tdm);
@@ -263,8 +279,38 @@ void DossierDetail::saveMain() {
         !ReaScanCount(m_settings.reaScanFile).store(code, m_documents->scanned()))
         trace(QStringLiteral("the scan count of %1 was not written").arg(code));
     const auto state = main.state();
+    if (state != TableHandle::State::Edit && state != TableHandle::State::Insert) return true;
     // A failed save leaves the dossier being edited; the data module has told the operator why.
-    if ((state == TableHandle::State::Edit || state == TableHandle::State::Insert) && main.post()) emit dossierSaved();
+    bool posted = false;
+    try {
+        posted = main.post();
+    } catch (const FieldValueRefused& refused) {
+        showRefusedField(refused);
+        return false;
+    }
+    if (posted) emit dossierSaved();
+    return posted;
+}
+
+void DossierDetail::showRefusedField(const FieldValueRefused& refused) {
+    trace(QStringLiteral("the store refused a value of %1 (%2)").arg(refused.field(), refused.reason()));
+    // The page shown first, then the others in order.
+    QList<FieldPage*> pages = m_fieldPages;
+    if (auto* shown = qobject_cast<FieldPage*>(m_pages->currentWidget())) pages.prepend(shown);
+    for (FieldPage* fields : std::as_const(pages)) {
+        const QString caption = fields->captionOf(refused.field());
+        const int page = m_pages->indexOf(fields);
+        if (caption.isEmpty() || !m_navigator.isEnabled(page)) continue;
+        m_navigator.show(page);
+        showCurrentPage();
+        fields->focusField(refused.field());
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                           QStringLiteral("No se ha guardado el expediente: el campo «%1» de la página «%2» %3.")
+                               .arg(caption, dossierPages()[page].caption, refused.reason()));
+        return;
+    }
+    m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                       QStringLiteral("No se ha guardado el expediente: %1").arg(refused.message()));
 }
 
 void DossierDetail::applyLayout() {
@@ -286,7 +332,7 @@ void DossierDetail::activateControlBits() {
 }
 
 void DossierDetail::btProximoClick() {
-    saveMain();
+    if (!saveMain()) return;
     applyLayout();
     // One reading of the saved dossier serves the move and the links after it.
     const auto review = validation();
@@ -295,7 +341,7 @@ void DossierDetail::btProximoClick() {
 }
 
 void DossierDetail::btAnteriorClick() {
-    saveMain();
+    if (!saveMain()) return;
     const auto review = validation();
     m_navigator.back(gate(review));
     showCurrentPage(review);

@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace tessaly {
 
 class DocumentsPage;
+class FieldValueRefused;
 class FieldPage;
 class HistoryPage;
 class IOperator;
@@ -47,9 +48,13 @@ public:
     // loadData: the layout of the current dossier's type, from its first subscriber page.
     void loadDossier();
     // saveMain: the pages' edits written, and the dossier posted when edited.
+    // False when the store refused a value: the operator is shown the field
+    // and its page, and the edits stay on screen and in the dossier's edit.
+    bool saveMain();
+    // The dossier the pages show (-1: none). Saving writes into it only.
+    qint64 shownCode() const { return m_shownCode; }
     // The current dossier may be issued; otherwise the operator is shown why not.
     bool mayGenerateId();
-    void saveMain();
     int currentPage() const { return m_navigator.current(); }
     // The request page's " Procesar acta " group.
     ProcessActaBox* processActa() const { return m_processActa; }
@@ -81,10 +86,13 @@ private:
     void applyLayout();
     // Button3Click: the control-bits page is enabled, and shown unless some bit is set.
     void activateControlBits();
+    // The store refused a value: the page holding the field is shown with the field in focus.
+    void showRefusedField(const FieldValueRefused& refused);
 
     TDM& m_tdm;
     IOperator& m_op;
     TDetailSettings m_settings;
+    qint64 m_shownCode = -1;
     TPageNavigator m_navigator;
     int m_pageBeforeHistory = -1;
     QLabel* m_caption;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,8 @@ DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setAlternatingRowColors(true);
+    // Tab leaves the list for the detail; the arrow keys move within it.
+    m_list->setTabKeyNavigation(false);
     m_list->verticalHeader()->hide();
     // Fixed row heights: the view never measures rows it does not show.
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -89,8 +92,14 @@ DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
     connect(m_filter, &QPushButton::clicked, this, filter);
     connect(m_name, &QLineEdit::returnPressed, this, filter);
     connect(m_states, &QComboBox::currentIndexChanged, this, filter);
+    // The operator's moves only: the list's own selection of the current row is made in silence.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { runGuarded(m_op, [this, current] { openRow(current.row()); }); });
+    // A click on the row already chosen opens it again (the move above does not happen then).
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list, &QTableView::clicked, this, [this](const QModelIndex& clicked) {
+        if (clicked.row() == m_currentAtPress) runGuarded(m_op, [this, clicked] { openRow(clicked.row()); });
+    });
     btbuscarClick();
 }
 
@@ -99,14 +108,23 @@ qint64 DossierListPanel::currentCode() const {
     return main.isEmpty() ? -1 : main.value(QStringLiteral("Codigo")).toLongLong();
 }
 
+bool DossierListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_currentAtPress = m_list->currentIndex().row();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DossierListPanel::btbuscarClick() {
-    if (m_beforeMove) m_beforeMove();
+    if (!mayMove()) return;
     const qint64 remembered = currentCode();
     m_tdm.filterMain(m_name->text().trimmed(), kStateFilters.value(m_states->currentIndex()));
     m_model->reload();
     if (remembered >= 0) m_tdm.ViewMain().locate(QStringLiteral("Codigo"), remembered);
     selectCurrent();
     showStateBoxes();
+    // The detail follows the list: the remembered dossier again, or the one
+    // the list fell on when the filter hid it, or none.
+    emit dossierOpened(currentCode());
 }
 
 void DossierListPanel::refreshRows() {
@@ -125,8 +143,12 @@ void DossierListPanel::selectCurrent() {
 void DossierListPanel::openRow(int row) {
     const qint64 code = m_model->codeAt(row);
     if (code < 0) return;
+    // Unsaved edits that the store refuses keep the list on their dossier.
+    if (!mayMove()) {
+        selectCurrent();
+        return;
+    }
     if (code != currentCode()) {
-        if (m_beforeMove) m_beforeMove();
         m_tdm.ViewMain().locate(QStringLiteral("Codigo"), code);
         selectCurrent();
     }

@@ -26,22 +26,29 @@ public:
     DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent = nullptr);
 
     // btbuscarClick: the list filtered again by name and state, staying on
-    // the current dossier when it is still listed.
+    // the current dossier when it is still listed; the detail is opened again
+    // on whichever dossier the list now stands on (or shows none).
     void btbuscarClick();
     // Reads the listed rows again (after a save changed one), staying on the current dossier.
     void refreshRows();
     // The dossier shown in the state boxes (-1 when the list is empty).
     qint64 currentCode() const;
     // Runs before the list moves to another dossier or filters again: the
-    // window writes the pages' edits first, so none is lost.
-    void setBeforeMove(std::function<void()> beforeMove) { m_beforeMove = std::move(beforeMove); }
+    // window writes the pages' edits first, so none is lost. When it answers
+    // false (the edits could not be saved) the list stays where it is.
+    void setBeforeMove(std::function<bool()> beforeMove) { m_beforeMove = std::move(beforeMove); }
 
 signals:
-    // The operator chose a dossier (a click, or the list moved to it).
+    // The list stands on a dossier to show (CODE -1: none): a click, the
+    // keys, a filter or a reload moved it there.
     void dossierOpened(qint64 code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void openRow(int row);
+    bool mayMove() { return !m_beforeMove || m_beforeMove(); }
     // Marks the data module's current dossier in the list, without opening it again.
     void selectCurrent();
     void showStateBoxes();
@@ -58,7 +65,8 @@ private:
     QCheckBox* m_accepted;
     QCheckBox* m_alert;
     QPlainTextEdit* m_remarks;
-    std::function<void()> m_beforeMove;
+    std::function<bool()> m_beforeMove;
+    int m_currentAtPress = -1;  // the current row when the mouse was pressed on the list
 };
 
 }  // namespace tessaly

@@ -27,6 +27,12 @@ bool FieldInputFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FieldInputFilter::clean(const QString& text) {
+    // A telephone takes a paste whole or not at all: the keys were filtered,
+    // so characters it does not take came in together, and go out together.
+    if (!acceptsPaste(m_input.filter, text) && m_editor->isUndoAvailable()) {
+        m_editor->undo();
+        return;
+    }
     QString message;
     const QString kept = applyFieldInput(m_input, text, m_isoCountry, &message);
     if (kept == text) return;

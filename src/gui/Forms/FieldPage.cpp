@@ -114,6 +114,8 @@ QWidget* FieldPage::makeEditor(Editor& editor, IOperator& op) {
             editor.choice->setInsertPolicy(QComboBox::NoInsert);
             editor.choice->addItems(field.choices);
             editor.choice->lineEdit()->setPlaceholderText(QStringLiteral("Seleccionar"));
+            if (const int longest = fieldInput(field.table, field.field).maxLength; longest > 0)
+                editor.choice->lineEdit()->setMaxLength(longest);
             return editor.choice;
         case TFieldKind::Options: {
             auto* box = new QWidget(this);
@@ -179,6 +181,20 @@ void FieldPage::setChoices(const QString& field, const QStringList& choices) {
 
 void FieldPage::addSection(QWidget* section) {
     m_form->addRow(section);
+}
+
+QString FieldPage::captionOf(const QString& field, const QString& table) const {
+    for (const Editor& editor : m_editors)
+        if (editor.field.field.compare(field, Qt::CaseInsensitive) == 0 &&
+            (table.isEmpty() || editor.field.table.compare(table, Qt::CaseInsensitive) == 0) &&
+            m_form->isRowVisible(editor.widget))
+            return editor.field.labelIn(m_isoCountry).remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    return QString();
+}
+
+void FieldPage::focusField(const QString& field) {
+    for (const Editor& editor : std::as_const(m_editors))
+        if (editor.field.field.compare(field, Qt::CaseInsensitive) == 0) editor.widget->setFocus();
 }
 
 void FieldPage::setShown(Editor& editor, const QString& value) {

@@ -42,6 +42,10 @@ public:
     void setChoices(const QString& field, const QStringList& choices);
     // Widgets of the page's own logic, below its fields.
     void addSection(QWidget* section);
+    // The caption of the page's editor of FIELD (of TABLE when given); empty when the page has none.
+    QString captionOf(const QString& field, const QString& table = QString()) const;
+    // Puts the focus on the editor of FIELD.
+    void focusField(const QString& field);
 
 signals:
     // The operator changed a value (not a load).

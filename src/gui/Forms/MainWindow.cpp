@@ -80,10 +80,16 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         m_splitter->addWidget(m_detail);
         m_splitter->setStretchFactor(0, 2);
         m_splitter->setStretchFactor(1, 3);
-        m_list->setBeforeMove([this] { m_detail->saveMain(); });
+        m_list->setBeforeMove([this] { return m_detail->saveMain(); });
         connect(m_list, &DossierListPanel::dossierOpened, this,
                 [this] { guarded([this] { m_detail->loadDossier(); }); });
-        connect(m_detail, &DossierDetail::dossierSaved, this, [this] { guarded([this] { m_list->refreshRows(); }); });
+        connect(m_detail, &DossierDetail::dossierSaved, this, [this] {
+            guarded([this] {
+                m_list->refreshRows();
+                // A save that took the dossier out of the filtered list leaves the list on another one.
+                if (m_detail->shownCode() != m_list->currentCode()) m_detail->loadDossier();
+            });
+        });
     } else {
         auto* none = new QLabel(QStringLiteral("No hay base de datos de expedientes abierta."), m_splitter);
         none->setAlignment(Qt::AlignCenter);
@@ -157,17 +163,13 @@ void MainWindow::buildActions() {
         m_context.dataModule().ViewMain().cancel();
         m_detail->loadDossier();
     };
-    const Work refresh = [this] {
-        m_list->btbuscarClick();
-        m_detail->loadDossier();
-    };
+    const Work refresh = [this] { m_list->btbuscarClick(); };
     const Work sendPending = [this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); };
     const Work listPending = [this] { issuingentries::listPending(m_context, m_op, this); };
     if (withDossiers) {
         TLauncherWindow window;
         window.refresh = [this] {
             m_list->btbuscarClick();
-            m_detail->loadDossier();
             m_launcher->ActualizeMenu();
         };
         // A post after the authority accepted failed: the program ends, as the operator was told.
@@ -186,9 +188,9 @@ void MainWindow::buildActions() {
         connect(m_list, &DossierListPanel::dossierOpened, m_launcher, &ActaLauncher::ActualizeMenu);
     }
     const Work deleteDossier = [this] {
-        if (m_context.dataModule().ViewMain().isEmpty()) return;
+        // Only the dossier on screen is ever deleted.
+        if (m_detail->shownCode() < 0 || m_detail->shownCode() != m_list->currentCode()) return;
         if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
-        m_detail->loadDossier();
     };
     struct Entry {
         const char* text;
@@ -334,8 +336,7 @@ void MainWindow::btNuevoClick(int expressKind) {
         return;
     }
     ProductDialog dialog(types, country, level1, m_op, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    saveMain();
+    if (dialog.exec() != QDialog::Accepted || !saveMain()) return;
     const productchoice::TProductSelection chosen = dialog.selection();
     productchoice::applySelection(chosen, country, tdm.windowState);
     const QList<QPair<QString, QString>> profiles = tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());
@@ -372,7 +373,6 @@ void MainWindow::btNuevoClick(int expressKind) {
         return;
     }
     m_list->btbuscarClick();
-    m_detail->loadDossier();
 }
 
 void MainWindow::notAvailable() {
@@ -383,8 +383,8 @@ void MainWindow::guarded(const std::function<void()>& work) {
     runGuarded(m_op, work);
 }
 
-void MainWindow::saveMain() {
-    if (m_detail) m_detail->saveMain();
+bool MainWindow::saveMain() {
+    return !m_detail || m_detail->saveMain();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -393,8 +393,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Edits the store refuses keep the window open: the operator is on the field.
+    bool saved = !m_context.hasStore();
+    if (!saved) guarded([this, &saved] { saved = saveMain(); });
+    if (!saved) {
+        event->ignore();
+        return;
+    }
     m_closingConfirmed = true;
-    if (m_context.hasStore()) guarded([this] { saveMain(); });
     QSettings remembered = windowSettings();
     remembered.setValue(QStringLiteral("window/geometry"), saveGeometry());
     remembered.setValue(QStringLiteral("window/splitter"), m_splitter->saveState());

@@ -39,7 +39,7 @@ private:
     QAction* addEntry(const QString& text, const char* name, const QString& tip);
     void notAvailable();
     void guarded(const std::function<void()>& work);
-    void saveMain();
+    bool saveMain();
     // btNuevoClick: the product choice, then a new saved dossier of that
     // product. EXPRESSKIND 2 (operator AR2) and 3 offer AA alone and go on in
     // the express dialog.

@@ -156,7 +156,7 @@ void ActaLauncher::tbsActaEnter() {
 void ActaLauncher::btnProcesarClick() {
     if (m_window.tokenConnected && !m_window.tokenConnected()) return;
     m_finished = false;
-    m_detail.saveMain();
+    if (!m_detail.saveMain()) return;
     TDM& tdm = m_context.dataModule();
     if (tdm.ViewMain().isEmpty()) return;
     const QString type = tdm.ViewMain().text(QStringLiteral("TipoCert"));
@@ -177,9 +177,7 @@ void ActaLauncher::btnProcesarClick() {
 void ActaLauncher::launch(TLaunchMode mode) {
     TDM& tdm = m_context.dataModule();
     OperatorLogin* login = m_context.operatorLogin();
-    if (tdm.ViewMain().isEmpty()) return;
-    m_detail.saveMain();
-    if (!m_detail.mayGenerateId()) return;
+    if (tdm.ViewMain().isEmpty() || !m_detail.saveMain() || !m_detail.mayGenerateId()) return;
     if (!login) {
         m_op.ShowMessageOK(kTitle,
                            QStringLiteral("No hay certificado de operador: la aplicación se inició sin token."));
@@ -201,7 +199,10 @@ void ActaLauncher::launch(TLaunchMode mode) {
         EnabledButtonGeenrarId(true);
         return;
     }
-    m_detail.saveMain();
+    if (!m_detail.saveMain()) {
+        EnabledButtonGeenrarId(true);
+        return;
+    }
     if (issuing.country == QLatin1String("es")) {
         issuingentries::TLaunchRequest request;
         request.mode = mode;
@@ -269,8 +270,7 @@ void ActaLauncher::Preparardispositivo1Click() {
 void ActaLauncher::mBtnReimprimirFormularioContratoClick() {
     OperatorLogin* login = m_context.operatorLogin();
     TDM& tdm = m_context.dataModule();
-    if (!login || tdm.ViewMain().isEmpty()) return;
-    m_detail.saveMain();
+    if (!login || tdm.ViewMain().isEmpty() || !m_detail.saveMain()) return;
     issuingentries::reprint(m_context, m_op, m_parent, m_detail.includeOptions());
 }
 

@@ -9,6 +9,7 @@
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/IssuingServices.h"
+#include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/shared/IOperator.h"
@@ -21,7 +22,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
 
 namespace tessaly::issuingentries {
 namespace {
@@ -107,7 +107,7 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     IssuingServices services(issuing);
     TokenDocumentSigner signer(*certificate);
 
-    QTemporaryDir work;
+    const IssuingWorkFolder work(context.workstation().folder());
     if (!work.isValid()) {
         op.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido crear la carpeta de trabajo."));
         return {};

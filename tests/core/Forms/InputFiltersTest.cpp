@@ -34,7 +34,8 @@ TEST(InputFilters, PastesAndWholeTexts) {
     EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("nifTITULAR")),
                               QStringLiteral("12.345.678-z"), QStringLiteral("es"), &message),
               QStringLiteral("12345678Z"));
-    EXPECT_EQ(message, QStringLiteral("El caracter introducido no es válido en el NIF"));
+    EXPECT_EQ(message, QStringLiteral("Alguno de los carácteres introducidos en el NIF no es válido "))
+        << "a pasted NIF is told by the NIF rule, not the key's";
     EXPECT_EQ(applyFieldInput(fieldInput(QStringLiteral("titular"), QStringLiteral("email")),
                               QStringLiteral("Ana@Ejemplo.ES"), QStringLiteral("es")),
               QStringLiteral("ana@ejemplo.es"));
@@ -62,6 +63,7 @@ TEST(InputFilters, CaseAndLengthByField) {
         {"titular", "Apellido1", QStringLiteral("straße"), QStringLiteral("STRAßE")},
         {"titular", "Poblacion", QStringLiteral("µnica ñoño ÿ"), QStringLiteral("µNICA ÑOÑO Ÿ")},
         {"titular", "email", QStringLiteral("ÀNA@X.ES"), QStringLiteral("àna@x.es")},
+        {"titular", "DirFiscal", QString(300, QLatin1Char('a')), QString(100, QLatin1Char('A'))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(applyFieldInput(fieldInput(QString::fromLatin1(c.table), QString::fromLatin1(c.field)), c.typed,

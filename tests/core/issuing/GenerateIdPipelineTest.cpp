@@ -107,7 +107,37 @@ TEST_F(GenerateIdPipelineTest, CancelCodesLeaveTheDossierUnsent) {
         EXPECT_EQ(result.cancelCode, c.code) << c.name;
         EXPECT_EQ(callsStarting(QStringLiteral("markSent")), QStringList()) << c.name;
         EXPECT_EQ(callsStarting(QStringLiteral("print")), QStringList()) << c.name;
+        EXPECT_EQ(services.stored.value(QStringLiteral("titular.C944")), QString())
+            << c.name << ": the dossier keeps no digits the authority never saw";
+        EXPECT_EQ(PendingQueue(dir.filePath(QStringLiteral("pendientes"))).packages(), QStringList()) << c.name;
     }
+}
+
+// An earlier queued package of the same request, and the digits that went
+// with it, survive a refused re-issue; the digits of an accepted one replace them.
+TEST_F(GenerateIdPipelineTest, ARefusedReissueKeepsTheQueuedRequestAndItsDigits) {
+    TGenerateIdInputs offline;
+    offline.WithConexion = false;
+    ASSERT_EQ(run(offline).end, TGenerateIdResult::End::Queued);
+    const QString queued = PendingQueue(dir.filePath(QStringLiteral("pendientes"))).packagePath(services.locator());
+    const QByteArray queuedBytes = [&] {
+        QFile file(queued);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString queuedDigits = services.stored.value(QStringLiteral("titular.C944"));
+    EXPECT_EQ(queuedDigits, QStringLiteral("****") + password.mid(4, 4));
+
+    services.accept = false;
+    EXPECT_EQ(run().cancelCode, 2);
+    EXPECT_EQ(services.stored.value(QStringLiteral("titular.C944")), queuedDigits);
+    QFile kept(queued);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), queuedBytes) << "the queued package is the earlier one, untouched";
+
+    services.accept = true;
+    ASSERT_EQ(run().end, TGenerateIdResult::End::Sent);
+    EXPECT_EQ(services.stored.value(QStringLiteral("titular.C944")), QStringLiteral("****") + password.mid(4, 4));
+    EXPECT_FALSE(QFile::exists(queued)) << "an accepted request leaves the queue";
 }
 
 TEST_F(GenerateIdPipelineTest, OversizedImageCancelsWithCodeFour) {

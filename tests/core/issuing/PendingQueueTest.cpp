@@ -1,5 +1,6 @@
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/ZipArchive.h"
+#include "support/QueuedPackage.h"
 #include "support/ScriptedOperator.h"
 #include "support/SoftwareSigner.h"
 
@@ -28,15 +29,12 @@ protected:
         };
         services.afterSend = [this](const QString& code) { issued.append(code); };
     }
-    // A queued package as Generate ID leaves it: documents signed once, the client copy unsigned.
-    QString queuePackage(const QString& localizador, const QList<ZipEntry>& extra = {}) {
-        test::SoftwareSigner subscriberSide("RA Pruebas");
-        QList<ZipEntry> entries = {
-            {localizador + "_pkcs.sig", *subscriberSide.sign("<ApplicationForm/>", nullptr)},
-            {localizador + "_pkcs_contrato.sig", *subscriberSide.sign("<html>contrato</html>", nullptr)},
-            {localizador + "_pkcs_client.sig", QByteArrayLiteral("client copy")}};
+    // A queued package as Generate ID leaves it. FILEDAS: the locator its file is named after, when another.
+    QString queuePackage(const QString& localizador, const QList<ZipEntry>& extra = {},
+                         const QString& filedAs = QString()) {
+        QList<ZipEntry> entries = test::queuedPackage(localizador);
         entries += extra;
-        const QString path = queue.packagePath(localizador);
+        const QString path = queue.packagePath(filedAs.isEmpty() ? localizador : filedAs);
         EXPECT_TRUE(writeZip(path, entries, nullptr));
         return path;
     }
@@ -93,7 +91,9 @@ TEST_F(PendingQueueTest, PublicationSignsAgainUploadsAndEmptiesTheQueue) {
         // Both signers verify over the unchanged document.
         const auto verified = cmssignature::verify(bytes, QString(), nullptr);
         ASSERT_TRUE(verified.has_value()) << name.toStdString();
-        EXPECT_TRUE(verified->document.startsWith('<'));
+        EXPECT_TRUE(
+            verified->document.startsWith(name.endsWith(QLatin1String("_identificacion.sig")) ? "100-7\r\n" : "<"))
+            << name.toStdString();
     }
 }
 
@@ -148,7 +148,6 @@ TEST_F(PendingQueueTest, RefusalClasses) {
         {"authorization", false, {}, false, true},
         {"user", false, {}, true, true},
         {"user", true, {}, true, false},
-        {"localizator", true, {}, true, false},
     };
     for (const Case& c : cases) {
         QDir(queue.folder()).removeRecursively();
@@ -167,6 +166,31 @@ TEST_F(PendingQueueTest, RefusalClasses) {
         EXPECT_EQ(log.contains(QLatin1String("      Eliminado pkcs_100-7.zip")), !c.packageKept) << name;
         EXPECT_EQ(errors, 1) << name;
     }
+}
+
+// A request the authority accepted before its dossier was marked (the
+// program stopped in between) is answered "localizator": the dossier is sent.
+TEST_F(PendingQueueTest, ARequestTheAuthorityKnowsIsRecordedAsSent) {
+    queuePackage(QStringLiteral("100-7"));
+    verdicts = {{false, QStringLiteral("localizator"), QStringLiteral("ya existe"), {}}};
+    const QList<TPublishedPackage> outcomes = publish();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_TRUE(outcomes[0].published);
+    EXPECT_EQ(issued, QStringList{"100"});
+    EXPECT_FALSE(queue.contains(QStringLiteral("100-7")));
+    EXPECT_EQ(errors, 0);
+}
+
+// The dossier marked sent is the one the package speaks for, never the one its file is named after.
+TEST_F(PendingQueueTest, APackageUnderAnotherRequestsNameIsRefused) {
+    queuePackage(QStringLiteral("100-7"), {}, QStringLiteral("200-7"));
+    const QList<TPublishedPackage> outcomes = publish();
+    ASSERT_EQ(outcomes.size(), 1);
+    EXPECT_FALSE(outcomes[0].published);
+    EXPECT_EQ(outcomes[0].error, QStringLiteral("el paquete es de la petición 100-7, no de 200-7"));
+    EXPECT_TRUE(uploaded.isEmpty());
+    EXPECT_TRUE(issued.isEmpty());
+    EXPECT_TRUE(queue.contains(QStringLiteral("200-7")));
 }
 
 TEST_F(PendingQueueTest, ClimbingEntryIsRefusedWithoutWritingOutside) {

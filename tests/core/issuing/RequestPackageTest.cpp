@@ -109,6 +109,29 @@ TEST_F(RequestPackageTest, ClientCopyOpensWithTheProtectionTextOnly) {
     EXPECT_EQ(checkPackage(package.path, ca, QStringLiteral("87654321"), request.affixes).client, false);
 }
 
+TEST_F(RequestPackageTest, PaperTextsAreSignedInTheCharsetTheyDeclare) {
+    const QString name = QStringLiteral("NÚÑEZ");
+    request.texts.contract = QStringLiteral(
+                                 "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                 "charset=windows-1252\"></head><body>%1</body></html>")
+                                 .arg(name);
+    request.texts.identification =
+        QStringLiteral("<html><head><meta charset=\"UTF-8\"></head><body>%1</body></html>").arg(name);
+    const TPackageResult package = pack();
+    const auto entries = readZip(package.path, nullptr);
+    ASSERT_TRUE(entries.has_value());
+    QHash<QString, QByteArray> signedTexts;
+    for (const auto& [entry, bytes] : *entries) {
+        const auto verified = cmssignature::verify(bytes, ca, nullptr);
+        if (verified) signedTexts.insert(entry.section(QLatin1Char('_'), -1), verified->document);
+    }
+    EXPECT_TRUE(signedTexts.value(QStringLiteral("contrato.sig"))
+                    .contains("N\xDA\xD1"
+                              "EZ"))
+        << "Windows-1252 as declared: " << signedTexts.value(QStringLiteral("contrato.sig")).toStdString();
+    EXPECT_TRUE(signedTexts.value(QStringLiteral("actaidentidad.sig")).contains(name.toUtf8()));
+}
+
 TEST_F(RequestPackageTest, ImagesFollowTheSizeRuleAndThePowerOfAttorneyStaysOut) {
     EXPECT_TRUE(imageWithinSize(1769 * 1024));
     EXPECT_FALSE(imageWithinSize(1770 * 1024));

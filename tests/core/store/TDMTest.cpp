@@ -207,7 +207,8 @@ TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
     op.answerAviso(TAvisoAnswer::Cancelar);
     EXPECT_FALSE(tdm->deleteDossier(&op));
     EXPECT_EQ(count(QStringLiteral("titular")), 1);
-    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("¿Desea eliminar el registro?")});
+    EXPECT_EQ(op.texts(), QStringList{QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1: ").arg(code)})
+        << "the question names the dossier";
 
     op.answerAviso(TAvisoAnswer::Aceptar);
     ASSERT_TRUE(tdm->deleteDossier(&op));

@@ -1,4 +1,5 @@
 #include "core/app/ApplicationContext.h"
+#include "core/store/DossierSchema.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/MainWindow.h"
 #include "support/QtPrinters.h"
@@ -6,6 +7,7 @@
 #include "support/TempWorkstation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -41,6 +43,14 @@ protected:
         tdm.ViewMain().setValue(QStringLiteral("CommonName"), QStringLiteral("ROSA DIAZ"));
         EXPECT_TRUE(tdm.ViewMain().post());
         return context;
+    }
+    // Adds another RD dossier with VALUES and answers its code; the data module stays on it.
+    static qint64 addDossier(TDM& tdm, const QList<QPair<QString, QString>>& values = {}) {
+        tdm.appendDossier();
+        tdm.ViewMain().setValue(QStringLiteral("TipoCert"), QStringLiteral("RD"));
+        for (const auto& [field, value] : values) tdm.ViewMain().setValue(field, value);
+        EXPECT_TRUE(tdm.ViewMain().post());
+        return tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
     }
     template <typename T>
     T* child(const QWidget& window, const char* name) {
@@ -119,9 +129,7 @@ TEST_F(MainWindowTest, EditsAreKeptWhenAnotherDossierIsChosen) {
     const auto context = contextWithStore();
     TDM& tdm = context->dataModule();
     const qint64 first = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
-    tdm.appendDossier();
-    tdm.ViewMain().setValue(QStringLiteral("TipoCert"), QStringLiteral("RD"));
-    ASSERT_TRUE(tdm.ViewMain().post());
+    addDossier(tdm);
     MainWindow window(*context, op);
     auto* list = child<QTableView>(window, "mGrdSolicitudes");
     ASSERT_EQ(list->model()->rowCount(), 2);
@@ -218,6 +226,106 @@ TEST_F(MainWindowTest, TheListOpensADossierWhosePagesAreWalked) {
               QStringLiteral("En las solicitudes de certificados de RDE, como mínimo se deberá adjuntar el DNI del "
                              "titular."));
     EXPECT_EQ(child<QLabel>(window, "lblNumDocumentos")->text(), QStringLiteral("Documentos anexados: 0"));
+}
+
+// The detail always shows the dossier the list stands on: a filter that
+// hides it moves both, and a save or a delete reaches the dossier shown only.
+TEST_F(MainWindowTest, AFilterThatHidesTheShownDossierLetsNoEditOrDeleteReachAnother) {
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    const qint64 rosa = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    const qint64 luis = addDossier(tdm, {{QStringLiteral("Nombre"), QStringLiteral("LUIS")},
+                                         {QStringLiteral("Apellido1"), QStringLiteral("PEREZ")},
+                                         {QStringLiteral("DirFiscal"), QStringLiteral("CALLE LUIS")}});
+    ASSERT_TRUE(tdm.ViewMain().locate(QStringLiteral("Codigo"), rosa));
+    MainWindow window(*context, op);
+    auto* pages = child<QStackedWidget>(window, "pgcmain");
+    const auto address = [pages] { return pages->currentWidget()->findChild<QLineEdit*>(QStringLiteral("DirFiscal")); };
+    ASSERT_TRUE(address());
+    QTest::keyClicks(address(), QStringLiteral("Calle Rosa"));
+
+    auto* filter = child<QLineEdit>(window, "edFiltrarCommunName");
+    filter->setText(QStringLiteral("luis"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), luis);
+    EXPECT_EQ(address()->text(), QStringLiteral("CALLE LUIS")) << "the detail follows the list";
+    address()->clear();
+    QTest::keyClicks(address(), QStringLiteral("Calle Nueva"));
+    child<QAction>(window, "btGuardaCambios")->trigger();
+
+    const auto stored = [&tdm](qint64 code) {
+        QString value;
+        tdm.listMain(QString(), QString(), {QStringLiteral("Codigo"), QStringLiteral("DirFiscal")},
+                     [&](const ListedRow& row) {
+                         if (row.value(QStringLiteral("Codigo")).toLongLong() == code)
+                             value = row.text(QStringLiteral("DirFiscal"));
+                         return true;
+                     });
+        return value;
+    };
+    EXPECT_EQ(stored(rosa), QStringLiteral("CALLE ROSA")) << "saved before the filter moved away";
+    EXPECT_EQ(stored(luis), QStringLiteral("CALLE NUEVA"));
+
+    op.answerAviso(TAvisoAnswer::Aceptar);
+    child<QAction>(window, "btEliminar")->trigger();
+    EXPECT_EQ(op.said().last().text,
+              QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1: LUIS PEREZ").arg(luis));
+    filter->clear();
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_EQ(child<QTableView>(window, "mGrdSolicitudes")->model()->rowCount(), 1);
+    EXPECT_EQ(stored(rosa), QStringLiteral("CALLE ROSA")) << "the other dossier is untouched";
+    EXPECT_EQ(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), rosa);
+
+    // A filter that finds nothing leaves no dossier on the pages to save into.
+    filter->setText(QStringLiteral("nadie"));
+    QTest::keyClick(filter, Qt::Key_Return);
+    EXPECT_FALSE(pages->isVisible() && pages->isEnabled());
+}
+
+TEST_F(MainWindowTest, AValueTheStoreRefusesKeepsTheWindowTheEditsAndShowsTheField) {
+    const auto context = contextWithStore();
+    MainWindow window(*context, op);
+    window.show();
+    auto* pages = child<QStackedWidget>(window, "pgcmain");
+    auto* subscriber = pages->currentWidget();
+    auto* name = subscriber->findChild<QLineEdit*>(QStringLiteral("Nombre"));
+    auto* address = subscriber->findChild<QLineEdit*>(QStringLiteral("DirFiscal"));
+    ASSERT_TRUE(name && address);
+    EXPECT_EQ(address->maxLength(), dossierTable(QStringLiteral("titular")).field(QStringLiteral("DirFiscal")).width)
+        << "an input takes no more than its field holds";
+    QTest::keyClicks(name, QStringLiteral("Rosa"));
+    address->insert(QStringLiteral("Calle ") + QChar(0x3A9));  // pasted, outside Windows-1252
+
+    op.answerYesNo(true);
+    EXPECT_FALSE(window.close()) << "a refused save keeps the window open";
+    EXPECT_EQ(op.said().last().text,
+              QStringLiteral("No se ha guardado el expediente: el campo «Dirección» de la página «Suscriptor» "
+                             "contiene caracteres no admitidos."));
+    EXPECT_EQ(pages->currentWidget(), subscriber);
+    EXPECT_EQ(name->text(), QStringLiteral("ROSA")) << "the edits are kept";
+
+    address->setText(QStringLiteral("CALLE MAYOR"));
+    op.answerYesNo(true);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(context->dataModule().fieldValue(QStringLiteral("titular"), QStringLiteral("Nombre")).toString(),
+              QStringLiteral("ROSA"));
+}
+
+TEST_F(MainWindowTest, TabLeavesTheListWithoutOpeningAnotherDossier) {
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    const qint64 first = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    addDossier(tdm);
+    ASSERT_TRUE(tdm.ViewMain().locate(QStringLiteral("Codigo"), first));
+    MainWindow window(*context, op);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_FALSE(list->hasFocus());
+    EXPECT_EQ(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), first);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/issuing/ZipArchive.h"
 #include "gui/issuing/PendingDialogs.h"
+#include "support/QueuedPackage.h"
 #include "support/ScriptedOperator.h"
 #include "support/SoftwareSigner.h"
 
@@ -28,12 +29,8 @@ protected:
         };
     }
     void queuePackage(const QString& localizador) {
-        test::SoftwareSigner subscriberSide;
-        const QByteArray request =
-            "<ApplicationForm><Applicant><Extensions><Extension><ExtensionOID>2.999.1.20.3</ExtensionOID>"
-            "<ExtensionValue>Ana</ExtensionValue></Extension></Extensions></Applicant></ApplicationForm>";
         ASSERT_TRUE(writeZip(queue.packagePath(localizador),
-                             {{localizador + "_pkcs.sig", *subscriberSide.sign(request, nullptr)}}, nullptr));
+                             test::queuedPackage(localizador, {{"2.999.1.20.3", "Ana"}}), nullptr));
     }
 
     QTemporaryDir dir;
