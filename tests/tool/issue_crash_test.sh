@@ -81,6 +81,7 @@ check_kills_landed
 check "no dossier marked sent that the authority did not receive" "0" "$wrong"
 check "every request ends sent after a restart (none stranded)" "0" "$stranded"
 check "the queue is empty at the end" "" "$(t pending list)"
-check "no work folder left in the system's temporary folder" "" "$(ls -A "$TMPDIR")"
+# (Qt keeps its runtime folder there when XDG_RUNTIME_DIR is not set: that is not a run's.)
+check "no work folder left in the system's temporary folder" "" "$(ls -A "$TMPDIR" | grep -v '^runtime-')"
 check "no work folder left in the workstation" "" "$(ls -A "$home/trabajo" 2>/dev/null)"
 summary

@@ -431,6 +431,16 @@ void TDossierValidation::Warnings() {
     constexpr int kNie = 1;
     // The representative's document is the one the window fills (extratitular), not NIFResponsable.
     const QString representativeDocument = m_record.text(x, QStringLiteral("DocumentoRepresentante"));
+    constexpr int kDni = 0;
+    // A DNI whose check letter does not match is told, never blocked: the operator may know better.
+    if (kNaturalGroup.contains(code) && m_choices.subscriberDocumentType == kDni)
+        warnNIF(QStringLiteral("El NIF del titular introducido es incorrecto"),
+                m_record.text(t, QStringLiteral("NIFTitular")), QStringLiteral("tbsTitularFisica"));
+    // A representative copied from the subscriber is told once, as the subscriber.
+    if (m_choices.representativeDocumentType == kDni &&
+        representativeDocument != m_record.text(t, QStringLiteral("NIFTitular")))
+        warnNIF(QStringLiteral("El NIF del representante introducido es incorrecto"), representativeDocument,
+                QStringLiteral("tbsRepresentante"));
     if (kNaturalGroup.contains(code)) {
         if (m_choices.subscriberDocumentType == kNie)
             warnNIE(QStringLiteral("El NIE del titular introducido es incorrecto"), lengthText(true),
@@ -462,13 +472,24 @@ bool TDossierValidation::canWork() const {
     return allFilled(list(listForWork()));
 }
 
-bool TDossierValidation::canSecond(int activePage) const {
+QList<TDossierValidation::Entry> TDossierValidation::requiredToLeave(int activePage) const {
     const QString code = type();
     if (QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "FA", "FC", "SD", "SL"}.contains(code))
-        return activePage == 0 || allFilled(list(ListKind::PFis) + commonList());
-    if (code == QLatin1String("EP")) return activePage == 1 || activePage == 2 || allFilled(list(ListKind::EP));
-    if (code == QLatin1String("RD")) return allFilled(list(ListKind::RD) + commonList());
-    return activePage == 1 || allFilled(list(ListKind::PJUR));
+        return activePage == 0 ? QList<Entry>() : list(ListKind::PFis) + commonList();
+    if (code == QLatin1String("EP")) return activePage == 1 || activePage == 2 ? QList<Entry>() : list(ListKind::EP);
+    if (code == QLatin1String("RD")) return list(ListKind::RD) + commonList();
+    return activePage == 1 ? QList<Entry>() : list(ListKind::PJUR);
+}
+
+bool TDossierValidation::canSecond(int activePage) const {
+    return allFilled(requiredToLeave(activePage));
+}
+
+QString TDossierValidation::leaveReport(int activePage) {
+    QList<TReviewEntry> missing;
+    for (const Entry& entry : requiredToLeave(activePage))
+        if (!isFilled(entry.table, entry.field)) missing.append({kMustEnter + entry.label, entry.page});
+    return QString(kBaseContinueError).replace(QStringLiteral("%s"), reportLines(missing, true));
 }
 
 QPair<int, QString> TDossierValidation::getPaso(const QString& pageName) {

@@ -66,6 +66,9 @@ public:
     bool canWork() const;
     // ACTIVEPAGE: the window position of the page being left.
     bool canSecond(int activePage) const;
+    // Why the page at ACTIVEPAGE may not be left: the fields canSecond finds
+    // empty, each with its page and step, under kBaseContinueError.
+    QString leaveReport(int activePage);
     bool introOKMandatario();
     bool introInfoFacturacion();
     // Step number and caption of a page.
@@ -100,6 +103,8 @@ private:
     QList<Entry> commonList() const;
     QList<Entry> cursoList() const;
     bool allFilled(const QList<Entry>& entries) const;
+    // The fields that must be filled before the page at ACTIVEPAGE is left.
+    QList<Entry> requiredToLeave(int activePage) const;
     ListKind listForGenerateID() const;
     ListKind listForWork() const;
     QString subscriberPage() const;

@@ -51,6 +51,12 @@ TPageField documentType(const QString& table, const char* field) {
     return page;
 }
 
+// The number of the identity document SELECTOR chooses.
+TPageField identityNumber(TPageField field, const char* selector) {
+    field.documentTypeBy = QLatin1String(selector);
+    return field;
+}
+
 TPageField country(const QString& table, const char* field) {
     return {table, QLatin1String(field), QStringLiteral("País:"), TFieldKind::Country};
 }
@@ -252,7 +258,7 @@ QHash<int, QList<TPageField>> layouts() {
         tbsTitularFisica,
         QList<TPageField>{
             documentType(kTitular, "C954"),
-            withEcuadorLabel(text(kTitular, "NIFTitular", "NIF Titular:"), "CI Titular:"),
+            identityNumber(withEcuadorLabel(text(kTitular, "NIFTitular", "NIF Titular:"), "CI Titular:"), "C954"),
             text(kTitular, "Nombre", "Nombre:"), text(kTitular, "Apellido1", "Primer Apellido:"),
             secondSurname(kTitular, "Apellido2"), notApplicable("Apellido2"),
             // A server certificate names the company it serves.
@@ -289,7 +295,9 @@ QHash<int, QList<TPageField>> layouts() {
     pages.insert(
         tbsRepresentante,
         {documentType(kExtra, "TipoDocumentoRepresentante"),
-         withEcuadorLabel(text(kExtra, "DocumentoRepresentante", "NIF Representante:"), "CI Representante:"),
+         identityNumber(
+             withEcuadorLabel(text(kExtra, "DocumentoRepresentante", "NIF Representante:"), "CI Representante:"),
+             "TipoDocumentoRepresentante"),
          text(kExtra, "NombreRepresentante", "Nombre:"), text(kExtra, "Apellido1Representante", "Primer Apellido:"),
          secondSurname(kExtra, "Apellido2Representante"), notApplicable("Apellido2Representante"),
          text(kExtra, "CargoRepresentante", "Cargo:"), text(kExtra, "EmailRepresentante", "Correo electrónico:"),
@@ -330,7 +338,9 @@ QHash<int, QList<TPageField>> layouts() {
     pages.insert(
         tbsResponsable,
         {documentType(kExtension, "RESP_TipoDocumento"),
-         withEcuadorLabel(text(kExtension, "RESP_Documento", "Documento del responsable:"), "CI del responsable:"),
+         identityNumber(
+             withEcuadorLabel(text(kExtension, "RESP_Documento", "Documento del responsable:"), "CI del responsable:"),
+             "RESP_TipoDocumento"),
          text(kExtension, "RESP_Nombre", "Nombre:"), text(kExtension, "RESP_Apellido1", "Primer Apellido:"),
          text(kExtension, "RESP_Apellido2", "Segundo Apellido:"), text(kExtension, "RESP_Email", "Correo electrónico:"),
          text(kExtension, "RESP_TelefonoMovil", "Móvil:"),

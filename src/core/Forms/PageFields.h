@@ -49,6 +49,9 @@ struct TPageField {
     QString copiedInto;
     // The selector of the page whose choice gives this field its edit mask (accreditationMask).
     QString maskedBy;
+    // The page's identity-document selector that says what this number is:
+    // the check letter of a Spanish DNI is checked (a warning, never a block).
+    QString documentTypeBy;
     // A box of the window only (nothing stored) that empties this field of
     // the page while ticked; it shows ticked when the field is blank.
     QString empties;

@@ -61,8 +61,10 @@ bool TPageNavigator::skipped(int page) const {
 bool TPageNavigator::next(const TNavigationGate& gate) {
     const int start = m_current;
     if (!gate.pageMayBeLeft()) {
-        gate.showErrors();
-        back(gate);
+        // The operator stays where the missing fields can be seen and filled
+        // (a page passed over on the way is left for the one before it).
+        gate.showPageErrors();
+        if (skipped(m_current)) back(gate);
         return m_current != start;
     }
     if (m_current >= lastEnabledPage()) return false;

@@ -11,8 +11,10 @@ namespace tessaly {
 
 // What the window answers while the operator moves through the pages.
 struct TNavigationGate {
-    // The page being left may be left (canSecond); false: the move goes back instead.
+    // The page being left may be left (canSecond); false: the move stops there.
     std::function<bool()> pageMayBeLeft = [] { return true; };
+    // The page may not be left: the window says which fields are missing.
+    std::function<void()> showPageErrors = [] {};
     // Entering the request page: the prepaid code, the "¿Por que no puedo
     // Generar ID?" link, the error list and the warnings question.
     enum class RequestEntry { Allowed, Errors, Declined };
@@ -20,7 +22,7 @@ struct TNavigationGate {
     // The representative page is skipped for the natural-person types; the
     // subscriber is copied into the representative first.
     std::function<void()> copySubscriberToRepresentative = [] {};
-    // The page may not be left: the window shows why (the error report).
+    // The request page may not be entered: the window shows why (the error report).
     std::function<void()> showErrors = [] {};
     // Going back: canWork holds for the dossier.
     std::function<bool()> canWork = [] { return true; };

@@ -203,6 +203,9 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
     TNavigationGate gate;
     const int leaving = m_navigator.current();
     gate.pageMayBeLeft = [validation, leaving] { return validation->canSecond(leaving); };
+    gate.showPageErrors = [this, validation, leaving] {
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"), validation->leaveReport(leaving));
+    };
     gate.canWork = [validation] { return validation->canWork(); };
     gate.copySubscriberToRepresentative = [this] {
         CopiarDatosSuscriptorADatosRepresentante(m_tdm);

@@ -1,12 +1,14 @@
 #include "gui/Forms/FieldPage.h"
 
 #include "core/Forms/DossierSnapshot.h"
+#include "core/Forms/TValidaciones.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierViews.h"
 #include "core/store/DossierWindowState.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/FieldInputFilter.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace tessaly {
@@ -43,7 +46,8 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
     }
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     for (const TPageField& field : pageFields(page)) {
-        Editor editor{field, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, QString(), TEditMask()};
+        Editor editor;
+        editor.field = field;
         QWidget* widget = makeEditor(editor, op);
         widget->setObjectName(field.field);
         editor.widget = widget;
@@ -63,6 +67,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         const auto changed = [this, fieldName] {
             if (m_loading) return;
             refreshDependencies();
+            refreshCheckLetters();
             emit edited(fieldName);
         };
         if (editor.line) connect(editor.line, &QLineEdit::textEdited, this, changed);
@@ -151,6 +156,13 @@ QWidget* FieldPage::makeEditor(Editor& editor, IOperator& op) {
     }
     editor.line = new QLineEdit(this);
     new FieldInputFilter(editor.line, fieldInput(field.table, field.field), m_isoCountry, op);
+    if (!field.documentTypeBy.isEmpty()) {
+        editor.badCheckLetter =
+            editor.line->addAction(style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+        editor.badCheckLetter->setObjectName(field.field + QStringLiteral("_aviso"));
+        editor.badCheckLetter->setToolTip(QStringLiteral("La letra del NIF no corresponde al número"));
+        editor.badCheckLetter->setVisible(false);
+    }
     return editor.line;
 }
 
@@ -268,6 +280,7 @@ void FieldPage::load() {
     }
     m_loading = false;
     refreshDependencies();
+    refreshCheckLetters();
 }
 
 void FieldPage::commit() {
@@ -315,6 +328,17 @@ void FieldPage::refreshDependencies() {
             enabled = enabled && control == field.enabledWhen;
         }
         editor.widget->setEnabled(enabled);
+    }
+}
+
+void FieldPage::refreshCheckLetters() {
+    for (const Editor& editor : std::as_const(m_editors)) {
+        if (!editor.badCheckLetter) continue;
+        const QString number = editor.line->text().trimmed();
+        // Judged once the number is whole (eight digits and the letter).
+        editor.badCheckLetter->setVisible(m_isoCountry == QLatin1String("es") &&
+                                          shownValue(editor.field.documentTypeBy) == QLatin1String("DNI") &&
+                                          number.size() >= 9 && !TValidaciones::isValidNIF(number));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -59,7 +60,8 @@ private:
         QCheckBox* check = nullptr;
         QButtonGroup* options = nullptr;
         QPlainTextEdit* lines = nullptr;
-        QWidget* widget = nullptr;  // the one in use
+        QWidget* widget = nullptr;          // the one in use
+        QAction* badCheckLetter = nullptr;  // shown beside a DNI whose check letter does not match
         QString loaded;
         TEditMask mask;  // of a line whose selector gives it one
     };
@@ -70,6 +72,8 @@ private:
     void setShown(Editor& editor, const QString& value);
     // Each field that depends on a box or an option is enabled while it holds its value.
     void refreshDependencies();
+    // The DNI numbers of the page show whether their check letter matches.
+    void refreshCheckLetters();
     void emptyField(const QString& field);
     // A box of an exclusive group was ticked: the others of the group are cleared.
     void clearOthersOf(const Editor& ticked);

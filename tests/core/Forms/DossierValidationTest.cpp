@@ -210,12 +210,31 @@ TEST(DossierValidation, WarningsNameTheirPageAndDoNotBlock) {
                     .endsWith(QStringLiteral("\r\n¿Desea continuar?")));
 }
 
+TEST(DossierValidation, AWrongNifLetterIsToldNotBlocked) {
+    TDossierRecord record = completeNaturalDossier();
+    record.set(QStringLiteral("titular"), QStringLiteral("NIFTitular"), QStringLiteral("12345678A"));
+    TDossierValidation validation(record, {});
+    EXPECT_TRUE(validation.canGenerateID());
+    EXPECT_EQ(messages(validation.warnings()), QStringList{"El NIF del titular introducido es incorrecto"});
+    EXPECT_TRUE(validation.errorReport(TDossierValidation::kBaseGenerateID)
+                    .contains(QStringLiteral("El NIF del titular introducido es incorrecto [Suscriptor.Paso 1]")));
+
+    record.set(QStringLiteral("extratitular"), QStringLiteral("DocumentoRepresentante"), QStringLiteral("87654321A"));
+    TDossierValidation representative(record, {});
+    representative.Warnings();
+    EXPECT_EQ(representative.warnings().size(), 2) << "a representative of another NIF is checked too";
+}
+
 TEST(DossierValidation, PageNavigationChecks) {
     TDossierRecord record = completeNaturalDossier(QStringLiteral("AA"));
     record.set(QStringLiteral("titular"), QStringLiteral("Nombre"), QString());
     TDossierValidation validation(record, {});
     EXPECT_TRUE(validation.canSecond(0)) << "leaving the natural subscriber page forward";
     EXPECT_FALSE(validation.canSecond(2));
+    EXPECT_EQ(validation.leaveReport(2),
+              QStringLiteral("Antes de continuar debe corregir los siguientes apartados:\r\n\r\n"
+                             " - Debe introducir el valor en Nombre [Suscriptor.Paso 1]\r\n"))
+        << "the missing fields of the rule, each with its page; nothing else";
     EXPECT_FALSE(validation.canWork());
     EXPECT_EQ(validation.getPaso(QStringLiteral("TSDocumentos")),
               (QPair<int, QString>{4, QStringLiteral("Documentos")}));

@@ -104,17 +104,27 @@ TEST(PageNavigation, GatesStopTheWay) {
     blocked.next({});
     blocked.next({});
     ASSERT_EQ(blocked.current(), tbsExtensiones);
+    int pageErrorsShown = 0;
     gate.pageMayBeLeft = [] { return false; };
+    gate.showPageErrors = [&pageErrorsShown] { ++pageErrorsShown; };
     gate.canWork = [] { return false; };
-    errorsShown = 0;
+    const int position = blocked.position();
     blocked.next(gate);
-    EXPECT_EQ(errorsShown, 1);
-    EXPECT_EQ(blocked.current(), tbsTitularJuridica) << "a page that may not be left sends back to the subscriber";
-    EXPECT_EQ(blocked.position(), 1);
+    EXPECT_EQ(pageErrorsShown, 1);
+    EXPECT_EQ(blocked.current(), tbsExtensiones) << "a page that may not be left keeps the operator on it";
+    EXPECT_EQ(blocked.position(), position);
 
+    gate.canWork = [] { return true; };
     TPageNavigator rde = navigatorFor(QStringLiteral("RD"), 1);
     rde.next({});
+    const int rdePage = rde.current();
     rde.next(gate);
+    EXPECT_EQ(rde.current(), rdePage);
+    EXPECT_EQ(pageErrorsShown, 2);
+    rde.back(gate);
+    gate.canWork = [] { return false; };
+    rde.next({});
+    rde.back(gate);
     EXPECT_EQ(rde.current(), tbsTitularFisica) << "RD goes back to its own subscriber page, never the disabled one";
     EXPECT_EQ(rde.position(), 0);
 }

@@ -2,11 +2,13 @@
 #include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,29 @@ TEST_F(FieldPageTest, DocumentTypesChosenByTheOperatorRemindOfTheirLimits) {
     emit documentType->activated(0);
     EXPECT_EQ(op.said().size(), said) << "DNI needs no reminder";
     EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("lblNota")).size(), 2);
+}
+
+TEST_F(FieldPageTest, ADniWhoseLetterDoesNotMatchIsMarkedBesideIt) {
+    newDossier(QStringLiteral("AA"));
+    test::ScriptedOperator op;
+    FieldPage page(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("es"));
+    page.load();
+    auto* number = page.findChild<QLineEdit*>(QStringLiteral("NIFTitular"));
+    auto* warning = page.findChild<QAction*>(QStringLiteral("NIFTitular_aviso"));
+    auto* documentType = page.findChild<QComboBox*>(QStringLiteral("C954"));
+    ASSERT_TRUE(number && warning && documentType);
+    const struct {
+        const char* typed;
+        int documentType;
+        bool marked;
+    } cases[] = {{"12345678", 0, false}, {"12345678A", 0, true}, {"12345678Z", 0, false}, {"12345678A", 3, false}};
+    for (const auto& c : cases) {
+        documentType->setCurrentIndex(c.documentType);
+        emit documentType->activated(c.documentType);
+        number->clear();
+        QTest::keyClicks(number, QLatin1String(c.typed));
+        EXPECT_EQ(warning->isVisible(), c.marked) << c.typed << " as document " << c.documentType;
+    }
 }
 
 TEST_F(FieldPageTest, SubscriberPagesNameTheTypeAndTheProfiles) {
