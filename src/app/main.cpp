@@ -8,6 +8,7 @@
 #include "gui/Forms/MainWindow.h"
 #include "gui/app/CountryDialog.h"
 #include "gui/app/LoginDialogs.h"
+#include "gui/app/SpanishTranslations.h"
 #include "gui/shared/DialogOperator.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setDesktopFileName(QStringLiteral("tessaly"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tessaly.png")));
+    installSpanishTranslations(application);
 
     const QStringList arguments = QApplication::arguments();
     const Workstation workstation = Workstation::fromArguments(arguments, QApplication::applicationFilePath());

@@ -47,9 +47,12 @@ bool KCFXMLSession::ensureLoaded() {
 }
 
 QString KCFXMLSession::pathOf(const QString& section, const QString& key) const {
-    QString path =
-        QStringLiteral("ROOT.") + QString(sectionOrDefault(section)).replace(QLatin1Char('\\'), QLatin1Char('.'));
-    if (!key.isEmpty()) path += QLatin1Char('.') + key;
+    // A '.' inside a name ("PARTNER._12345678Z") is part of it, not a step of the path.
+    const auto escaped = [](QString name) { return name.replace(QLatin1Char('.'), QStringLiteral("&punto;")); };
+    QString path = QStringLiteral("ROOT");
+    for (const QString& part : sectionOrDefault(section).split(QLatin1Char('\\')))
+        path += QLatin1Char('.') + escaped(part);
+    if (!key.isEmpty()) path += QLatin1Char('.') + escaped(key);
     return path;
 }
 

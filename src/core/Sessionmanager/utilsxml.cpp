@@ -38,10 +38,10 @@ Step parseStep(const QString& text) {
     Step step;
     const qsizetype open = text.indexOf(QLatin1Char('('));
     if (open < 0) {
-        step.name = text;
+        step.name = QString(text).replace(QStringLiteral("&punto;"), QStringLiteral("."));
         return step;
     }
-    step.name = text.left(open);
+    step.name = text.left(open).replace(QStringLiteral("&punto;"), QStringLiteral("."));
     qsizetype close = text.lastIndexOf(QLatin1Char(')'));
     if (close < open) close = text.size();
     const QString criterion = text.mid(open + 1, close - open - 1);

@@ -11,7 +11,7 @@ namespace tessaly::utilsxml {
 //   name(?attr=value)   the element has attribute attr with that value
 //   name(child=value)   the element has a child element child with that value
 //   name(=value)        the element's own value
-// "&punto;" stands for '.' inside a value. Names and values compare without
+// "&punto;" stands for '.' inside a name or a value. Names and values compare without
 // regard to case. The search starts at START and walks its siblings.
 
 // Concatenation of the children: text trimmed, other nodes as trimmed markup.

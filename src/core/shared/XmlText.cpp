@@ -94,7 +94,8 @@ bool isXmlText(const QString& text) {
 bool isSettingsName(const QString& name) {
     if (name.isEmpty() || !(name[0].isLetter() || name[0] == QLatin1Char('_'))) return false;
     for (const QChar c : name)
-        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))) return false;
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
     return true;
 }
 

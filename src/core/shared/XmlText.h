@@ -23,7 +23,8 @@ QByteArray serializeXml(const QDomDocument& document);
 // Whether TEXT holds only characters an XML 1.0 document can carry.
 bool isXmlText(const QString& text);
 // Whether NAME can be an element name that the settings path language reads
-// back as written: a letter or '_' first, then letters, digits, '_' or '-'.
+// back as written: a letter or '_' first, then letters, digits, '_', '-' or
+// '.' (which the path escapes as "&punto;").
 bool isSettingsName(const QString& name);
 
 }  // namespace tessaly

@@ -146,7 +146,9 @@ TEST_F(XmlSessionTest, WritesTheFileCannotCarryAreRefusedAndLeaveItAsItWas) {
         {"a key with a blank", QStringLiteral("Others"), QStringLiteral("bad key"), QStringLiteral("1")},
         {"a key starting with a digit", QStringLiteral("Others"), QStringLiteral("1abc"), QStringLiteral("1")},
         {"a key with markup", QStringLiteral("Others"), QStringLiteral("a<b"), QStringLiteral("1")},
-        {"a key with a path dot", QStringLiteral("Others"), QStringLiteral("a.b"), QStringLiteral("1")},
+        {"a key starting with a dot", QStringLiteral("Others"), QStringLiteral(".ab"), QStringLiteral("1")},
+        {"a key with an escape of the path", QStringLiteral("Others"), QStringLiteral("a&punto;b"),
+         QStringLiteral("1")},
         {"a section with markup", QStringLiteral("A\\b>c"), QStringLiteral("k"), QStringLiteral("1")},
         {"an empty nested section", QStringLiteral("A\\"), QStringLiteral("k"), QStringLiteral("1")},
     };
@@ -163,6 +165,19 @@ TEST_F(XmlSessionTest, WritesTheFileCannotCarryAreRefusedAndLeaveItAsItWas) {
     EXPECT_EQ(open()->GetSessionValue(QStringLiteral("db"), QStringLiteral("password"), QString()),
               QStringLiteral("clave"));
     EXPECT_EQ(open()->GetSessionValue(QString(), QStringLiteral("a"), QString()), QStringLiteral("1"));
+}
+
+// The partner of an RA is kept under a key with a dot ("PARTNER._<NIF>"): it
+// is one name, stored as one element, read back after the store is opened again.
+TEST_F(XmlSessionTest, AKeyWithADotIsOneName) {
+    auto settings = storeWith("<SUSCRIPCION><PARTNER>otro</PARTNER></SUSCRIPCION>");
+    const QString key = QStringLiteral("PARTNER._12345678Z");
+    EXPECT_TRUE(settings->storeSessionValue(QStringLiteral("SUSCRIPCION"), key, QStringLiteral("socio")));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("SUSCRIPCION"), key, QString()), QStringLiteral("socio"));
+    EXPECT_EQ(open()->GetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER"), QString()),
+              QStringLiteral("otro"))
+        << "the element named PARTNER is another one";
+    EXPECT_EQ(storedRoot().firstChildElement().lastChildElement().tagName(), QStringLiteral("partner._12345678z"));
 }
 
 TEST_F(XmlSessionTest, ValuesKeepEveryCharacterButTheBlanksAroundThem) {
