@@ -61,7 +61,7 @@ private:
     QString bankTable() const;
     QString attributesTable() const;
     QString operatorHeader() const;
-    QString image(const char* connectedFile, const char* builtIn) const;
+    QString image(const char* remoteFile) const;
 
     const TRequestDossier& d;
     const TDocumentContext& c;
@@ -241,10 +241,10 @@ void Filling::operatorValues() {
     markup("{EXTENSIONES}", attributesTable());
     markup("{DOMBANCO}", bankTable());
     value("{NUMDOCUMENTOS}", QString::number(d.documents.size()));
-    markup("{IMGFORMULARIO}", image("logo_velor.jpg", "img1.png"));
+    markup("{IMGFORMULARIO}", image("logo_velor.jpg"));
     markup("{IMGFORMULARIOCORPORACION}",
            c.companyImage.isEmpty() ? QString() : QStringLiteral("<img src=\"%1\" >").arg(escapeHtml(c.companyImage)));
-    markup("{IMGFORMULARIOBARRA}", image("mainbarra.jpg", "barra.png"));
+    markup("{IMGFORMULARIOBARRA}", image("mainbarra.jpg"));
     markup("{IMGFORMULARIOSEPARADOR}", escapeHtml(c.imagesAddress) + QStringLiteral("separator_point.jpg"));
     markup("{IMGFIRMA}", QStringLiteral("qrc") + templateImage(QStringLiteral("firma.png")));
     if (catalan)
@@ -305,9 +305,8 @@ void Filling::operatorValues() {
     value("{TIPOAR}", op.raKind);
 }
 
-QString Filling::image(const char* connectedFile, const char* builtIn) const {
-    if (c.connected) return escapeHtml(c.imagesAddress) + QLatin1String(connectedFile);
-    return QStringLiteral("qrc") + templateImage(QLatin1String(builtIn));
+QString Filling::image(const char* remoteFile) const {
+    return escapeHtml(documentImage(QLatin1String(remoteFile), c.connected, c.imagesAddress));
 }
 
 QString Filling::additionalAttributes() const {

@@ -106,4 +106,20 @@ QString templateImage(const QString& file) {
     return QStringLiteral(":/documents/images/") + file;
 }
 
+QString builtInImageFor(const QString& remoteFile) {
+    // The server's images and the program's copies of them.
+    static const QHash<QString, QString> copies = {
+        {QStringLiteral("logo_velor.jpg"), QStringLiteral("img1.png")},
+        {QStringLiteral("mainbarra.jpg"), QStringLiteral("barra.png")},
+        {QStringLiteral("imgcartaactivacion_CAT.jpg"), QStringLiteral("imgcartaactivacion_cat.png")},
+        {QStringLiteral("imgcartaactivacion_ESP.jpg"), QStringLiteral("imgcartaactivacion_esp.png")}};
+    const QString copy = copies.value(remoteFile);
+    return copy.isEmpty() ? QString() : templateImage(copy);
+}
+
+QString documentImage(const QString& remoteFile, bool connected, const QString& imagesAddress) {
+    if (connected) return imagesAddress + remoteFile;
+    return QStringLiteral("qrc") + builtInImageFor(remoteFile);
+}
+
 }  // namespace tessaly

@@ -46,6 +46,14 @@ QByteArray documentBytes(const QString& html);
 // Where the templates' images are: ":/documents/images/<file>".
 QString templateImage(const QString& file);
 
+// The address of the authority's image REMOTEFILE in a document: on its
+// image server (IMAGESADDRESS) when connected, else the program's own copy
+// ("qrc:/..."). Not escaped for HTML.
+QString documentImage(const QString& remoteFile, bool connected, const QString& imagesAddress);
+// The program's own copy of the server's image REMOTEFILE (its resource
+// path), which stands in when the server cannot give it; empty when none.
+QString builtInImageFor(const QString& remoteFile);
+
 // Registers the templates and images with Qt's resource system (the core is a
 // static library, so they are not registered by themselves); safe to call often.
 void ensureDocumentResources();

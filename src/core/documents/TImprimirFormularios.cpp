@@ -87,19 +87,15 @@ QString TImprimirFormularios::fillCarta(const QString& user, const QString& pass
     for (const auto& [placeholder, value] : values) text.replace(placeholder, escapeHtml(value));
 
     const bool catalan = lang == QLatin1String("CAT");
-    const auto image = [this](const QString& connectedFile, const QString& builtIn) {
-        return m_context.connected ? escapeHtml(m_context.imagesAddress) + connectedFile
-                                   : QStringLiteral("qrc") + templateImage(builtIn);
+    const auto image = [this](const QString& remoteFile) {
+        return escapeHtml(documentImage(remoteFile, m_context.connected, m_context.imagesAddress));
     };
-    text.replace(QStringLiteral("{IMGFORMULARIO}"),
-                 image(QStringLiteral("logo_velor.jpg"), QStringLiteral("img1.png")));
-    text.replace(QStringLiteral("{IMGFORMULARIOBARRA}"),
-                 image(QStringLiteral("mainbarra.jpg"), QStringLiteral("barra.png")));
+    text.replace(QStringLiteral("{IMGFORMULARIO}"), image(QStringLiteral("logo_velor.jpg")));
+    text.replace(QStringLiteral("{IMGFORMULARIOBARRA}"), image(QStringLiteral("mainbarra.jpg")));
     text.replace(QStringLiteral("{IMGFIRMA}"), QStringLiteral("qrc") + templateImage(QStringLiteral("firma.png")));
     text.replace(
         QStringLiteral("{IMGINSTRUCCIONESCARTA}"),
-        image(catalan ? QStringLiteral("imgcartaactivacion_CAT.jpg") : QStringLiteral("imgcartaactivacion_ESP.jpg"),
-              catalan ? QStringLiteral("imgcartaactivacion_cat.png") : QStringLiteral("imgcartaactivacion_esp.png")));
+        image(catalan ? QStringLiteral("imgcartaactivacion_CAT.jpg") : QStringLiteral("imgcartaactivacion_ESP.jpg")));
     if (!reprint) {
         // Two extensions a row, the token serial left out.
         QString table = QStringLiteral("<Table style=\"width:100%\">");

@@ -16,8 +16,14 @@ QVariant documentResource(int type, const QUrl& name, const RemoteImageFetcher& 
     if (name.scheme() == QLatin1String("qrc")) {
         ensureDocumentResources();
         image.load(QLatin1Char(':') + name.path());
-    } else if (name.scheme() == QLatin1String("https") && fetcher) {
-        image.loadFromData(fetcher(name));
+    } else if (name.scheme() == QLatin1String("https")) {
+        if (fetcher) image.loadFromData(fetcher(name));
+        // The server did not give it: the program's own copy, or nothing at all rather than a broken image.
+        if (image.isNull()) image.load(builtInImageFor(name.fileName()));
+        if (image.isNull()) {
+            image = QImage(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
     }
     return image.isNull() ? QVariant() : QVariant(image);
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -60,8 +61,6 @@ TEST(DocumentPages, ImagesComeFromTheResourcesOnly) {
     EXPECT_FALSE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrc:/documents/images/img1.png")))
                      .isNull());
     EXPECT_TRUE(
-        documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/x.jpg"))).isNull());
-    EXPECT_TRUE(
         documentResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/etc/passwd"))).isNull());
     // A connected document's images come through the fetcher, over https only.
     QStringList asked;
@@ -77,10 +76,17 @@ TEST(DocumentPages, ImagesComeFromTheResourcesOnly) {
         documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("http://img.example/x.jpg")), fetcher)
             .isNull());
     EXPECT_EQ(asked, QStringList{QStringLiteral("https://img.example/x.jpg")});
-    EXPECT_TRUE(documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/y.jpg")),
-                                 [](const QUrl&) { return QByteArray(); })
-                    .isNull())
-        << "an image that does not come leaves a gap";
+    // An image the server does not give: the program's own copy, else a blank (never a broken image).
+    const RemoteImageFetcher nothing = [](const QUrl&) { return QByteArray(); };
+    const QImage logo = documentResource(QTextDocument::ImageResource,
+                                         QUrl(QStringLiteral("https://img.example/logo_velor.jpg")), nothing)
+                            .value<QImage>();
+    EXPECT_EQ(logo, QImage(QStringLiteral(":/documents/images/img1.png")).convertToFormat(logo.format()));
+    const QImage blank =
+        documentResource(QTextDocument::ImageResource, QUrl(QStringLiteral("https://img.example/y.jpg")), nothing)
+            .value<QImage>();
+    EXPECT_EQ(blank.size(), QSize(1, 1));
+    EXPECT_EQ(blank.pixelColor(0, 0).alpha(), 0);
 }
 
 TEST(DocumentViewer, SavesPdfAndWindows1252Html) {
