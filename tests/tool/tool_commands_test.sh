@@ -116,6 +116,8 @@ t dossier set "$code" --ar 7 estado_expediente=00000
 check "list by state" "$code	Ana Muñoz 	Completado" "$(t dossier list --state Completado)"
 check "list by name" "$code" "$(t dossier list --name MUÑOZ | cut -f1)"
 t dossier set "$code" --ar 7 C98=abc >/dev/null 2>&1; check "a value that does not fit is refused" "1" "$?"
+t dossier set "$code" --ar 7 "Nombre=$(printf 'ANA\tMARIA')" >/dev/null 2>&1
+check "a tab in a one-line field is refused" "1" "$?"
 t dossier set "$code" --ar 7 acreditation.documento=Escritura perfiles.2.999.1.3=Jefe
 shown=$(t dossier show "$code")
 check "accreditation saved" "acreditation.documento=Escritura" "$(grep '^acreditation.documento=' <<<"$shown")"

@@ -4,6 +4,8 @@
 #include "core/shared/Cp1252.h"
 #include "core/store/DossierSchema.h"
 
+#include <QRegularExpression>
+
 namespace tessaly {
 namespace {
 
@@ -151,7 +153,11 @@ bool acceptsPaste(TKeyFilter filter, const QString& clipboard) {
     return true;
 }
 
-QString applyFieldInput(const TFieldInput& input, const QString& text, const QString& isoCountry, QString* message) {
+QString applyFieldInput(const TFieldInput& input, const QString& entered, const QString& isoCountry, QString* message) {
+    // One line: a pasted tab or line break becomes a blank.
+    QString text = entered;
+    static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]+"));
+    text.replace(controls, QStringLiteral(" "));
     QString out;
     const bool nifInSpain =
         (input.filter == TKeyFilter::Nif || input.filter == TKeyFilter::NifKeyUp) && isoCountry == QLatin1String("es");

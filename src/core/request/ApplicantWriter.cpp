@@ -34,7 +34,8 @@ void ApplicantWriter::warn(const QString& text) {
 }
 
 bool ApplicantWriter::suppressed(const QString& oid) {
-    if (oid.isEmpty()) return false;
+    // The request's locators name it to the authority, which refuses a request without them.
+    if (oid.isEmpty() || oid == QLatin1String("2.999.1.19") || oid == QLatin1String("2.999.1.19.1")) return false;
     if (!m_list) {
         warn(QStringLiteral("Archivo no hallado:") + QDir::toNativeSeparators(m_listPath));
         return false;

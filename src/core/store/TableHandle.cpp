@@ -420,6 +420,7 @@ void TableHandle::setValue(const QString& field, const QVariant& value) {
     const int index = table.indexOf(field);
     if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
     const FieldDef& def = table.fields[index];
+    def.checkNewValue(value);
     const QVariant converted = def.fromStorage(def.toStorage(value));
     if (m_buffer[index] == converted) return;
     m_buffer[index] = converted;

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <limits>
 
 namespace tessaly {
@@ -46,6 +47,13 @@ QString checkedText(const FieldDef& field, const QVariant& value) {
 }
 
 }  // namespace
+
+void FieldDef::checkNewValue(const QVariant& value) const {
+    if (type != FieldType::Text || value.typeId() != QMetaType::QString) return;
+    const QString text = value.toString();
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        refuse(*this, QStringLiteral("es de una línea: no admite tabuladores ni saltos de línea"));
+}
 
 QDateTime zeroDateTime() {
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));

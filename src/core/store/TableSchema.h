@@ -41,6 +41,10 @@ struct FieldDef {
 
     // The stored form of VALUE, or StoreError when it does not fit the field.
     QVariant toStorage(const QVariant& value) const;
+    // FieldValueRefused when VALUE may not be newly written: a text of one
+    // line takes no tab, line break or other control character (they would
+    // reach a certificate's subject). What the store already holds stays readable and saveable.
+    void checkNewValue(const QVariant& value) const;
     // The typed value of a stored one: QString, qint64, bool, QDate or QDateTime.
     QVariant fromStorage(const QVariant& stored) const;
 };

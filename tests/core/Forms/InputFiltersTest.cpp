@@ -64,6 +64,7 @@ TEST(InputFilters, CaseAndLengthByField) {
         {"titular", "Poblacion", QStringLiteral("µnica ñoño ÿ"), QStringLiteral("µNICA ÑOÑO Ÿ")},
         {"titular", "email", QStringLiteral("ÀNA@X.ES"), QStringLiteral("àna@x.es")},
         {"titular", "DirFiscal", QString(300, QLatin1Char('a')), QString(100, QLatin1Char('A'))},
+        {"titular", "Nombre", QStringLiteral("Ana\tMaría\r\n"), QStringLiteral("ANA MARÍA ")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(applyFieldInput(fieldInput(QString::fromLatin1(c.table), QString::fromLatin1(c.field)), c.typed,

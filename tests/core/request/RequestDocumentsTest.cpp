@@ -1,6 +1,8 @@
 #include "core/configs/ServiceSettings.h"
 #include "core/request/RequestDocuments.h"
+#include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
+#include "core/store/TDM.h"
 #include "support/QtPrinters.h"
 #include "support/TempStore.h"
 
@@ -282,8 +284,9 @@ TEST_F(RequestDocumentsTest, SuppressionListIsASubstringTestAndAMissingListIsRep
     const RequestDocument form = build().ApplicationForm;
     for (const char* gone : {"2.5.4.10", "2.5.4.11"})
         EXPECT_EQ(attributeValues(form, QLatin1String(gone)), QStringList()) << gone;
-    EXPECT_EQ(extensionValues(form, QStringLiteral("2.999.1.19")), QStringList()) << "the locator is listed";
-    EXPECT_EQ(extensionValues(form, QStringLiteral("2.999.1.19.1")), QStringList()) << "substring of a listed line";
+    EXPECT_EQ(extensionValues(form, QStringLiteral("2.999.1.19")).size(), 1)
+        << "the request's locators are never suppressed: the authority refuses a request without them";
+    EXPECT_EQ(extensionValues(form, QStringLiteral("2.999.1.19.1")).size(), 1);
     EXPECT_EQ(attributeValues(form, QStringLiteral("2.5.4.7")), QStringList{QStringLiteral("Cádiz")});
 
     QFile::remove(QDir(dir.path()).filePath(QStringLiteral("OidsLess_AB.cfg")));
@@ -296,9 +299,23 @@ TEST_F(RequestDocumentsTest, SuppressionListIsASubstringTestAndAMissingListIsRep
 }
 
 TEST_F(RequestDocumentsTest, ValuesTheAuthorityCannotTakeAreNamedNotChanged) {
-    // The store takes Windows-1252 only; control characters pass it but no XML document can hold them.
-    newDossier(QStringLiteral("AA"), kPerson + Values{{"Nombre", QStringLiteral("An\u0001a")},
-                                                      {"extratitular.NombreMandatario", QStringLiteral("Zoë\u0008")}});
+    // A store of an older version may hold control characters (no new value
+    // takes them), and no XML document can carry them.
+    newDossier(QStringLiteral("AA"), kPerson);
+    ASSERT_TRUE(tdm->ViewMain().post());
+    SqlCipherDatabase& db = tdm->store().database();
+    const qint64 code = tdm->ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    db.prepare(QStringLiteral("UPDATE titular SET Nombre = ?, CommonName = ? WHERE Codigo = ?"))
+        .bind(1, QStringLiteral("An\u0001a"))
+        .bind(2, QStringLiteral("An\u0001a RUIZ"))
+        .bind(3, code)
+        .run();
+    db.prepare(QStringLiteral("UPDATE extratitular SET NombreMandatario = ? WHERE id = ?"))
+        .bind(1, QStringLiteral("Zoë\u0008"))
+        .bind(2, code)
+        .run();
+    tdm->ViewMain().refresh();
+    tdm->view(View::extratitular).refresh();
     try {
         build();
         FAIL() << "built a request with control characters";

@@ -26,6 +26,13 @@ TEST(FieldDef, ValuesAreCheckedAndConvertedOnWrite) {
     EXPECT_EQ(text.toStorage(QStringLiteral("ñáéí€")).toString(), QStringLiteral("ñáéí€")) << "widths count characters";
     EXPECT_THROW(text.toStorage(QStringLiteral("123456")), StoreError);
     EXPECT_THROW(text.toStorage(QStringLiteral("Łódź")), StoreError);
+    const FieldDef name = FieldDef::text(QStringLiteral("Nombre"), 50);
+    for (const QString& twoLines :
+         {QStringLiteral("ANA\tMARÍA"), QStringLiteral("ANA\nMARÍA"), QStringLiteral("ANA\r")})
+        EXPECT_THROW(name.checkNewValue(twoLines), FieldValueRefused) << "a one-line text takes no control character";
+    EXPECT_NO_THROW(name.checkNewValue(QStringLiteral("ANA MARÍA")));
+    EXPECT_NO_THROW(FieldDef::of(QStringLiteral("SSL_Dominio1"), FieldType::Memo).checkNewValue(QStringLiteral("a\nb")))
+        << "a memo holds lines";
 
     const FieldDef flag = FieldDef::of(QStringLiteral("f"), FieldType::Boolean);
     EXPECT_EQ(flag.toStorage(true).toLongLong(), 1);
