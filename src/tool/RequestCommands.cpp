@@ -86,7 +86,8 @@ int runPdfVerify(const QStringList& arguments) {
     return 0;
 }
 
-// package verify ZIP [--ca PEM] [--password-file FILE]: a package checked as the authority checks it.
+// package verify ZIP [--ca PEM] [--password-file FILE]: a package checked as the authority checks it;
+// sound (exit 0) only with --ca, which checks who signed.
 int runPackageCommand(ToolContext& context, const QStringList& arguments) {
     if (arguments.value(0) == QLatin1String("verify-pdf")) return runPdfVerify(arguments.mid(1));
     if (arguments.value(0) != QLatin1String("verify")) throw UsageError();
@@ -105,7 +106,9 @@ int runPackageCommand(ToolContext& context, const QStringList& arguments) {
         ToolContext::print(QStringLiteral("entry=") + entry.name +
                            (entry.ok ? QStringLiteral(" ok") : QStringLiteral(" FAIL ") + entry.reason));
     if (check.client) ToolContext::print(*check.client ? QStringLiteral("client=ok") : QStringLiteral("client=FAIL"));
-    return check.ok() ? 0 : 1;
+    // Without a CA any signer passes: the package is not called sound then.
+    ToolContext::print(check.signerChecked ? QStringLiteral("signer=ok") : QStringLiteral("signer=unchecked"));
+    return check.ok() && check.signerChecked ? 0 : 1;
 }
 
 // request send ZIP: the package delivered to the authority's registry-request service.

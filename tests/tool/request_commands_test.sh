@@ -74,7 +74,9 @@ check "entries: nine fixed, the course, the scan" "11" "$(grep -c '^entry=' <<<"
 check "password file owner-only" "600" "$(stat -c %a "$home/pw")"
 check "password never printed" "0" "$(grep -c "$(cat "$home/pw")" <<<"$out")"
 verified=$(t package verify "$zip" --ca "$home/ca.pem" --password-file "$home/pw"); status=$?
-check "package verify" "0 client=ok" "$status $(tail -n 1 <<<"$verified")"
+check "package verify" "0 client=ok signer=ok" "$status $(tail -n 2 <<<"$verified" | tr '\n' ' ' | sed 's/ $//')"
+t package verify "$zip" --password-file "$home/pw" > "$home/unchecked"
+check "without a CA the signer is unchecked, never sound" "1 signer=unchecked" "$? $(tail -n 1 "$home/unchecked")"
 mkdir "$home/unpacked" && (cd "$home/unpacked" && python3 -c "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall()" "$zip")
 check "openssl accepts the request" "0" "$(openssl cms -verify -inform DER -in "$home/unpacked/$code-7_pkcs.sig" -CAfile "$home/ca.pem" -binary >/dev/null 2>&1; echo $?)"
 echo 00000000 > "$home/wrong"
@@ -92,6 +94,21 @@ with zipfile.ZipFile(source) as z, zipfile.ZipFile(tampered, "w") as t, zipfile.
     s.writestr("../" + info.filename, b"x")
 PY
 check "tampered entry" "FAIL" "$(t package verify "$home/tampered.zip" --ca "$home/ca.pem" | grep _pkcs_admin.sig | cut -d' ' -f2)"
+python3 - "$zip" "$home/twice.zip" "$home/noacta.zip" <<'PY' 2>/dev/null
+import sys, zipfile
+source, twice, noacta = sys.argv[1:4]
+with zipfile.ZipFile(source) as z, zipfile.ZipFile(twice, "w") as t, zipfile.ZipFile(noacta, "w") as n:
+    for info in z.infolist():
+        t.writestr(info.filename, z.read(info.filename))
+        if not info.filename.endswith("_pkcs_acta.sig"):
+            n.writestr(info.filename, z.read(info.filename))
+    request = [i.filename for i in z.infolist() if i.filename.endswith("_pkcs.sig")][0]
+    t.writestr(request, z.read(request))
+PY
+check "an entry twice is refused" "1 entry=$code-7_pkcs.sig FAIL a second entry of this name" \
+  "$(t package verify "$home/twice.zip" --ca "$home/ca.pem" > "$home/verified"; echo $?) $(grep '_pkcs.sig FAIL' "$home/verified")"
+check "a package without its acta is refused" "1 entry=$code-7_pkcs_acta.sig FAIL missing" \
+  "$(t package verify "$home/noacta.zip" --ca "$home/ca.pem" > "$home/verified"; echo $?) $(grep '_acta.sig' "$home/verified")"
 t package verify "$home/slip.zip" --ca "$home/ca.pem" >/dev/null; check "zip-slip name refused" "1" "$?"
 check "zip-slip entry named" "FAIL" "$(t package verify "$home/slip.zip" --ca "$home/ca.pem" | grep '^entry=\.\./' | cut -d' ' -f2)"
 check "no work files left" "" "$(ls "$home" | grep -E '\.(slc|doc)$')"

@@ -5,6 +5,7 @@
 #include "core/issuing/ZipArchive.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 
 namespace tessaly {
 
@@ -31,10 +32,14 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
     const QString clientName = l + QLatin1Char('_') + b + QStringLiteral("_client.sig");
 
     QByteArray signedRequest, clientBytes;
+    QSet<QString> seen;
     for (const auto& [name, bytes] : *entries) {
         TEntryCheck entry{name, false, {}};
         if (!isPlainEntryName(name)) {
             entry.reason = QStringLiteral("not a plain file name");
+        } else if (seen.contains(name)) {
+            // Two entries of one name: which one the authority reads is anybody's guess.
+            entry.reason = QStringLiteral("a second entry of this name");
         } else if (name.startsWith(QLatin1String("REF_REA_")) && name.endsWith(QLatin1String(".slc"))) {
             // The REA document: signed, named by its date rather than the locator.
             const auto verified = cmssignature::verify(bytes, caFile, &error);
@@ -68,12 +73,11 @@ TPackageCheck checkPackage(const QString& zipPath, const QString& caFile, const 
             if (name == requestName) signedRequest = bytes;
             entry.ok = true;
         }
+        seen.insert(name);
         check.entries.append(entry);
     }
-    for (const QString& required : {requestName, clientName, l + QLatin1Char('_') + b + QStringLiteral("_admin.sig"),
-                                    l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig"),
-                                    l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig"),
-                                    l + QStringLiteral("_logAuditor.sig"), l + identificationSuffix})
+    check.signerChecked = !caFile.isEmpty();
+    for (const QString& required : fixedPackageEntries(l, b))
         if (std::none_of(entries->cbegin(), entries->cend(),
                          [&](const ZipEntry& entry) { return entry.first == required; }))
             check.entries.append({required, false, QStringLiteral("missing")});

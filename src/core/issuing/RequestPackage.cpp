@@ -128,12 +128,30 @@ void carryPowerOfAttorney(const TPackageRequest& request, IDocumentSigner& signe
 
 }  // namespace
 
+QStringList fixedPackageEntries(const QString& locator, const QString& documentBase) {
+    const QString document = locator + QLatin1Char('_') + documentBase;
+    return {document + QStringLiteral(".sig"),
+            document + QStringLiteral("_admin.sig"),
+            document + QStringLiteral("_leyends.sig"),
+            document + QStringLiteral("_contrato.sig"),
+            document + QStringLiteral("_actaidentidad.sig"),
+            locator + QStringLiteral("_logAuditor.sig"),
+            document + QStringLiteral("_acta.sig"),
+            document + QStringLiteral("_client.sig"),
+            locator + QStringLiteral("_identificacion.sig")};
+}
+
 TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath) {
     TPackageResult result;
     const TRequestDocuments& documents = *request.documents;
     const QString l = request.locator, b = request.documentBase;
     QList<ZipEntry> entries;
     QString error;
+    // An old package (another client password) must never outlive a build that fails.
+    if (QFile::exists(packagePath) && !QFile::remove(packagePath)) {
+        result.failure = QStringLiteral("No se puede eliminar el paquete anterior ") + packagePath;
+        return result;
+    }
     // Signs in the product's order; the first document that is not signed stops the package.
     const auto signedEntry = [&](const QByteArray& document, const QString& name) -> std::optional<QByteArray> {
         std::optional<QByteArray> signature = signer.sign(document, &error);

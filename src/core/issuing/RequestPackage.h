@@ -116,6 +116,10 @@ struct TPackageResult {
 // copy and the identification file, adds the attached images and writes the
 // ZIP to PACKAGEPATH. Nothing is written outside the package.
 TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath);
+// The entries every package of LOCATOR holds, whatever its options: the
+// request, administrative and legend documents, the contract, both records,
+// the audit log, the client copy and the identification.
+QStringList fixedPackageEntries(const QString& locator, const QString& documentBase);
 
 // The archive name of an attached image: its package name reduced to letters,
 // digits and blanks, "_", the locator, "_IMG" and its number.

@@ -90,6 +90,15 @@ TEST_F(RequestPackageTest, FixedEntriesWithAndWithoutTestimonyAndCourse) {
               QFileDevice::Permissions());
 }
 
+TEST_F(RequestPackageTest, AFailedBuildLeavesNoOlderPackageBehind) {
+    ASSERT_FALSE(pack().path.isEmpty());
+    signer.failAt = signer.signatures + 1;
+    const TPackageResult failed = pack();
+    EXPECT_TRUE(failed.path.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("pkcs_377143561-7.zip"))))
+        << "a package of an older client password would be sent for this one";
+}
+
 TEST_F(RequestPackageTest, ClientCopyOpensWithTheProtectionTextOnly) {
     const TPackageResult package = pack();
     const auto entries = readZip(package.path, nullptr);
