@@ -137,7 +137,8 @@ void ApplicantAssembly::legalPerson() {
     w.attribute("2.5.4.10", upper(T("denominacion")));
     w.attribute("2.5.4.4", representativeSurnames());
     w.attribute("2.5.4.42", upper(X("NombreRepresentante")));
-    w.attribute("2.5.4.5", upper(country != QLatin1String("es") ? T("NIFtitularPJ") : T("NIFtitular")));
+    // Outside Spain the legal person's own number is kept apart from the NIF field.
+    w.attribute("2.5.4.5", upper(country != QLatin1String("es") ? X("NIFSuscriptorPJ") : T("NIFtitular")));
     w.attribute("1.2.840.113549.1.9.1", T("EMail").toLower());
     if (is({"AB", "ES", "J2", "Ji"})) w.attribute("2.5.4.11", "Certificado de Clase 2 de Persona Juridica");
     if (is({"RJ"})) w.attribute("2.5.4.11", "Certificado de Representante Legal de Persona Juridica");

@@ -1,5 +1,6 @@
 #include "core/request/RequestDossier.h"
 
+#include "core/request/RequestDocuments.h"
 #include "core/shared/Cp1252.h"
 #include "core/shared/XmlText.h"
 #include "core/store/TDM.h"
@@ -30,6 +31,13 @@ RequestRow::RequestRow(QString table, const QHash<QString, QVariant>& values, Un
         m_values.insert(it.key().toLower(), it.value());
         m_names.insert(it.key().toLower(), it.key());
     }
+}
+
+QVariant RequestRow::value(const QString& field) const {
+    // A name the row does not have is a fault of the reader, never an empty value.
+    if (!m_values.isEmpty() && !m_names.contains(field.toLower()))
+        throw RequestError(QStringLiteral("%1 has no field %2").arg(m_table, field));
+    return m_values.value(field.toLower());
 }
 
 QString RequestRow::text(const QString& field) const {

@@ -28,7 +28,8 @@ public:
     RequestRow(QString table, const QHash<QString, QVariant>& values, UncarriedFields uncarried);
 
     bool exists() const { return !m_values.isEmpty(); }
-    QVariant value(const QString& field) const { return m_values.value(field.toLower()); }
+    // RequestError for a field the row does not have (a stored row has all of its table's).
+    QVariant value(const QString& field) const;
     // Booleans as "1"/"0", nulls as "", everything else as its text.
     QString text(const QString& field) const;
     bool boolean(const QString& field) const;

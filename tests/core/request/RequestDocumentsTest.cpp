@@ -1,5 +1,6 @@
 #include "core/configs/ServiceSettings.h"
 #include "core/request/RequestDocuments.h"
+#include "core/store/DossierSchema.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDM.h"
@@ -203,6 +204,12 @@ TEST_F(RequestDocumentsTest, CertificateDefinitionOfEachFamilyMatchesItsGoldenDo
     }
 }
 
+TEST_F(RequestDocumentsTest, ALegalPersonOutsideSpainCarriesItsOwnNumber) {
+    environment.isoCountry = QStringLiteral("ec");
+    newDossier(QStringLiteral("AB"), kCompany + Values{{"extratitular.NIFSuscriptorPJ", "1790012345001"}});
+    EXPECT_EQ(attributeValues(build().ApplicationForm, QStringLiteral("2.5.4.5")), QStringList{"1790012345001"});
+}
+
 TEST_F(RequestDocumentsTest, ProductFlagsAndPolicyEntriesFollowTheDossier) {
     const auto flagsAndEntries = [&](const char* type, const Values& values) {
         newDossier(QLatin1String(type), values);
@@ -397,10 +404,18 @@ TEST_F(RequestDocumentsTest, AdministrativeCourseAndLegendDocuments) {
     EXPECT_FALSE(administrative.contains("PARTNER_SUSCRIPTOR")) << "no session store, no partner";
 }
 
+// A stored acreditation row holding VALUES, its other fields empty.
+RequestRow acreditationRow(const QHash<QString, QVariant>& values) {
+    QHash<QString, QVariant> row;
+    for (const FieldDef& field : dossierTable(QStringLiteral("acreditation")).fields)
+        row.insert(field.name, QVariant());
+    row.insert(values);
+    return RequestRow(QStringLiteral("acreditation"), row, nullptr);
+}
+
 TEST(RequestDates, AStoredDateThatDoesNotReadEndsTheBuild) {
     TRequestDossier dossier;
-    dossier.acreditation =
-        RequestRow(QStringLiteral("acreditation"), {{"fecha1", "31/02/2020"}, {"documento", "Escritura"}}, nullptr);
+    dossier.acreditation = acreditationRow({{"fecha1", "31/02/2020"}, {"documento", "Escritura"}});
     try {
         GenerarXMLExtra(dossier, {});
         FAIL() << "a date that does not exist was sent";
@@ -408,10 +423,18 @@ TEST(RequestDates, AStoredDateThatDoesNotReadEndsTheBuild) {
         EXPECT_STREQ(error.what(), "acreditation.fecha1 no es una fecha válida: 31/02/2020");
     }
     for (const char* stored : {"2020-02-29", "29/02/2020"}) {
-        dossier.acreditation = RequestRow(QStringLiteral("acreditation"), {{"fecha1", stored}}, nullptr);
+        dossier.acreditation = acreditationRow({{"fecha1", stored}});
         EXPECT_TRUE(GenerarXMLExtra(dossier, {}).toBytes().contains("<AttributeValue>2020-02-29</AttributeValue>"))
             << stored;
     }
+}
+
+TEST(RequestRows, ANameTheRowDoesNotHaveIsAnErrorNotAnEmptyValue) {
+    const RequestRow row = acreditationRow({{"documento", "Escritura"}});
+    EXPECT_EQ(row.text(QStringLiteral("DOCUMENTO")), QStringLiteral("Escritura")) << "names in any case";
+    EXPECT_EQ(row.text(QStringLiteral("tipo")), QString());
+    EXPECT_THROW(row.text(QStringLiteral("NIFtitularPJ")), RequestError);
+    EXPECT_EQ(RequestRow().text(QStringLiteral("tipo")), QString()) << "a dossier without that row reads empty";
 }
 
 TEST(SelectExtraTypeCertificate, OffersWhatTheCertificateAndSwitchesAllow) {
