@@ -27,7 +27,8 @@ QList<QPair<QString, QString>> assignments(const QStringList& args) {
 
 // Saves the dossier's own fields, then those of its child rows (table.field),
 // as one save of the dossier (one history row) when only child rows change.
-void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
+// Answers the fields the dossier's rules did not keep as given.
+QStringList applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
     QList<QPair<QString, QString>> childValues;
     TableHandle& main = tdm.ViewMain();
     const auto save = [&] {
@@ -48,10 +49,30 @@ void applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
         }
     }
     if (ownFields) save();
-    if (childValues.isEmpty()) return;
-    for (const auto& [field, value] : childValues)
-        tdm.setField(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1), value);
-    save();
+    if (!childValues.isEmpty()) {
+        for (const auto& [field, value] : childValues)
+            tdm.setField(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1), value);
+        save();
+    }
+    // The dossier's rules may clear or change a value on saving (a power-of-attorney
+    // date without its notary, a common name made from the names): no such value
+    // passes for stored.
+    QStringList notKept;
+    for (const auto& [name, value] : values) {
+        const QString table =
+            name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 0, 0) : QStringLiteral("titular");
+        const QString field = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 1) : name;
+        const FieldDef& def = dossierTable(table).field(field);
+        if (tdm.fieldValue(table, field) != def.fromStorage(def.toStorage(value))) notKept.append(name);
+    }
+    return notKept;
+}
+
+// A save whose values the rules changed is not reported as done.
+void refuseUnkept(const QStringList& notKept) {
+    if (!notKept.isEmpty())
+        throw ToolError(QStringLiteral("saved, but the dossier's rules did not keep %1 as given")
+                            .arg(notKept.join(QStringLiteral(", "))));
 }
 
 void printDossier(TDM& tdm) {
@@ -128,15 +149,16 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         tdm.appendDossier();
         QList<QPair<QString, QString>> values = {{QStringLiteral("TipoCert"), type}};
         values += assignments(args);
-        applyAndSave(tdm, values);
+        const QStringList notKept = applyAndSave(tdm, values);
         ToolContext::print(QStringLiteral("Codigo=") + tdm.ViewMain().text(QStringLiteral("Codigo")));
         ToolContext::print(QStringLiteral("CarpetaCalc=") + tdm.ViewMain().text(QStringLiteral("CarpetaCalc")));
+        refuseUnkept(notKept);
         return 0;
     }
     if (verb == QLatin1String("set")) {
         if (args.isEmpty() || ar.isEmpty()) throw UsageError();
         ToolContext::locateDossier(tdm, args.takeFirst());
-        applyAndSave(tdm, assignments(args));
+        refuseUnkept(applyAndSave(tdm, assignments(args)));
         return 0;
     }
     if (verb == QLatin1String("add")) {

@@ -129,6 +129,11 @@ t dossier new --ar 7 --type ZZ >/dev/null 2>&1; check "an unknown certificate ty
 t dossier delete "$code"
 check "deleted" "" "$(t dossier list)"
 check "history kept: insert, three updates, deletion" "logs=5" "$(t store info | grep '^logs=')"
+# A value the dossier's rules clear on saving (a power-of-attorney date without its notary).
+out=$(t dossier new --ar 7 --type AB extratitular.FechaPoderes=2020-01-02 2>&1); status=$?
+check "a value the dossier's rules clear is not reported as stored" \
+  "1 tessaly-tool: saved, but the dossier's rules did not keep extratitular.FechaPoderes as given" \
+  "$status $(tail -n 1 <<<"$out")"
 check "integrity" "ok" "$(t store check)"
 t store compact; check "compact" "0" "$?"
 check "repair keeps the old file" "kept=" "$(t store repair | cut -c1-5)"
