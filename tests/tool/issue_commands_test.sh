@@ -55,6 +55,8 @@ check "the mail carries the second half of the password" "1" \
 check "billing post" "1" "$(grep -c 'WSfact2016' "$home/record.jsonl")"
 check "masked password kept" "****" "$(t dossier show "$code" | sed -n 's/^titular.C944=//p' | cut -c1-4)"
 check "form, contract and letter printed" "carta.pdf contrato.pdf formulario.pdf" "$(ls "$home/printed" | tr '\n' ' ' | sed 's/ $//')"
+check "the letter's user is the request locator" "Usuario $code-7" \
+  "$(pdftotext -layout "$home/printed/carta.pdf" - | grep -o "Usuario *$code-7" | tr -s ' ')"
 check "printed lines after the result" "$home/printed/formulario.pdf" "$(grep '^printed=' <<<"$out" | head -n 1 | cut -d= -f2)"
 check "each printed file is a PDF" "%PDF %PDF %PDF" "$(for f in "$home"/printed/*.pdf; do head -c 4 "$f"; echo; done | tr '\n' ' ' | sed 's/ $//')"
 check "nothing queued" "" "$(t pending list)"

@@ -97,8 +97,8 @@ QString TImprimirFormularios::fillCarta(const QString& user, const QString& pass
         QStringLiteral("{IMGINSTRUCCIONESCARTA}"),
         image(catalan ? QStringLiteral("imgcartaactivacion_CAT.jpg") : QStringLiteral("imgcartaactivacion_ESP.jpg")));
     if (!reprint) {
-        // Two extensions a row, the token serial left out.
-        QString table = QStringLiteral("<Table style=\"width:100%\">");
+        // Two extensions a row, each a caption and its value, the token serial left out.
+        QString table = QStringLiteral("<table class=\"data\" width=\"100%\">");
         const XmlNode extensions =
             m_context.request
                 ? m_context.request->root().find(QStringLiteral("Applicant")).find(QStringLiteral("Extensions"))
@@ -107,14 +107,15 @@ QString TImprimirFormularios::fillCarta(const QString& user, const QString& pass
         for (const XmlNode& extension : extensions.children()) {
             const QString oid = extension.find(QStringLiteral("ExtensionOID")).text().trimmed();
             if (oid == QLatin1String("2.999.1.47.1")) continue;
-            const QString cell = escapeHtml(getDescOID(oid, lang) + QStringLiteral(": ") +
-                                            extension.find(QStringLiteral("ExtensionValue")).text().trimmed());
-            table += column++ % 2 == 0
-                         ? QStringLiteral("<tr><td>") + cell + QStringLiteral("</td>")
-                         : QStringLiteral("<td style=\"width:50%\">") + cell + QStringLiteral("</td></tr>");
+            const QString description = getDescOID(oid, lang);
+            const QString cells =
+                QStringLiteral("<td class=\"label\" width=\"20%\">%1</td><td width=\"30%\">%2</td>")
+                    .arg(escapeHtml(description.isEmpty() ? oid : description),
+                         escapeHtml(extension.find(QStringLiteral("ExtensionValue")).text().trimmed()));
+            table += column++ % 2 == 0 ? QStringLiteral("<tr>") + cells : cells + QStringLiteral("</tr>");
         }
-        if (column % 2 == 1) table += QStringLiteral("<td></td></tr>");
-        text.replace(QStringLiteral("{EXTENSIONES}"), table + QStringLiteral("</Table>"));
+        if (column % 2 == 1) table += QStringLiteral("<td></td><td></td></tr>");
+        text.replace(QStringLiteral("{EXTENSIONES}"), table + QStringLiteral("</table>"));
     }
     text.replace(QStringLiteral("{TIPO_HORA}"),
                  m_context.timeFromService ? QStringLiteral(" ")

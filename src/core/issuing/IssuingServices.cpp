@@ -251,7 +251,8 @@ void IssuingServices::print(TIssuedDocument document, const TRequestDocuments& d
             break;
         case TIssuedDocument::Carta:
             printing.setSaveAs(m_context.workstationFolder, QStringLiteral("carta"));
-            printing.executeCarta(dossier.titular.text(QStringLiteral("NIFtitular")), letterPassword, lang, false);
+            // getUsuarioCarta: the subscriber signs in with the request's locator.
+            printing.executeCarta(locator(), letterPassword, lang, false);
             break;
     }
 }
