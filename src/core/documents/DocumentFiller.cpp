@@ -5,8 +5,11 @@
 #include "core/documents/DocumentTemplates.h"
 #include "core/request/XmlNode.h"
 #include "core/shared/Cp1252.h"
+#include "core/shared/Trace.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace tessaly {
 namespace {
@@ -67,7 +70,18 @@ private:
     const TDocumentContext& c;
     const bool catalan;
     QList<QPair<QString, QString>> m_pairs;
+    QStringList m_emptyRows;  // placeholders without a value whose table row goes
 };
+
+// TEXT without the table row that holds PLACEHOLDER (unchanged when it is in none).
+QString withoutRowOf(const QString& text, const QString& placeholder) {
+    const qsizetype at = text.indexOf(placeholder);
+    if (at < 0) return text;
+    const qsizetype start = text.lastIndexOf(QLatin1String("<tr"), at, Qt::CaseInsensitive);
+    const qsizetype end = text.indexOf(QLatin1String("</tr>"), at, Qt::CaseInsensitive);
+    if (start < 0 || end < 0 || text.lastIndexOf(QLatin1String("</tr>"), at, Qt::CaseInsensitive) > start) return text;
+    return text.left(start) + text.mid(end + 5);
+}
 
 QString Filling::apply(QString text) {
     // The two sentences first: they bring placeholders the tables fill.
@@ -94,6 +108,7 @@ QString Filling::apply(QString text) {
                  QStringLiteral("{NOMBREAPODERADO}&nbsp;{APELLIDOSAPODERADO}&nbsp;con&nbsp;NIF&nbsp;{DNINIAPODERADO}"));
     applicantValues();
     operatorValues();
+    for (const QString& placeholder : std::as_const(m_emptyRows)) text = withoutRowOf(text, placeholder);
     for (const auto& [placeholder, replacement] : m_pairs) text.replace(placeholder, replacement);
     return text;
 }
@@ -107,16 +122,16 @@ void Filling::applicantValues() {
     const QString representative =
         joined({X("NombreRepresentante"), X("Apellido1Representante"), X("Apellido2Representante")});
     value("{NOMBREPJ}", representative);
-    value("{CIF}", T("NIFtitular"));
+    // A server certificate's subscriber is a person; the company's tax number is its own field.
+    value("{CIF}", isServerType(type) ? T("C974") : T("NIFtitular"));
     value("{APELLIDOREPRESENTANTE1}", X("Apellido1Representante"));
     value("{APELLIDOREPRESENTANTE2}", X("Apellido2Representante"));
     value("{FORMJURIDICA}", T("FormaJuridica"));
     value("{FORMJURIDICASSL}", T("FormaJuridica"));
     value("{SITIOWEB}", T("url"));
-    if (type == QLatin1String("AA"))
-        value("{TIPODOCUMENTO}", T("C954"));
-    else if (QStringList{"AB", "RJ", "RE", "RA", "SK", "AP"}.contains(type))
-        value("{TIPODOCUMENTO}", X("TipoDocumentoRepresentante"));
+    // The document of whoever the paper names: the representative of a legal person, else the subscriber.
+    const QString documentType = isLegalPersonSubject(type) ? X("TipoDocumentoRepresentante") : T("C954");
+    value("{TIPODOCUMENTO}", documentType.trimmed().isEmpty() ? QStringLiteral("DNI") : documentType);
     const auto phone = [this](const char* prefix, const char* number, const QString& stored) {
         value(prefix, phonePrefix(stored));
         value(number, phoneNumber(stored));
@@ -299,9 +314,15 @@ void Filling::operatorValues() {
     value("{CPSOLICITANTE}", X("CodPostalRepresentante"));
     value("{LOCALIZADORSOLICITUD}", T("Codigo") + QLatin1Char('-') + T("AR"));
     value("{LOCALIZADOROPERADOR}", c.operatorLocator);
-    const QStringList domains = E("SSL_Dominio1").split(QLatin1Char('\n'));
-    for (int line = 0; line < 6 && line < domains.size(); ++line)
-        m_pairs.append({QStringLiteral("{DOMINIO%1}").arg(line + 1), escapeHtml(domains[line].trimmed())});
+    QStringList domains = E("SSL_Dominio1").split(QLatin1Char('\n'));
+    for (QString& domain : domains) domain = domain.trimmed();
+    domains.removeAll(QString());
+    // The first domain always has its line; the others only when the dossier has them.
+    for (int line = 0; line < 6; ++line) {
+        const QString placeholder = QStringLiteral("{DOMINIO%1}").arg(line + 1);
+        if (line > 0 && line >= domains.size()) m_emptyRows.append(placeholder);
+        m_pairs.append({placeholder, escapeHtml(domains.value(line))});
+    }
     value("{TIPOAR}", op.raKind);
 }
 
@@ -472,6 +493,14 @@ TOperatorCertificate TOperatorCertificate::from(const TCertificateAR& certificat
 
 QString replaceValues(const QString& templateText, const TRequestDossier& dossier, const TDocumentContext& context) {
     return Filling(dossier, context).apply(templateText);
+}
+
+QString withoutPlaceholders(const QString& html) {
+    static const QRegularExpression placeholder(QStringLiteral("\\{[A-Z][A-Z0-9_]*\\}"));
+    QString text = html;
+    for (auto match = placeholder.globalMatch(html); match.hasNext();)
+        trace(QStringLiteral("document: %1 had no value and is left out").arg(match.next().captured()));
+    return text.remove(placeholder);
 }
 
 QString documentDate(const QDateTime& when, const QString& language, bool withTime, bool letter) {

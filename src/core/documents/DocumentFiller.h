@@ -44,6 +44,10 @@ struct TDocumentContext {
 // first. Dossier values are HTML-escaped; placeholders no step fills stay.
 QString replaceValues(const QString& templateText, const TRequestDossier& dossier, const TDocumentContext& context);
 
+// A finished document: a placeholder no step filled is left out (and traced),
+// never printed or signed as it stands.
+QString withoutPlaceholders(const QString& html);
+
 // The date as the documents write it ("a 07 d'abril de 2024"); letters start with "el ".
 QString documentDate(const QDateTime& when, const QString& language, bool withTime, bool letter);
 

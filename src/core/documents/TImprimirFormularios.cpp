@@ -37,14 +37,14 @@ QString TImprimirFormularios::fillFamily(DocumentKind kind, const QString& langu
     if (name.isEmpty()) return {};
     TDocumentContext context = m_context;
     context.language = withLanguage(language);
-    return replaceValues(templateText(name).value_or(QString()), m_dossier, context);
+    return withoutPlaceholders(replaceValues(templateText(name).value_or(QString()), m_dossier, context));
 }
 
 QString TImprimirFormularios::fill(DocumentKind kind, const QString& language) {
     TDocumentContext context = m_context;
     context.language = withLanguage(language);
     const QString name = templateName(kind, QString(), m_context.isoCountry, context.language);
-    return replaceValues(templateText(name).value_or(QString()), m_dossier, context);
+    return withoutPlaceholders(replaceValues(templateText(name).value_or(QString()), m_dossier, context));
 }
 
 QString TImprimirFormularios::prepareActa(const QString& arText, const QString& language) {
@@ -123,7 +123,7 @@ QString TImprimirFormularios::fillCarta(const QString& user, const QString& pass
                                            : QStringLiteral("Fecha/Hora obtenida del sistema inform&aacute;tico "));
     text.replace(QStringLiteral("{HOY}"), escapeHtml(documentDate(m_context.now, lang, false, true)));
     text.replace(QStringLiteral("{HOY_HORA}"), escapeHtml(documentDate(m_context.now, lang, true, true)));
-    return text;
+    return withoutPlaceholders(text);
 }
 
 QString TImprimirFormularios::fillFacturaProformaREA(int scannedDocuments, bool paid) {

@@ -2,13 +2,13 @@
 
 #include "core/configs/OidDescriptions.h"
 #include "core/shared/FileHelpers.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QFileInfo>
 
 namespace tessaly {
 namespace {
 
-const QStringList kLegalPersonTypes = {"AB", "ES", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"};
 const QStringList kServerTypes = {"SL", "SD"};
 
 QString upper(const QString& text) {
@@ -474,7 +474,7 @@ void ApplicantAssembly::run() {
     }
 
     // 14: the subject, by family.
-    if (kLegalPersonTypes.contains(type))
+    if (isLegalPersonSubject(type))
         legalPerson();
     else if (is({"FA", "JA"}))
         delegatedAuthority();
@@ -515,7 +515,7 @@ void ApplicantAssembly::run() {
     w.extension("2.999.1.45.4", upper(X("Ap2Mandatario")));
     if (d.extratitular.boolean(QStringLiteral("chkNotMandatario"))) w.extension("2.999.1.45.5", "1");
     const QString documentAttribute = QStringLiteral("1.3.6.1.4.1.18838.1.1");
-    if (kLegalPersonTypes.contains(type)) {
+    if (isLegalPersonSubject(type)) {
         if (country != QLatin1String("ma")) w.attribute(documentAttribute, upper(X("DocumentoRepresentante")));
     } else if (type == QLatin1String("EP")) {
         if (country == QLatin1String("es")) w.attribute(documentAttribute, upper(E("RESP_Documento")));

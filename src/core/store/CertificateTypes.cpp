@@ -232,4 +232,13 @@ QList<QPair<QString, QString>> policyColumns(const QString& code, const QString&
     return columns;
 }
 
+bool isLegalPersonSubject(const QString& type) {
+    static const QStringList legal = {"AB", "ES", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"};
+    return legal.contains(type.trimmed());
+}
+
+bool isServerType(const QString& type) {
+    return type.trimmed() == QLatin1String("SL") || type.trimmed() == QLatin1String("SD");
+}
+
 }  // namespace tessaly

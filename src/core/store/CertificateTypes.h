@@ -21,6 +21,11 @@ const QList<TCertificateType>& certificateTypes();
 
 // The type number of a code (trimmed, without regard to case); 0 for any other code.
 int TipoCertificadoI(const QString& code);
+// The certificate of TYPE names a legal person (company seals and its
+// representatives): its subject is the company, its applicant the representative.
+bool isLegalPersonSubject(const QString& type);
+// TYPE certifies a server or an electronic seat (SSL, SD): a person applies for a company's name.
+bool isServerType(const QString& type);
 
 // Profile keys and the short labels they add to the label of an "AA" dossier.
 const QList<QPair<QString, QString>>& arrTipoCert();

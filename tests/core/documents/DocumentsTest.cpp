@@ -129,15 +129,11 @@ protected:
     test::ScriptedOperator op;
 };
 
-// Placeholders the filling leaves alone by design: the document type of types
-// without one, and domain lines the dossier does not have.
+// The placeholders a finished document still shows: none may reach paper.
 QStringList unfilled(const QString& html) {
     static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z_0-9Ñ]+\\}"));
     QStringList found;
-    for (auto it = placeholder.globalMatch(html); it.hasNext();) {
-        const QString name = it.next().captured();
-        if (name != QLatin1String("{TIPODOCUMENTO}") && !name.startsWith(QLatin1String("{DOMINIO"))) found.append(name);
-    }
+    for (auto it = placeholder.globalMatch(html); it.hasNext();) found.append(it.next().captured());
     found.removeDuplicates();
     return found;
 }
@@ -180,9 +176,7 @@ TEST_F(DocumentsTest, EveryTemplateExistsAndIsFilledCompletelyForItsFamily) {
         for (const QString& html :
              {printing.prepareActaIden(QLatin1String(language)), printing.prepareActaTest(QLatin1String(language)),
               printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), false),
-              printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), true)
-                  .replace(QStringLiteral("{EXTENSIONES}"), QString())
-                  .replace(QStringLiteral("{EMAIL}"), QString()),
+              printing.fillCarta(QStringLiteral("u"), QStringLiteral("1234****"), QLatin1String(language), true),
               printing.prepareActa(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
               printing.prepareActaBatch(QStringLiteral("7, Pruebas SL"), QLatin1String(language)),
               printing.fillFacturaProformaREA(2, true)}) {
@@ -215,7 +209,7 @@ TEST_F(DocumentsTest, FillingFollowsTheDossier) {
     EXPECT_EQ(
         filled.split(QLatin1Char('|')),
         (QStringList{"&lt;script&gt;&nbsp;Pérez &amp; Hijos Peña&nbsp;con&nbsp;NIF&nbsp;DNI", "a 01 de març de 2025",
-                     "+34  /600000000", "+34/", "", "Logroño", "www.nandu.es,sede.nandu.es,{DOMINIO4}", "{UNKNOWN}"}));
+                     "+34  /600000000", "+34/", "", "Logroño", "www.nandu.es,sede.nandu.es,", "{UNKNOWN}"}));
 
     newDossier(QStringLiteral("AB"), kComplete);
     EXPECT_EQ(
@@ -227,6 +221,18 @@ TEST_F(DocumentsTest, FillingFollowsTheDossier) {
         QStringLiteral(
             "Ana&nbsp;Muñoz Peña&nbsp;con&nbsp;NIF&nbsp;12345678Z&nbsp;en&nbsp;representaci&oacute;n&nbsp;de&nbsp;"
             "Ana Muñoz Peña"));
+}
+
+TEST_F(DocumentsTest, AServerFormShowsTheCompanysNumberAndOnlyItsDomains) {
+    newDossier(QStringLiteral("SL"),
+               kComplete + Values{{"C974", "B12345674"}, {"extensiontitular.SSL_Dominio1", "www.nandu.es"}});
+    TImprimirFormularios printing(dossier, context(), op);
+    const QString form = printing.prepareFormulario(QStringLiteral("ESP"));
+    EXPECT_TRUE(form.contains(QLatin1String("<td class=\"label\">CIF</td><td>B12345674</td>")));
+    EXPECT_TRUE(form.contains(QLatin1String("www.nandu.es")));
+    EXPECT_FALSE(form.contains(QLatin1String("Dominio 2"))) << "a line without a domain is left out";
+    EXPECT_EQ(withoutPlaceholders(QStringLiteral("<p>{NADA} y {NOMBRE}</p><style>p { color: red; }</style>")),
+              QStringLiteral("<p> y </p><style>p { color: red; }</style>"));
 }
 
 TEST_F(DocumentsTest, BatchCollectsEachCopyAndUnknownTypesPrintNothing) {
