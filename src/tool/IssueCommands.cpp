@@ -3,6 +3,7 @@
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/encriptacio/KCFCryptomanager.h"
+#include "core/issuing/ActaLaunch.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
 #include "core/issuing/IssuingServices.h"
@@ -89,6 +90,18 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
     ToolContext::locateDossier(tdm, args[0]);
+    // As from the window: the request page's key defaults, then the gate of every launch.
+    ValoresPorDefecto(tdm);
+    if (!tdm.ViewMain().post()) throw ToolError(QStringLiteral("the dossier was not saved"));
+    const bool testCertificates =
+        context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
+                                           QStringLiteral("Off")) == QLatin1String("On");
+    if (const QString refusal =
+            generateIdRefusal(tdm, context.storedCountry(), certificate.getEMail(), testCertificates);
+        !refusal.isEmpty()) {
+        ToolContext::writeRaw(refusal.toUtf8() + '\n');
+        throw ToolError(QStringLiteral("the dossier may not be issued yet"));
+    }
     if (!deviceSerial.isEmpty()) {
         inputs.tokenSerial = deviceSerial;
         inputs.deviceLabel = deviceLabel(certificate.getSignatureManager().bridge().getType(deviceSerial));

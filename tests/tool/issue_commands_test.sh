@@ -21,10 +21,8 @@ t settings set PKCS11 module "$module"
 serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
 holder=$(t token list | grep -B1 '^label=RA Representante$' | sed -n 's/^serial=//p')
 t store init >/dev/null
-new_dossier() {
-  t dossier new --ar 7 --type AA Nombre=Ana Apellido1=Ruiz Apellido2=Gil NIFtitular=12345678Z iso=es \
-    email=ana@example.es chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p'
-}
+source "$(dirname "$0")/dossier.sh"
+new_dossier() { new_complete_dossier; }
 state() { t dossier show "$1" | sed -n 's/^titular.estado_expediente=//p' | cut -c1-2; }
 : > "$home/OidsLess_AA.cfg"
 
@@ -61,6 +59,13 @@ check "printed lines after the result" "$home/printed/formulario.pdf" "$(grep '^
 check "each printed file is a PDF" "%PDF %PDF %PDF" "$(for f in "$home"/printed/*.pdf; do head -c 4 "$f"; echo; done | tr '\n' ' ' | sed 's/ $//')"
 check "nothing queued" "" "$(t pending list)"
 
+# The tool issues only what the window would: an incomplete dossier is told why, and nothing is sent.
+incomplete=$(t dossier new --ar 7 --type AA Nombre=Ana iso=es | sed -n 's/^Codigo=//p')
+out=$(t issue "$incomplete" --serial "$serial" 2>&1); status=$?
+check "an incomplete dossier is not issued" "1 Antes de Generar ID debe corregir los siguientes apartados:" \
+  "$status $(head -n 1 <<<"$out" | tr -d '\r')"
+check "nothing of it reached the authority" "0" "$(grep -c "${incomplete}-7_pkcs.sig" "$home/record.jsonl")"
+
 # A REA dossier carries the number of documents scanned for it, signed.
 code_rea=$(new_dossier)
 t dossier set "$code_rea" --ar 7 perfiles.REAPRE=1 >/dev/null
@@ -68,7 +73,7 @@ printf '[REA]\nNDIGITALIZACIONES_%s=3\n' "$code_rea" > "$home/tessaly-tool_rea.i
 t issue "$code_rea" --serial "$serial" >/dev/null 2>&1
 entry() { python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); n = [e for e in z.namelist() if e.startswith("REF_REA_")]; print(n[0]) if len(sys.argv) < 3 else sys.stdout.buffer.write(z.read(sys.argv[2]))' "$@"; }
 rea=$(entry "$home/SeguridadPeticion/pkcs_$code_rea-7.zip")
-check "REA: the scanned-documents entry" "1" "$(grep -c '_IMG1.slc$' <<<"$rea")"
+check "REA: the scanned-documents entry" "1" "$(grep -c '_IMG[0-9]*.slc$' <<<"$rea")"
 check "REA: its signed count" "NDIGITALIZADOS=3" \
   "$(entry "$home/SeguridadPeticion/pkcs_$code_rea-7.zip" "$rea" | openssl cms -verify -inform DER -noverify 2>/dev/null | tr -d '\r')"
 

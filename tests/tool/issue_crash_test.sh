@@ -23,6 +23,7 @@ printf 'extended=crash-test\n' > "$home/extended.properties"
 source "$(dirname "$0")/check.sh"
 source "$(dirname "$0")/authority.sh"
 source "$(dirname "$0")/kill.sh"
+source "$(dirname "$0")/dossier.sh"
 t() { "$tool" --home "$home" "$@"; }
 t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
 serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
@@ -48,8 +49,7 @@ PY
 }
 codes=()
 for i in $(seq "$kills"); do
-  code=$(t dossier new --ar 7 --type AA "Nombre=Persona $i" Apellido1=Ruiz NIFtitular=12345678Z iso=es \
-    email=p$i@example.es chk_cbr_scert=1 extratitular.C334=ESP | sed -n 's/^Codigo=//p')
+  code=$(new_complete_dossier "Nombre=Persona $i" "email=p$i@example.es")
   codes+=("$code")
   if [ $((i % 2)) -eq 0 ]; then kill_tool_after 999 issue "$code" --serial "$serial"; else kill_tool_after 999 issue "$code" --serial "$serial" --offline; fi
   mkdir -p "$home/pendientes"

@@ -1,5 +1,7 @@
 #include "core/issuing/ActaLaunch.h"
 
+#include "core/Forms/DossierSnapshot.h"
+#include "core/Forms/DossierValidation.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
 #include "core/issuing/IssuingServices.h"
@@ -92,6 +94,13 @@ void ValoresPorDefecto(TDM& tdm) {
     write(kExtension, "KEY_Algorithm", QStringLiteral("SHA1WithRSAEncryption"));
     if (tdm.fieldValue(kExtra, QStringLiteral("C334")).toString().trimmed().isEmpty())
         write(kExtra, "C334", QStringLiteral("ESP"));
+}
+
+QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& operatorEmail, bool testCertificates) {
+    const TDossierRecord record = readDossierRecord(tdm, isoCountry, operatorEmail);
+    TDossierValidation review(record, windowChoicesFromDossier(tdm, record, testCertificates));
+    if (review.canGenerateID() && !review.generateIdLinkShown() && review.errors().isEmpty()) return QString();
+    return review.errorReport(TDossierValidation::kBaseGenerateID);
 }
 
 QString launchActa(const TIssuingContext& context) {

@@ -55,6 +55,11 @@ QString processFinishedMessage(bool immediate);
 // page, and the communication language when there is none.
 void ValoresPorDefecto(TDM& tdm);
 
+// The gate of every launch, the window's and the tool's: the current dossier
+// may be issued when canGenerateID holds and lists no error. Otherwise the
+// report the operator reads ("Antes de Generar ID debe corregir ...").
+QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& operatorEmail, bool testCertificates);
+
 // The acta of the current dossier for the operator's authority (prepareActa).
 QString launchActa(const TIssuingContext& context);
 

@@ -4,6 +4,7 @@
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/PageFields.h"
 #include "core/Forms/ReaScanCount.h"
+#include "core/issuing/ActaLaunch.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
@@ -234,9 +235,10 @@ TNavigationGate DossierDetail::gate(const std::shared_ptr<TDossierValidation>& v
 }
 
 bool DossierDetail::mayGenerateId() {
-    const auto review = validation();
-    if (review->canGenerateID() && !review->generateIdLinkShown() && review->errors().isEmpty()) return true;
-    m_op.ShowMessageOK(QStringLiteral("Tessaly"), review->errorReport(TDossierValidation::kBaseGenerateID));
+    const QString refusal =
+        generateIdRefusal(m_tdm, m_settings.isoCountry, m_settings.operatorEmail, m_settings.testCertificates);
+    if (refusal.isEmpty()) return true;
+    m_op.ShowMessageOK(QStringLiteral("Tessaly"), refusal);
     return false;
 }
 
