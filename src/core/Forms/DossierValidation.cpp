@@ -468,6 +468,13 @@ void TDossierValidation::Warnings() {
             m_record.text(QStringLiteral("alumnoscurso"), QStringLiteral("NIF")), QStringLiteral("tbCursos"));
 }
 
+QSet<QString> TDossierValidation::requiredFields() const {
+    QSet<QString> fields;
+    for (const Entry& entry : list(listForGenerateID()) + commonList())
+        if (entry.table != kLookup) fields.insert((entry.table + QLatin1Char('.') + entry.field).toLower());
+    return fields;
+}
+
 bool TDossierValidation::canWork() const {
     return allFilled(list(listForWork()));
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -84,6 +85,10 @@ public:
     // The texts of ViewmessageError and ViewmessageWarnings.
     QString errorReport(const QString& basemessage);
     QString warningReport(const QString& basemessage, bool yesnoformat);
+
+    // The stored fields canGenerateID requires of this dossier ("table.field",
+    // lower case): the window marks them in red.
+    QSet<QString> requiredFields() const;
 
     // The "filled" test of a field (table.field) or lookup, as the window makes it.
     bool isFilled(const QString& table, const QString& field) const;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -55,6 +56,8 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
       m_caption(new QLabel(this)),
       m_whyNot(new QLabel(QStringLiteral("<a href=\"#\">¿Por que no puedo Generar ID?</a>"), this)),
       m_alerts(new QLabel(QStringLiteral("<a href=\"#\">Alertas</a>"), this)),
+      m_readOnly(
+          new QLabel(QStringLiteral("Expediente procesado: sus datos se muestran sin poder modificarse."), this)),
       m_pages(new QStackedWidget(this)),
       m_back(button(QStringLiteral("<< &Anterior"), "btAnterior", this)),
       m_next(button(QStringLiteral("&Siguiente >>"), "btProximo", this)),
@@ -116,9 +119,25 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     heading->addWidget(m_caption, 1);
     heading->addWidget(m_alerts);
     heading->addWidget(m_whyNot);
+    // A long page scrolls inside the detail: the window keeps the size the operator gave it.
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("scrPaginas"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(m_pages);
+    // The stack asks for the room of the page shown, not of its largest page.
+    connect(m_pages, &QStackedWidget::currentChanged, this, [this](int shown) {
+        for (int page = 0; page < m_pages->count(); ++page)
+            m_pages->widget(page)->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                                 page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        m_pages->adjustSize();
+    });
+    m_readOnly->setObjectName(QStringLiteral("lblSoloLectura"));
+    m_readOnly->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(heading);
-    layout->addWidget(m_pages, 1);
+    layout->addWidget(m_readOnly);
+    layout->addWidget(scroller, 1);
     layout->addLayout(buttons);
 
     connect(m_next, &QPushButton::clicked, this, [this] { runGuarded(m_op, [this] { btProximoClick(); }); });
@@ -151,6 +170,7 @@ void DossierDetail::loadDossier() {
     m_shownCode = hasDossier ? main.value(QStringLiteral("Codigo")).toLongLong() : -1;
     if (!hasDossier) {
         m_caption->clear();
+        m_readOnly->hide();
         refreshReviewLinks();
         return;
     }
@@ -162,10 +182,14 @@ void DossierDetail::loadDossier() {
     // An RA certificate's level is one the operator's own certificate allows.
     if (type == QLatin1String("FA") || type == QLatin1String("JA"))
         m_authorityData->setChoices(QStringLiteral("AR_Nivel"), QStringList{QString()} + m_settings.arLevels);
+    const auto review = std::make_shared<TDossierValidation>(record, choices);
+    const QSet<QString> required = review->requiredFields();
     for (FieldPage* fields : std::as_const(m_fieldPages)) {
         fields->load();
         fields->setEditable(editable);
+        fields->markRequired(required);
     }
+    m_readOnly->setVisible(!editable);
     m_documents->load();
     m_documents->setEditable(editable);
     m_controlBits->load();
@@ -177,7 +201,11 @@ void DossierDetail::loadDossier() {
     m_pageBeforeHistory = -1;
     m_history->setText(QStringLiteral("&Histórico"));
     m_navigator.show(m_navigator.firstSubscriberPage());
-    showCurrentPage(std::make_shared<TDossierValidation>(record, choices));
+    showCurrentPage(review);
+}
+
+void DossierDetail::focusField(const QString& field) {
+    if (auto* fields = qobject_cast<FieldPage*>(m_pages->currentWidget())) fields->focusField(field);
 }
 
 std::shared_ptr<TDossierValidation> DossierDetail::validation() {

@@ -51,6 +51,8 @@ public:
     // False when the store refused a value: the operator is shown the field
     // and its page, and the edits stay on screen and in the dossier's edit.
     bool saveMain();
+    // Puts the focus on FIELD of the page shown.
+    void focusField(const QString& field);
     // The dossier the pages show (-1: none). Saving writes into it only.
     qint64 shownCode() const { return m_shownCode; }
     // The current dossier may be issued; otherwise the operator is shown why not.
@@ -98,6 +100,7 @@ private:
     QLabel* m_caption;
     QLabel* m_whyNot;
     QLabel* m_alerts;
+    QLabel* m_readOnly;  // says why a processed dossier's pages take no edits
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
     FieldPage* m_otherOptions = nullptr;

@@ -62,8 +62,12 @@ DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
     m_list->verticalHeader()->hide();
     // Fixed row heights: the view never measures rows it does not show.
     m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(1, 260);
+    // Every column readable at 1024 px: the name takes what the others leave.
+    QHeaderView* columns = m_list->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(1, QHeaderView::Stretch);
+    columns->setMinimumSectionSize(40);
+    m_name->setMinimumWidth(140);
     // Display only: the boxes show the chosen dossier's state; "Aceptado" is
     // shown once the dossier is processed.
     m_processed->setEnabled(false);

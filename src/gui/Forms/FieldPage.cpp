@@ -57,6 +57,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
             auto* label = new QLabel(field.labelIn(m_isoCountry), this);
             label->setBuddy(widget);
             form->addRow(label, widget);
+            editor.caption = label;
         }
         // Until a dossier is loaded, only the fields every type shows.
         form->setRowVisible(widget, field.shownFor(QString(), m_isoCountry));
@@ -204,6 +205,19 @@ QString FieldPage::captionOf(const QString& field, const QString& table) const {
     return QString();
 }
 
+void FieldPage::markRequired(const QSet<QString>& required) {
+    for (const Editor& editor : std::as_const(m_editors)) {
+        QWidget* caption = editor.caption ? static_cast<QWidget*>(editor.caption) : editor.check;
+        if (!caption) continue;
+        const bool isRequired =
+            required.contains((editor.field.table + QLatin1Char('.') + editor.field.field).toLower());
+        QPalette colours = palette();
+        if (isRequired) colours.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
+        caption->setPalette(colours);
+        caption->setProperty("obligatorio", isRequired);
+    }
+}
+
 void FieldPage::focusField(const QString& field) {
     for (const Editor& editor : std::as_const(m_editors))
         if (editor.field.field.compare(field, Qt::CaseInsensitive) == 0) editor.widget->setFocus();
@@ -303,10 +317,14 @@ void FieldPage::commit() {
 void FieldPage::setEditable(bool editable) {
     m_editable = editable;
     refreshDependencies();
-    for (const Editor& editor : m_editors)
+    // Read-only texts look it: the page's own background instead of an input's.
+    QPalette shown = palette();
+    if (!editable) shown.setColor(QPalette::Base, palette().color(QPalette::Window));
+    for (const Editor& editor : std::as_const(m_editors)) {
         if (editor.line) editor.line->setReadOnly(!editable);
-    for (const Editor& editor : m_editors)
         if (editor.lines) editor.lines->setReadOnly(!editable);
+        if (editor.line || editor.lines) editor.widget->setPalette(shown);
+    }
 }
 
 void FieldPage::refreshDependencies() {

@@ -4,6 +4,7 @@
 #include "core/Forms/PageFields.h"
 
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -47,6 +48,9 @@ public:
     QString captionOf(const QString& field, const QString& table = QString()) const;
     // Puts the focus on the editor of FIELD.
     void focusField(const QString& field);
+    // The captions of the fields in REQUIRED ("table.field", lower case) are
+    // red, as the page's note says of the values it requires.
+    void markRequired(const QSet<QString>& required);
 
 signals:
     // The operator changed a value (not a load).
@@ -62,6 +66,7 @@ private:
         QPlainTextEdit* lines = nullptr;
         QWidget* widget = nullptr;          // the one in use
         QAction* badCheckLetter = nullptr;  // shown beside a DNI whose check letter does not match
+        QLabel* caption = nullptr;          // none for a box, which carries its own
         QString loaded;
         TEditMask mask;  // of a line whose selector gives it one
     };

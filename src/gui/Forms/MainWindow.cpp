@@ -373,6 +373,8 @@ void MainWindow::btNuevoClick(int expressKind) {
         return;
     }
     m_list->btbuscarClick();
+    // The new dossier starts at its tax number.
+    m_detail->focusField(QStringLiteral("NIFTitular"));
 }
 
 void MainWindow::notAvailable() {

@@ -311,6 +311,54 @@ TEST_F(MainWindowTest, AValueTheStoreRefusesKeepsTheWindowTheEditsAndShowsTheFie
               QStringLiteral("ROSA"));
 }
 
+// At 1024x600 every page is reached by scrolling inside the detail: the
+// window never grows. Required values are red; a processed dossier says it
+// takes no edits.
+TEST_F(MainWindowTest, TheWindowKeepsItsSizeMarksRequiredValuesAndShowsProcessedOnesReadOnly) {
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    const qint64 server = addDossier(tdm, {{QStringLiteral("TipoCert"), QStringLiteral("SL")}});
+    const qint64 processed = addDossier(tdm, {{QStringLiteral("estado_expediente"), QStringLiteral("00000")},
+                                              {QStringLiteral("chk_cbr_scert"), QStringLiteral("1")}});
+    ASSERT_TRUE(tdm.ViewMain().locate(QStringLiteral("Codigo"), server));
+    MainWindow window(*context, op);
+    window.resize(1024, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* filter = child<QLineEdit>(window, "edFiltrarCommunName");
+    QTest::keyClicks(filter, QString(60, QLatin1Char('x')));
+    QTest::qWait(20);
+    EXPECT_EQ(window.size(), QSize(1024, 600)) << "a long page or filter scrolls; the window keeps its size";
+    EXPECT_GE(filter->width(), 140);
+
+    auto* subscriber = child<QStackedWidget>(window, "pgcmain")->currentWidget();
+    const auto captionOf = [subscriber](const char* field) {
+        auto* editor = subscriber->findChild<QWidget*>(QLatin1String(field));
+        for (auto* label : subscriber->findChildren<QLabel*>())
+            if (label->buddy() == editor) return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    ASSERT_TRUE(captionOf("Nombre") && captionOf("Fax"));
+    EXPECT_TRUE(captionOf("Nombre")->property("obligatorio").toBool());
+    EXPECT_FALSE(captionOf("Fax")->property("obligatorio").toBool());
+    EXPECT_NE(captionOf("Nombre")->palette().color(QPalette::WindowText),
+              captionOf("Fax")->palette().color(QPalette::WindowText));
+
+    auto* readOnly = child<QLabel>(window, "lblSoloLectura");
+    EXPECT_FALSE(readOnly->isVisible());
+    filter->clear();
+    QTest::keyClick(filter, Qt::Key_Return);
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data().toLongLong() == processed) list->selectRow(row);
+    ASSERT_EQ(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), processed);
+    EXPECT_TRUE(readOnly->isVisible());
+    EXPECT_TRUE(child<QStackedWidget>(window, "pgcmain")
+                    ->currentWidget()
+                    ->findChild<QLineEdit*>(QStringLiteral("Nombre"))
+                    ->isReadOnly());
+}
+
 TEST_F(MainWindowTest, TabLeavesTheListWithoutOpeningAnotherDossier) {
     const auto context = contextWithStore();
     TDM& tdm = context->dataModule();
