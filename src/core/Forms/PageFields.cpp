@@ -74,6 +74,13 @@ TPageField formOfAddress(const QString& table, const char* field) {
     return page;
 }
 
+TPageField subscriberBirthplace() {
+    TPageField birthplace = country(kExtra, "LugarNacimiento");
+    birthplace.label = QStringLiteral("Lugar nacimiento:");
+    birthplace.shown = withFormsOfAddress;
+    return birthplace;
+}
+
 TPageField town(const QString& table, const char* field) {
     return withEcuadorLabel(text(table, field, "Población:"), "Cantón:");
 }
@@ -261,6 +268,8 @@ QHash<int, QList<TPageField>> layouts() {
             identityNumber(withEcuadorLabel(text(kTitular, "NIFTitular", "NIF Titular:"), "CI Titular:"), "C954"),
             text(kTitular, "Nombre", "Nombre:"), text(kTitular, "Apellido1", "Primer Apellido:"),
             secondSurname(kTitular, "Apellido2"), notApplicable("Apellido2"),
+            // The person's form of address and birthplace, which the papers print (AA and the like).
+            formOfAddress(kExtra, "tratamiento"), subscriberBirthplace(),
             // A server certificate names the company it serves.
             onlyFor(withEcuadorLabel(text(kTitular, "C974", "CIF Razón Social:"), "RUC Razón Social:"), sslTypes),
             onlyFor(text(kTitular, "Denominacion", "Denominación:"), sslTypes), onlyFor(legalForm(), sslTypes)} +

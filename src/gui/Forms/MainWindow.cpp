@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -126,10 +127,13 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         guard->start(3000);
     }
 
-    resize(1180, 760);
     const QSettings remembered = windowSettings();
     restoreGeometry(remembered.value(QStringLiteral("window/geometry")).toByteArray());
     m_splitter->restoreState(remembered.value(QStringLiteral("window/splitter")).toByteArray());
+    // Never larger than the screen it opens on (a small screen, or a size kept from a larger one).
+    const QSize available = screen()->availableGeometry().size();
+    const QSize wanted = remembered.contains(QStringLiteral("window/geometry")) ? size() : QSize(1180, 760);
+    resize(wanted.boundedTo(available));
 }
 
 QString MainWindow::notAvailableText() {

@@ -43,6 +43,9 @@ TEST_F(FieldPageTest, FieldsAndCaptionsFollowTheTypeAndTheCountry) {
         {"AB", "es", tbsTitularJuridica, "tratamiento", true, "Tratamiento:"},
         {"AB", "es", tbsRepresentante, "LugarNacimientoRepresentante", true, "Lugar nacimiento:"},
         {"SL", "es", tbsRepresentante, "TratamientoRepresentante", false, ""},
+        {"AA", "es", tbsTitularFisica, "tratamiento", true, "Tratamiento:"},
+        {"AA", "es", tbsTitularFisica, "LugarNacimiento", true, "Lugar nacimiento:"},
+        {"SL", "es", tbsTitularFisica, "tratamiento", false, ""},
     };
     test::ScriptedOperator op;
     for (const Case& c : cases) {
