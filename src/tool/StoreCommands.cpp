@@ -63,7 +63,12 @@ QStringList applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values)
             name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 0, 0) : QStringLiteral("titular");
         const QString field = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 1) : name;
         const FieldDef& def = dossierTable(table).field(field);
-        if (tdm.fieldValue(table, field) != def.fromStorage(def.toStorage(value))) notKept.append(name);
+        const QVariant stored = tdm.fieldValue(table, field), given = def.fromStorage(def.toStorage(value));
+        // Names are kept in capitals: a change of case is the store's way of keeping them.
+        const bool kept = stored.typeId() == QMetaType::QString && given.typeId() == QMetaType::QString
+                              ? stored.toString().compare(given.toString(), Qt::CaseInsensitive) == 0
+                              : stored == given;
+        if (!kept) notKept.append(name);
     }
     return notKept;
 }

@@ -67,6 +67,9 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     QFont captionFont = m_caption->font();
     captionFont.setBold(true);
     m_caption->setFont(captionFont);
+    // A long caption wraps rather than widening the window.
+    m_caption->setWordWrap(true);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pages->setObjectName(QStringLiteral("pgcmain"));
     for (int page = 0; page < kDossierPageCount; ++page) {
         const TPageInfo& info = dossierPages()[page];
@@ -125,13 +128,10 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidget(m_pages);
-    // The stack asks for the room of the page shown, not of its largest page.
-    connect(m_pages, &QStackedWidget::currentChanged, this, [this](int shown) {
-        for (int page = 0; page < m_pages->count(); ++page)
-            m_pages->widget(page)->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
-                                                 page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-        m_pages->adjustSize();
-    });
+    // Only vertically: the fields take the width there is.
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_pages, &QStackedWidget::currentChanged, this, &DossierDetail::fitStackToShownPage);
+    fitStackToShownPage(m_pages->currentIndex());
     m_readOnly->setObjectName(QStringLiteral("lblSoloLectura"));
     m_readOnly->hide();
     auto* layout = new QVBoxLayout(this);
@@ -202,6 +202,15 @@ void DossierDetail::loadDossier() {
     m_history->setText(QStringLiteral("&Histórico"));
     m_navigator.show(m_navigator.firstSubscriberPage());
     showCurrentPage(review);
+}
+
+void DossierDetail::fitStackToShownPage(int shown) {
+    // The stack asks for the room of the page shown, not of its largest page.
+    for (int page = 0; page < m_pages->count(); ++page) {
+        const QSizePolicy::Policy policy = page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        m_pages->widget(page)->setSizePolicy(policy, policy);
+    }
+    m_pages->adjustSize();
 }
 
 void DossierDetail::focusField(const QString& field) {

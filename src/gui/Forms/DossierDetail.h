@@ -88,6 +88,8 @@ private:
     void applyLayout();
     // Button3Click: the control-bits page is enabled, and shown unless some bit is set.
     void activateControlBits();
+    // The pages' stack takes the size of page SHOWN, so the scroller scrolls that page only.
+    void fitStackToShownPage(int shown);
     // The store refused a value: the page holding the field is shown with the field in focus.
     void showRefusedField(const FieldValueRefused& refused);
 
