@@ -103,8 +103,12 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
         throw ToolError(QStringLiteral("the dossier may not be issued yet"));
     }
     if (!deviceSerial.isEmpty()) {
-        inputs.tokenSerial = deviceSerial;
-        inputs.deviceLabel = deviceLabel(certificate.getSignatureManager().bridge().getType(deviceSerial));
+        // The serial goes into the request: only that of a token that is there, as the token gives it.
+        ITokenBridge& bridge = certificate.getSignatureManager().bridge();
+        if (!bridge.isConnectedToken(deviceSerial.trimmed()))
+            throw ToolError(QStringLiteral("no connected token has the serial %1").arg(deviceSerial));
+        inputs.tokenSerial = deviceSerial.trimmed();
+        inputs.deviceLabel = deviceLabel(bridge.getType(inputs.tokenSerial));
     }
     inputs.drive = drive;
     if (!printTo.isEmpty() && !QDir().mkpath(printTo)) throw ToolError(QStringLiteral("cannot create %1").arg(printTo));

@@ -152,6 +152,8 @@ t pending delete "$code2-9" 2>/dev/null; check "delete of an unknown package" "1
 # The device copy: the client copy and the signed contract on the drive.
 code3=$(new_dossier)
 mkdir -p "$home/usb"
+t issue "$code3" --serial "$serial" --device-serial "NOEXISTE-1" >/dev/null 2>&1
+check "the serial of a token that is not there is refused" "1 10" "$? $(state "$code3")"
 out=$(t issue "$code3" --serial "$serial" --device-serial "$holder" --drive "$home/usb"); status=$?
 check "issue with a drive" "0 copied=yes" "$status $(grep '^copied=' <<<"$out")"
 check "client files on the drive" "$code3-7.sig $code3-7_contrato.slc" \
