@@ -53,7 +53,8 @@ int runRequestPackage(ToolContext& context, QStringList args) {
     } catch (const RequestError& error) {
         throw ToolError(QString::fromStdString(error.what()));
     }
-    request.auditLog = services.auditLog(serial);
+    // The audit log names the subscriber's device, not the operator's token.
+    request.auditLog = services.auditLog(deviceSerial);
     request.clientPassword = generateClientPassword();
 
     TokenDocumentSigner signer(certificate, ToolContext::readPin());
@@ -111,9 +112,13 @@ int runPackageCommand(ToolContext& context, const QStringList& arguments) {
     return check.ok() && check.signerChecked ? 0 : 1;
 }
 
-// request send ZIP: the package delivered to the authority's registry-request service.
-int runRequestSend(ToolContext& context, const QStringList& args) {
+// request send ZIP [--serial S]: the package delivered to the authority's
+// registry-request service; the operator of token S is named in a support mail.
+int runRequestSend(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     ToolContext::expectArguments(args, 1, 1);
+    const QString operatorName = serial.isEmpty() ? QString() : context.operatorCertificate(serial).fullName();
     if (!QFileInfo(args[0]).isFile()) throw ToolError(QStringLiteral("cannot read %1").arg(args[0]));
     KCFSessionManager& settings = context.settings();
     AuthorityMail mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings));
@@ -123,7 +128,7 @@ int runRequestSend(ToolContext& context, const QStringList& args) {
     // The locator is in the package's name (pkcs_LOCATOR.zip).
     const QString locator = QFileInfo(args[0]).completeBaseName().section(QLatin1Char('_'), 1);
     QString alert;
-    if (submission.SendToServer(args[0], locator, QString(), &alert, false)) {
+    if (submission.SendToServer(args[0], locator, operatorName, &alert, false)) {
         ToolContext::print(QStringLiteral("result=accepted"));
         return 0;
     }
@@ -185,7 +190,7 @@ const std::vector<ToolCommand>& requestCommands() {
         {"request",
          "request xml CODE [--serial S] [--module PATH] OUTDIR\n"
          "  request package CODE --serial S [--testimony] [--password-out FILE] [--device-serial T] [--offline]\n"
-         "  request send ZIP",
+         "  request send ZIP [--serial S]",
          runRequestCommand},
     };
     return commands;

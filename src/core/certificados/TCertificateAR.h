@@ -32,6 +32,8 @@ public:
     QString getResponsableDictamen() const { return m_officer; }
     QString getNombre() const { return m_name; }
     QString getApellidos() const { return m_firstSurname + QLatin1Char(' ') + m_secondSurname; }
+    // Name and surnames, as the support mails name the operator.
+    QString fullName() const { return (getNombre() + QLatin1Char(' ') + getApellidos()).simplified(); }
     QString getPrimerApellido() const { return m_firstSurname; }
     QString getSegundoApellido() const { return m_secondSurname; }
     QString getNIF() const { return m_nif; }

@@ -86,7 +86,7 @@ TPublicationServices publicationServices(const TIssuingContext& context, Request
                                                                        const QString& localizador) {
         TSubmissionVerdict verdict;
         verdict.accepted =
-            submission.SendToServer(package, localizador, certificate->getCertificateName(), &verdict.alert, false);
+            submission.SendToServer(package, localizador, certificate->fullName(), &verdict.alert, false);
         verdict.errorClass = submission.FLastError();
         return verdict;
     };
@@ -204,8 +204,8 @@ TSubmissionVerdict IssuingServices::send(const QString& packagePath, const QStri
                                          const THttpProgress& progress) {
     TSubmissionVerdict verdict;
     m_authority->submission.onProgress = progress;
-    verdict.accepted = m_authority->submission.SendToServer(
-        packagePath, locator, m_context.certificate->getCertificateName(), &verdict.alert, true);
+    verdict.accepted = m_authority->submission.SendToServer(packagePath, locator, m_context.certificate->fullName(),
+                                                            &verdict.alert, true);
     verdict.errorClass = m_authority->submission.FLastError();
     return verdict;
 }
