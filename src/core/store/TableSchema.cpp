@@ -46,6 +46,19 @@ QString checkedText(const FieldDef& field, const QVariant& value) {
     return text;
 }
 
+// A stored date or date and time in any form the store's writers used: its
+// own, ISO with a blank or a "T", and the day-first short forms of older
+// versions. Invalid when none reads.
+QDateTime storedDateTime(const QString& stored) {
+    const QString text = stored.trimmed();
+    for (const QString& format : {kDateTimeFormat, QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-ddTHH:mm:ss"), QStringLiteral("dd/MM/yyyy HH:mm:ss")})
+        if (const QDateTime read = QDateTime::fromString(text, format); read.isValid()) return read;
+    for (const QString& format : {kDateFormat, QStringLiteral("dd/MM/yyyy")})
+        if (const QDate read = QDate::fromString(text, format); read.isValid()) return QDateTime(read, QTime(0, 0));
+    return QDateTime();
+}
+
 }  // namespace
 
 void FieldDef::checkNewValue(const QVariant& value) const {
@@ -179,9 +192,9 @@ QVariant FieldDef::fromStorage(const QVariant& stored) const {
         case FieldType::Boolean:
             return stored.toLongLong() != 0;
         case FieldType::Date:
-            return QDate::fromString(stored.toString(), kDateFormat);
+            return storedDateTime(stored.toString()).date();
         case FieldType::DateTime:
-            return QDateTime::fromString(stored.toString(), kDateTimeFormat);
+            return storedDateTime(stored.toString());
         default:
             return stored.toLongLong();
     }

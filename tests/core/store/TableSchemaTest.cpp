@@ -44,6 +44,13 @@ TEST(FieldDef, ValuesAreCheckedAndConvertedOnWrite) {
     EXPECT_THROW(date.toStorage(QStringLiteral("31/02/2026")), StoreError);
     const FieldDef time = FieldDef::of(QStringLiteral("t"), FieldType::DateTime);
     EXPECT_EQ(time.fromStorage(time.toStorage(zeroDateTime())).toDateTime(), zeroDateTime());
+
+    // Stores written by other versions hold dates in other forms: each reads as the date it is.
+    for (const char* stored : {"2021-02-03", "03/02/2021", "2021-02-03 00:00:00", "2021-02-03T00:00:00"})
+        EXPECT_EQ(date.fromStorage(QString::fromLatin1(stored)).toDate(), QDate(2021, 2, 3)) << stored;
+    EXPECT_EQ(time.fromStorage(QStringLiteral("03/02/2021 10:30:00")).toDateTime(),
+              QDateTime(QDate(2021, 2, 3), QTime(10, 30)));
+    EXPECT_FALSE(date.fromStorage(QStringLiteral("31/02/2021")).toDate().isValid());
 }
 
 TEST(TableDef, CreatedTablesReadBackWithTheirTypes) {
