@@ -124,6 +124,16 @@ TPageField includeBox(const char* field, const char* label) {
     return made;
 }
 
+TPageField shownOnly(TPageField field) {
+    field.readOnly = true;
+    return field;
+}
+
+TPageField opensGroup(TPageField field, const char* heading) {
+    field.heading = QString::fromUtf8(heading);
+    return field;
+}
+
 TPageField exclusive(TPageField field, const char* group) {
     field.exclusiveGroup = QLatin1String(group);
     return field;
@@ -178,6 +188,26 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
                                 ofKind(TFieldKind::Lines, kExtra, "ColegiadoOtros", "Otros datos:")});
 }
 
+// The organisation remark, with what it should say for the type.
+TPageField organisationRemark() {
+    TPageField remark = shownFor(text(kExtension, "OrganizacionDetalles", "Organización:"), allBut({"RJ", "RE", "RA"}));
+    remark.note = [](const QString& type) {
+        if (QStringList{"AA", "A1", "F2"}.contains(type))
+            return QStringLiteral(
+                "(Nombre Colegio/Número colegiado/Nombre de asociación, gremio o agrupación a la que pertenece.)");
+        if (QStringList{"RD", "PK"}.contains(type))
+            return QStringLiteral("(Denominación de la empresa a la que se encuentra vinculado como empleado.)");
+        if (QStringList{"SL", "SD"}.contains(type))
+            return QStringLiteral("(Nombre de la entidad suscriptora del certificado.)");
+        if (type == QLatin1String("EP"))
+            return QStringLiteral(
+                "(Denominación (nombre oficial) de la administración, organismo o entidad de derecho público\r\n "
+                "suscriptora del certificado, a la que se encuentra vinculada el empleado.)");
+        return QStringLiteral("(Comentarios sobre Organizacion)");
+    };
+    return remark;
+}
+
 // "Otros": the options of what goes into the certificate, the public body's
 // codes and the bank account.
 QList<TPageField> otherOptions() {
@@ -188,7 +218,7 @@ QList<TPageField> otherOptions() {
         shownFor(text(kExtension, "DIR3", "DIR3:"), among({"EP", "AP"})),
         shownFor(text(kExtension, "NRP_NIP", "NRP/NIP:"), among({"EP"})),
         shownFor(text(kExtension, "OUAlterno_VATES_NIF", "Identificador alternativo:"), among({"AP"})),
-        shownFor(text(kExtension, "OrganizacionDetalles", "Organización:"), allBut({"RJ", "RE", "RA"})),
+        organisationRemark(),
         shownFor(includeBox("IncluirSeudonimo", "Incluir seudónimo:"), among({"AA", "PK", "A1", "F2", "Fi"})),
         shownFor(ticked(text(kExtra, "seudonimo", "Seudónimo:"), "IncluirSeudonimo"),
                  among({"AA", "PK", "A1", "F2", "Fi"})),
@@ -323,14 +353,23 @@ QHash<int, QList<TPageField>> layouts() {
                  {shownFor(ofKind(TFieldKind::Choice, kExtension, "AR_TipoEntidad", "Tipo de entidad:",
                                   {"Organización privada", "Empresa", "Entidad pública", "Entidad no comercial"}),
                            allBut({"AA"})),
-                  text(kTitular, "C98", "Número de empleados:"), text(kTitular, "C99", "Número de distribuidores:")});
+                  ofKind(TFieldKind::Date, kTitular, "C91", "Fecha inicio:"),
+                  text(kTitular, "C98", "Número de empleados:"), text(kTitular, "C99", "Número de distribuidores:"),
+                  box(kTitular, "C934", "Incluir datos de la empresa en el certificado")});
     pages.insert(tbsOtros, otherOptions());
     pages.insert(
         TabSheet2,
         {ofKind(TFieldKind::Options, kBilling, "cobrador", "Gestión de Cobros", collectionModeTexts()),
+         shownOnly(box(kTitular, "chk_cbr_scert", "La entidad de registro cobra la solicitud de certificado")),
          box(kTitular, "chk_cbr_satr", "La entidad de registro cobra la solicitud de atributos complementarios"),
          ofKind(TFieldKind::Choice, kTitular, "mpSistPago",
-                "Sistema de pago:", {"", "Recibo domiciliado", "Tarjeta", "Ambos"})});
+                "Sistema de pago:", {"", "Recibo domiciliado", "Tarjeta", "Ambos"}),
+         // Card payments are not offered yet: the group shows what a dossier holds.
+         opensGroup(shownOnly(text(kTitular, "mpNumCreditCard", "Número de tarjeta:")),
+                    "Datos para cargos Tarjeta Crédito --no disponible--"),
+         shownOnly(text(kTitular, "mpTitularCardAccount", "Titular tarjeta:")),
+         shownOnly(text(kTitular, "mpInitDate", "Fecha inicio validez:")),
+         shownOnly(text(kTitular, "mpEndDate", "Fecha caducidad:"))});
     pages.insert(tbsFacturacion,
                  {enabledBy(text(kBilling, "CODPREPAGO", "Código de prepago:"), kBilling, "cobrador", "3"),
                   ofKind(TFieldKind::Index, kBilling, "fpago", "Forma de Pago", {"Domiciliación Bancaria"}),
@@ -341,8 +380,8 @@ QHash<int, QList<TPageField>> layouts() {
     };
     pages.insert(tbsActa, {ofKind(TFieldKind::Choice, kExtra, "C334", "Idioma comunicación:", {"ESP", "CAT"}),
                            authority(text(kExtension, "C42_1", "Autoridad de Registro:")),
-                           authority(text(kExtension, "C42_11", "Titular del Despacho:")),
-                           authority(text(kExtension, "C42_13", "Departamento del  Operador AR:")),
+                           text(kExtension, "C42_11", "Titular del Despacho:"),
+                           text(kExtension, "C42_13", "Departamento del  Operador AR:"),
                            box(kExtra, "chk_CertReconoc", "Generar Certificado Reconocido")});
     pages.insert(
         tbsResponsable,

@@ -21,6 +21,7 @@ enum class TFieldKind {
     Index,         // a selector of CHOICES, stored as the chosen one's position
     Lines,         // a text of several lines
     Suggested,     // free text, with CHOICES offered (the legal forms)
+    Date,          // a day; the store's zero date shows blank
 };
 
 // One field of a dossier page: where it is stored, its caption (another in
@@ -55,6 +56,12 @@ struct TPageField {
     // A box of the window only (nothing stored) that empties this field of
     // the page while ticked; it shows ticked when the field is blank.
     QString empties;
+    // The explanation shown under the field for a certificate type; none: no explanation.
+    std::function<QString(const QString& type)> note;
+    // The caption of the group this field opens.
+    QString heading;
+    // Shown and never edited: a value the program derives, or an input the authority does not offer yet.
+    bool readOnly = false;
 
     QString labelIn(const QString& isoCountry) const;
     bool shownFor(const QString& type, const QString& isoCountry) const;

@@ -162,11 +162,6 @@ QString TImprimirFormularios::fillFacturaProformaREA(int scannedDocuments, bool 
 }
 
 void TImprimirFormularios::ImprimirTextoWEB(const QString& html, int copies, bool maximised) {
-    if (m_batch) {
-        for (int copy = 0; copy < qMax(1, copies); ++copy)
-            m_collected.append(html + QStringLiteral("<br style=\"page-break-after: always;\" />"));
-        return;
-    }
     if (!m_viewer) return;
     TViewedDocument document;
     document.html = html;
@@ -176,14 +171,6 @@ void TImprimirFormularios::ImprimirTextoWEB(const QString& html, int copies, boo
     document.saveAsName = m_saveAsName;
     if (m_context.connected) document.images = m_images;
     m_viewer->show(document);
-}
-
-void TImprimirFormularios::showBatch() {
-    const QString joined = m_collected.join(QString());
-    m_collected.clear();
-    const bool batch = std::exchange(m_batch, false);
-    if (!joined.isEmpty()) ImprimirTextoWEB(joined);
-    m_batch = batch;
 }
 
 void TImprimirFormularios::show(const QString& html, int copies) {

@@ -30,18 +30,12 @@ public:
 };
 
 // The paper side of a request: fills the templates of a dossier and shows
-// them, collects them for one batch print, or hands the text back.
+// them (on a documentation list, for one batch print) or hands the text back.
 class TImprimirFormularios {
 public:
     TImprimirFormularios(const TRequestDossier& dossier, TDocumentContext context, IOperator& op,
                          IDocumentViewer* viewer = nullptr);
 
-    // Batch mode: documents are collected (once per copy, each followed by a
-    // page break) instead of shown.
-    void setBatch(bool batch) { m_batch = batch; }
-    const QStringList& batch() const { return m_collected; }
-    // Shows what the batch collected as one document (one print job), and empties it.
-    void showBatch();
     void setSaveAs(const QString& folder, const QString& name);
     // Where a connected document's images come from.
     void setImageFetcher(RemoteImageFetcher images) { m_images = std::move(images); }
@@ -74,7 +68,7 @@ public:
         show(fillFacturaProformaREA(scannedDocuments, paid), 2);
     }
 
-    // ImprimirTextoWEB: shows HTML (or collects it in batch mode).
+    // ImprimirTextoWEB: shows HTML.
     void ImprimirTextoWEB(const QString& html, int copies = 1, bool maximised = false);
 
 private:
@@ -87,8 +81,6 @@ private:
     TDocumentContext m_context;
     IOperator& m_operator;
     IDocumentViewer* m_viewer;
-    bool m_batch = false;
-    QStringList m_collected;
     QString m_folder, m_saveAsName, m_device;
     RemoteImageFetcher m_images;
 };

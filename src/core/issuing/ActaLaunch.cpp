@@ -96,6 +96,33 @@ void ValoresPorDefecto(TDM& tdm) {
         write(kExtra, "C334", QStringLiteral("ESP"));
 }
 
+bool documentationAtTheEnd(bool version2, const QString& type) {
+    static const QStringList batchTypes = {"AA", "AB", "OA", "A1", "F2", "J2", "Fi",
+                                           "Ji", "PK", "RJ", "RE", "RA", "SK", "AP"};
+    return version2 && batchTypes.contains(type.trimmed());
+}
+
+void storeProductKey(TDM& tdm) {
+    const TDossierWindowState& chosen = tdm.windowState;
+    bool written = false;
+    const auto write = [&](const char* field, const QString& value) {
+        if (value.trimmed().isEmpty()) return;
+        tdm.setField(kExtension, QLatin1String(field), value);
+        written = true;
+    };
+    write("KEY_KeyLength", chosen.keyLength);
+    write("KEY_Algorithm", chosen.algorithm);
+    TableHandle& main = tdm.ViewMain();
+    if (written && (main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert))
+        main.post();
+}
+
+QString documentationNotice() {
+    return QStringLiteral(
+        "Información\r\nSe ha generado una solicitud de certificado digital.\r\nA continuación se mostrará la "
+        "documentación de dicha petición, la cual podrá imprimir.");
+}
+
 QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& operatorEmail, bool testCertificates) {
     const TDossierRecord record = readDossierRecord(tdm, isoCountry, operatorEmail);
     TDossierValidation review(record, windowChoicesFromDossier(tdm, record, testCertificates));

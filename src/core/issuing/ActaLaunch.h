@@ -55,6 +55,15 @@ QString processFinishedMessage(bool immediate);
 // page, and the communication language when there is none.
 void ValoresPorDefecto(TDM& tdm);
 
+// With the feature switch "CertificadosVersion2" on, a launch for TYPE
+// gathers its documents on a documentation list and shows them as one at its end.
+bool documentationAtTheEnd(bool version2, const QString& type);
+// The end of such a launch: the key length and algorithm chosen for the
+// product when the dossier was created, each only when there is one, posted.
+void storeProductKey(TDM& tdm);
+// What the operator reads before the gathered documentation is shown.
+QString documentationNotice();
+
 // The gate of every launch, the window's and the tool's: the current dossier
 // may be issued when canGenerateID holds and lists no error. Otherwise the
 // report the operator reads ("Antes de Generar ID debe corregir ...").

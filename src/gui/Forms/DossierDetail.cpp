@@ -313,6 +313,9 @@ bool DossierDetail::saveMain() {
         showRefusedField(refused);
         return false;
     }
+    // The save writes the document types and the company-data flag from the
+    // window's choices: they are what the pages now hold.
+    m_tdm.syncWindowStateFromDossier();
     const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
     // The billing flags follow the collection mode at every save.
     if (edited) UpdateInfoFacturacion(m_tdm);

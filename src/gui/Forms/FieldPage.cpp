@@ -3,6 +3,7 @@
 #include "core/Forms/DossierSnapshot.h"
 #include "core/Forms/TValidaciones.h"
 #include "core/shared/IOperator.h"
+#include "core/store/DossierSchema.h"
 #include "core/store/DossierViews.h"
 #include "core/store/DossierWindowState.h"
 #include "core/store/TDM.h"
@@ -12,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +53,13 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         QWidget* widget = makeEditor(editor, op);
         widget->setObjectName(field.field);
         editor.widget = widget;
+        if (!field.heading.isEmpty()) {
+            editor.heading = new QLabel(field.heading, this);
+            QFont bold = editor.heading->font();
+            bold.setBold(true);
+            editor.heading->setFont(bold);
+            form->addRow(editor.heading);
+        }
         if (editor.check) {
             form->addRow(widget);  // a box carries its own caption
         } else {
@@ -59,9 +68,16 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
             form->addRow(label, widget);
             editor.caption = label;
         }
-        // Until a dossier is loaded, only the fields every type shows.
-        form->setRowVisible(widget, field.shownFor(QString(), m_isoCountry));
+        if (field.note) {
+            editor.note = new QLabel(this);
+            editor.note->setObjectName(field.field + QStringLiteral("_nota"));
+            editor.note->setWordWrap(true);
+            editor.note->setEnabled(false);
+            form->addRow(QString(), editor.note);
+        }
         m_editors.append(editor);
+        // Until a dossier is loaded, only the fields every type shows.
+        showRows(m_editors.last(), QString());
     }
     for (const Editor& editor : std::as_const(m_editors)) {
         const QString fieldName = editor.field.field;
@@ -77,6 +93,7 @@ FieldPage::FieldPage(TDossierPage page, const QString& name, TDM& tdm, IOperator
         if (editor.choice && editor.choice->isEditable())
             connect(editor.choice, &QComboBox::editTextChanged, this, changed);
         if (editor.lines) connect(editor.lines, &QPlainTextEdit::textChanged, this, changed);
+        if (editor.date) connect(editor.date, &QDateEdit::dateChanged, this, changed);
         if (editor.options) connect(editor.options, &QButtonGroup::idClicked, this, changed);
         if (editor.check)
             connect(editor.check, &QCheckBox::toggled, this, [this, fieldName, changed](bool ticked) {
@@ -152,6 +169,14 @@ QWidget* FieldPage::makeEditor(Editor& editor, IOperator& op) {
             });
             return editor.choice;
         }
+        case TFieldKind::Date:
+            // The store's zero date is the day before the first one offered, shown blank.
+            editor.date = new QDateEdit(this);
+            editor.date->setCalendarPopup(true);
+            editor.date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            editor.date->setMinimumDate(zeroDateTime().date());
+            editor.date->setSpecialValueText(QStringLiteral(" "));
+            return editor.date;
         case TFieldKind::Text:
             break;
     }
@@ -171,6 +196,9 @@ QString FieldPage::currentText(const Editor& editor) const {
     if (editor.check) return editor.check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (editor.options) return QString::number(editor.options->checkedId());
     if (editor.lines) return editor.lines->toPlainText();
+    if (editor.date)
+        return editor.date->date() == editor.date->minimumDate() ? QString()
+                                                                 : editor.date->date().toString(Qt::ISODate);
     if (editor.choice && editor.choice->isEditable()) return editor.choice->currentText();
     if (editor.line && !editor.mask.isEmpty()) return editor.mask.stored(editor.line->displayText());
     return editor.line ? editor.line->text() : editor.choice->currentData().toString();
@@ -223,7 +251,24 @@ void FieldPage::focusField(const QString& field) {
         if (editor.field.field.compare(field, Qt::CaseInsensitive) == 0) editor.widget->setFocus();
 }
 
-void FieldPage::setShown(Editor& editor, const QString& value) {
+void FieldPage::showRows(const Editor& editor, const QString& type) {
+    const bool shown = editor.field.shownFor(type, m_isoCountry);
+    m_form->setRowVisible(editor.widget, shown);
+    if (editor.heading) m_form->setRowVisible(editor.heading, shown);
+    if (editor.note) {
+        editor.note->setText(editor.field.note(type).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        m_form->setRowVisible(editor.note, shown && !editor.note->text().isEmpty());
+    }
+}
+
+void FieldPage::setShown(Editor& editor, const QVariant& stored) {
+    if (editor.date) {
+        const QDate day = stored.toDate();
+        editor.date->setDate(day.isValid() && day > editor.date->minimumDate() ? day : editor.date->minimumDate());
+        return;
+    }
+    const QString value =
+        editor.check ? (stored.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : stored.toString();
     if (editor.check) {
         editor.check->setChecked(!editor.field.clearedOnLoad &&
                                  (value == QLatin1String("1") || value.compare("true", Qt::CaseInsensitive) == 0));
@@ -268,7 +313,7 @@ void FieldPage::load() {
     }
     m_loading = true;
     for (Editor& editor : m_editors) {
-        m_form->setRowVisible(editor.widget, editor.field.shownFor(type, m_isoCountry));
+        showRows(editor, type);
         if (!editor.field.empties.isEmpty()) {
             // A window-only box: ticked while the field it empties is blank (where the box is offered at all).
             editor.check->setChecked(editor.field.shownFor(type, m_isoCountry) &&
@@ -277,14 +322,13 @@ void FieldPage::load() {
             continue;
         }
         const QVariant stored = m_tdm.fieldValue(editor.field.table, editor.field.field);
-        const QString value =
-            editor.check ? (stored.toBool() ? QStringLiteral("1") : QStringLiteral("0")) : stored.toString();
+        const QString value = stored.toString();
         if (editor.line && !editor.field.maskedBy.isEmpty()) {
             // The mask of the dossier's own choice, before its value goes in.
             editor.mask = TEditMask::parse(accreditationMask(shownValue(editor.field.maskedBy), m_type));
             editor.line->setInputMask(editor.mask.inputMask());
         }
-        setShown(editor, value);
+        setShown(editor, stored);
         editor.loaded = currentText(editor);
         // A form of address outside the list is shown as "Otros" but kept
         // until the operator chooses another; the other selectors store what they show.
@@ -300,9 +344,14 @@ void FieldPage::load() {
 void FieldPage::commit() {
     for (Editor& editor : m_editors) {
         const QString text = currentText(editor);
-        if (text == editor.loaded || !editor.field.empties.isEmpty()) continue;
-        if (editor.check)
+        if (text == editor.loaded || !editor.field.empties.isEmpty() || editor.field.readOnly) continue;
+        if (editor.check && dossierTable(editor.field.table).field(editor.field.field).type == FieldType::Text)
+            m_tdm.setField(editor.field.table, editor.field.field, text);  // a flag kept as "1"/"0"
+        else if (editor.check)
             m_tdm.setField(editor.field.table, editor.field.field, editor.check->isChecked());
+        else if (editor.date)
+            m_tdm.setField(editor.field.table, editor.field.field,
+                           text.isEmpty() ? zeroDateTime().date() : editor.date->date());
         else if (editor.options || editor.field.kind == TFieldKind::Index)
             m_tdm.setField(editor.field.table, editor.field.field, text.toInt());
         else
@@ -329,8 +378,8 @@ void FieldPage::setEditable(bool editable) {
 
 void FieldPage::refreshDependencies() {
     for (const Editor& editor : m_editors) {
-        bool enabled = m_editable || editor.line || editor.lines;
         const TPageField& field = editor.field;
+        bool enabled = !field.readOnly && (m_editable || editor.line || editor.lines);
         if (!field.enabledBy.isEmpty()) {
             QString control;
             bool onPage = false;

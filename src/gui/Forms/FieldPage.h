@@ -11,6 +11,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
 class QPlainTextEdit;
 class QFormLayout;
 class QLabel;
@@ -67,6 +68,9 @@ private:
         QWidget* widget = nullptr;          // the one in use
         QAction* badCheckLetter = nullptr;  // shown beside a DNI whose check letter does not match
         QLabel* caption = nullptr;          // none for a box, which carries its own
+        QLabel* heading = nullptr;          // the caption of the group the field opens
+        QLabel* note = nullptr;             // the explanation under the field
+        QDateEdit* date = nullptr;
         QString loaded;
         TEditMask mask;  // of a line whose selector gives it one
     };
@@ -74,7 +78,9 @@ private:
     void applyMasks();
     QString currentText(const Editor& editor) const;
     QWidget* makeEditor(Editor& editor, IOperator& op);
-    void setShown(Editor& editor, const QString& value);
+    void setShown(Editor& editor, const QVariant& stored);
+    // Shows the rows of EDITOR (its heading and note too) when its field is shown for the dossier's type.
+    void showRows(const Editor& editor, const QString& type);
     // Each field that depends on a box or an option is enabled while it holds its value.
     void refreshDependencies();
     // The DNI numbers of the page show whether their check letter matches.

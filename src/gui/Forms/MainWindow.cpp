@@ -361,6 +361,7 @@ void MainWindow::btNuevoClick(int expressKind) {
     TableHandle& main = tdm.ViewMain();
     main.setValue(QStringLiteral("TipoCert"), chosen.type);
     main.setValue(QStringLiteral("iso"), country);
+    main.setValue(QStringLiteral("mpSistPago"), QStringLiteral("Recibo domiciliado"));  // the first payment system
     if (expressKind != 0 && chosen.type == QLatin1String("AA")) {
         const QList<QPair<QString, QString>> chosenProfiles =
             tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());

@@ -7,6 +7,7 @@
 #include "core/app/ServerCheck.h"
 #include "core/app/WindowSwitches.h"
 #include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/documents/DocumentationList.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/SubscriberDevice.h"
@@ -15,6 +16,7 @@
 #include "core/store/TDM.h"
 #include "gui/Forms/DossierDetail.h"
 #include "gui/Forms/ProcessActaBox.h"
+#include "gui/documents/DocumentViewer.h"
 #include "gui/issuing/DriveSelectDialog.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
@@ -203,6 +205,10 @@ void ActaLauncher::launch(TLaunchMode mode) {
         EnabledButtonGeenrarId(true);
         return;
     }
+    const bool version2 = switchOn(m_context.settings(), QStringLiteral("CertificadosVersion2"));
+    const bool batch = documentationAtTheEnd(version2, tdm.ViewMain().text(QStringLiteral("TipoCert")));
+    TDocumentationList documentation;
+    bool completed = true;  // no dialog outside Spain
     if (issuing.country == QLatin1String("es")) {
         issuingentries::TLaunchRequest request;
         request.mode = mode;
@@ -210,6 +216,7 @@ void ActaLauncher::launch(TLaunchMode mode) {
         request.software = softwareCertificate();
         request.include = m_detail.includeOptions();
         request.typeDescription = profilesCaption(tdm).text;
+        if (batch) request.documentation = &documentation;
         const issuingentries::TLaunchOutcome outcome =
             issuingentries::generateId(m_context, m_op, m_parent, m_window.refresh, request);
         if (outcome.endProgram) {
@@ -217,12 +224,17 @@ void ActaLauncher::launch(TLaunchMode mode) {
             return;
         }
         m_finished = m_finished || outcome.processed;
-    } else if (issuing.country == QLatin1String("ec") &&
-               switchOn(m_context.settings(), QStringLiteral("CertificadosVersion2"))) {
-        m_finished = true;
+        completed = outcome.completed;
     }
     m_window.refresh();
     EnabledButtonGeenrarId(true);
+    if (completed && version2 && (batch || issuing.country == QLatin1String("ec"))) {
+        storeProductKey(tdm);
+        if (issuing.country == QLatin1String("es")) m_op.ShowMessageOK(kTitle, documentationNotice());
+        if (issuing.country == QLatin1String("ec")) m_finished = true;
+        DialogDocumentViewer viewer(m_parent);
+        documentation.showAsOne(viewer);
+    }
 }
 
 void ActaLauncher::EnabledButtonGeenrarId(bool enabled) {

@@ -7,6 +7,7 @@
 #include "core/certificados/Pkcs11TokenBridge.h"
 #include "core/certificados/TCertificateAR.h"
 #include "core/configs/WorkstationSettings.h"
+#include "core/documents/DocumentationList.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/IssuingWorkFolder.h"
@@ -101,7 +102,7 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     DialogDocumentViewer viewer(parent);
     TIssuingContext issuing = issuingContext(context, *certificate, op);
     issuing.webServices = &webServices;
-    issuing.viewer = &viewer;
+    issuing.viewer = launch.documentation ? static_cast<IDocumentViewer*>(launch.documentation) : &viewer;
     issuing.typeDescription = launch.typeDescription.isEmpty() ? tdm.ViewMain().text(QStringLiteral("LookUpTipoCert"))
                                                                : launch.typeDescription;
     IssuingServices services(issuing);
@@ -137,6 +138,7 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     TLaunchOutcome outcome;
     outcome.endProgram = dialog.outcome().end == TGenerateIdResult::End::EndProgram;
     outcome.sent = dialog.outcome().end == TGenerateIdResult::End::Sent;
+    outcome.completed = outcome.sent || dialog.outcome().end == TGenerateIdResult::End::Queued;
     outcome.processed = dialog.processed();
     return outcome;
 }

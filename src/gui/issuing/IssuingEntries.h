@@ -11,6 +11,7 @@ namespace tessaly {
 
 class ApplicationContext;
 class IOperator;
+class TDocumentationList;
 
 // The main window's issuing entries, each over the program's context: the
 // current dossier of its data module and the operator's certificate with the
@@ -24,11 +25,14 @@ struct TLaunchRequest {
     bool software = false;   // GenerateActaSoftware
     TRequestOptions include;
     QString typeDescription;  // the dossier's profiles caption
+    // Batch mode: the documents are gathered here instead of shown one by one.
+    TDocumentationList* documentation = nullptr;
 };
 
 // How the dialog closed.
 struct TLaunchOutcome {
     bool sent = false;        // accepted on line
+    bool completed = false;   // the pipeline ran to its end (sent or queued), not cancelled
     bool processed = false;   // procesofinalizadook: processed to its end
     bool endProgram = false;  // a post after the acceptance failed: the program ends
 };

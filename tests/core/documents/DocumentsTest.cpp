@@ -1,3 +1,4 @@
+#include "core/documents/DocumentationList.h"
 #include "core/documents/TImprimirFormularios.h"
 #include "core/request/RequestDocuments.h"
 #include "support/QtPrinters.h"
@@ -235,31 +236,33 @@ TEST_F(DocumentsTest, AServerFormShowsTheCompanysNumberAndOnlyItsDomains) {
               QStringLiteral("<p> y </p><style>p { color: red; }</style>"));
 }
 
-TEST_F(DocumentsTest, BatchCollectsEachCopyAndUnknownTypesPrintNothing) {
+TEST_F(DocumentsTest, ADocumentationListGathersEachCopyAndUnknownTypesPrintNothing) {
     newDossier(QStringLiteral("AA"), kComplete);
-    TImprimirFormularios printing(dossier, context(), op);
-    printing.setBatch(true);
+    TDocumentationList documentation;
+    TImprimirFormularios printing(dossier, context(), op, &documentation);
     printing.ImprimirTextoWEB(QStringLiteral("<p>uno</p>"), 2);
-    EXPECT_EQ(printing.batch(), QStringList(2, QStringLiteral("<p>uno</p><br style=\"page-break-after: always;\" />")));
+    printing.ImprimirTextoWEB(QStringLiteral("<p>dos</p>"));
+    EXPECT_EQ(documentation.pages(),
+              (QStringList{QStringLiteral("<p>uno</p><br style=\"page-break-after: always;\" />"),
+                           QStringLiteral("<p>uno</p><br style=\"page-break-after: always;\" />"),
+                           QStringLiteral("<p>dos</p><br style=\"page-break-after: always;\" />")}));
     struct Shown : IDocumentViewer {
-        QStringList documents;
-        void show(const TViewedDocument& document) override { documents.append(document.html); }
+        QList<TViewedDocument> documents;
+        void show(const TViewedDocument& document) override { documents.append(document); }
     } viewer;
-    TImprimirFormularios shown(dossier, context(), op, &viewer);
-    shown.setBatch(true);
-    shown.ImprimirTextoWEB(QStringLiteral("<p>uno</p>"));
-    shown.ImprimirTextoWEB(QStringLiteral("<p>dos</p>"));
-    EXPECT_TRUE(viewer.documents.isEmpty()) << "a batch shows nothing while it collects";
-    shown.showBatch();
-    EXPECT_EQ(viewer.documents.size(), 1) << "one job";
-    EXPECT_EQ(viewer.documents.value(0).count(QStringLiteral("page-break-after")), 2);
-    EXPECT_TRUE(shown.batch().isEmpty());
+    documentation.showAsOne(viewer);
+    ASSERT_EQ(viewer.documents.size(), 1) << "one job";
+    EXPECT_EQ(viewer.documents[0].html.count(QStringLiteral("page-break-after")), 3);
+    EXPECT_EQ(viewer.documents[0].copies, 1);
+    EXPECT_TRUE(viewer.documents[0].saveAsName.isEmpty());
+    EXPECT_TRUE(documentation.isEmpty());
+    documentation.showAsOne(viewer);
+    EXPECT_EQ(viewer.documents.size(), 1) << "an empty list shows nothing";
 
     newDossier(QStringLiteral("SL"), {{"extensiontitular.SSL_TipoSSL", 7}});
-    TImprimirFormularios unknown(dossier, context(), op);
-    unknown.setBatch(true);
+    TImprimirFormularios unknown(dossier, context(), op, &documentation);
     unknown.executeFormulario(QStringLiteral("ESP"));
-    EXPECT_TRUE(unknown.batch().isEmpty());
+    EXPECT_TRUE(documentation.isEmpty());
     EXPECT_EQ(op.texts(), QStringList{QStringLiteral("TIPO NO CONTROLADO")});
 }
 

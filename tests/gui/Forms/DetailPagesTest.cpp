@@ -1,3 +1,4 @@
+#include "core/store/TableSchema.h"
 #include "gui/Forms/ControlBitsPage.h"
 #include "gui/Forms/ExtensionEditor.h"
 #include "gui/Forms/FieldPage.h"
@@ -6,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -192,6 +195,66 @@ TEST_F(DetailPagesTest, AnExtensionEditorWritesItsFiveValuesOnlyOnSave) {
     EXPECT_EQ(editor.result(), QDialog::Accepted);
     EXPECT_EQ(tdm->fieldValue("titular", "C95").toString(), QStringLiteral("Castilla"));
     EXPECT_EQ(tdm->fieldValue("titular", "C951").toString(), QString::fromUtf8("León"));
+}
+
+TEST_F(DetailPagesTest, TheStartDateAndTheCompanyFlagAreStoredAsTheStoreKeepsThem) {
+    newDossier(QStringLiteral("AB"));
+    FieldPage extensions(tbsExtensiones, QStringLiteral("tbsExtensiones"), *tdm, op, QStringLiteral("es"));
+    extensions.load();
+    auto* start = child<QDateEdit>(extensions, "C91");
+    EXPECT_TRUE(extensions.shownValue(QStringLiteral("C91")).isEmpty()) << "a new dossier has the zero date";
+    EXPECT_EQ(start->text().trimmed(), QString()) << "shown blank";
+    tdm->ViewMain().edit();
+    start->setDate(QDate(2019, 3, 1));
+    child<QCheckBox>(extensions, "C934")->click();
+    extensions.commit();
+    EXPECT_EQ(tdm->fieldValue("titular", "C91").toDate(), QDate(2019, 3, 1));
+    EXPECT_EQ(tdm->fieldValue("titular", "C934").toString(), QStringLiteral("1")) << "a flag kept as text";
+    start->setDate(start->minimumDate());
+    child<QCheckBox>(extensions, "C934")->click();
+    extensions.commit();
+    EXPECT_EQ(tdm->fieldValue("titular", "C91").toDate(), zeroDateTime().date()) << "blank is the zero date again";
+    EXPECT_EQ(tdm->fieldValue("titular", "C934").toString(), QStringLiteral("0"));
+}
+
+TEST_F(DetailPagesTest, DerivedAndUnofferedFieldsAreShownNotEditedAndNotesFollowTheType) {
+    newDossier(QStringLiteral("AA"), {{"chk_cbr_scert", true}, {"mpNumCreditCard", "4111"}});
+    FieldPage payments(TabSheet2, QStringLiteral("TabSheet2"), *tdm, op, QStringLiteral("es"));
+    payments.load();
+    auto* charged = child<QCheckBox>(payments, "chk_cbr_scert");
+    EXPECT_TRUE(charged->isChecked());
+    EXPECT_FALSE(charged->isEnabled()) << "the collection mode decides it";
+    auto* card = child<QLineEdit>(payments, "mpNumCreditCard");
+    EXPECT_EQ(card->text(), QStringLiteral("4111"));
+    EXPECT_FALSE(card->isEnabled());
+    bool headingShown = false;
+    for (const QLabel* label : payments.findChildren<QLabel*>())
+        headingShown =
+            headingShown || label->text() == QStringLiteral("Datos para cargos Tarjeta Crédito --no disponible--");
+    EXPECT_TRUE(headingShown);
+    tdm->ViewMain().edit();
+    tdm->setField(QStringLiteral("titular"), QStringLiteral("chk_cbr_scert"), false);
+    payments.commit();
+    EXPECT_FALSE(tdm->fieldValue("titular", "chk_cbr_scert").toBool()) << "the page never writes what it only shows";
+
+    const struct {
+        const char* type;
+        const char* note;  // empty: the remark is not asked for
+    } cases[] = {
+        {"AA", "(Nombre Colegio/Número colegiado/Nombre de asociación, gremio o agrupación a la que pertenece.)"},
+        {"PK", "(Denominación de la empresa a la que se encuentra vinculado como empleado.)"},
+        {"SD", "(Nombre de la entidad suscriptora del certificado.)"},
+        {"AP", "(Comentarios sobre Organizacion)"},
+        {"RJ", ""},
+    };
+    for (const auto& row : cases) {
+        newDossier(QLatin1String(row.type));
+        FieldPage others(tbsOtros, QStringLiteral("tbsOtros"), *tdm, op, QStringLiteral("es"));
+        others.show();
+        others.load();
+        auto* note = child<QLabel>(others, "OrganizacionDetalles_nota");
+        EXPECT_EQ(note->isVisible() ? note->text() : QString(), QString::fromUtf8(row.note)) << row.type;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/Forms/PageLayout.h"
 #include "core/app/ApplicationContext.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/TDM.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -374,6 +376,24 @@ TEST_F(MainWindowTest, TabLeavesTheListWithoutOpeningAnotherDossier) {
     QTest::keyClick(list, Qt::Key_Tab);
     EXPECT_FALSE(list->hasFocus());
     EXPECT_EQ(tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong(), first);
+}
+
+TEST_F(MainWindowTest, TheChoicesThePagesHoldAreWhatTheSaveWrites) {
+    environment.si_ISOCountry = QStringLiteral("es");  // where the document types are written at every save
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    MainWindow window(*context, op);
+    child<QTableView>(window, "mGrdSolicitudes")->selectRow(0);
+    auto* pages = child<QStackedWidget>(window, "pgcmain");
+    auto* documentType = pages->widget(tbsTitularFisica)->findChild<QComboBox*>(QStringLiteral("C954"));
+    ASSERT_TRUE(documentType);
+    documentType->setCurrentIndex(documentType->findData(QStringLiteral("Pasaporte")));
+    auto* companyData = pages->widget(tbsExtensiones)->findChild<QCheckBox*>(QStringLiteral("C934"));
+    ASSERT_TRUE(companyData);
+    companyData->click();
+    child<QAction>(window, "btGuardaCambios")->trigger();
+    EXPECT_EQ(tdm.ViewMain().text(QStringLiteral("C954")), QStringLiteral("Pasaporte"));
+    EXPECT_EQ(tdm.ViewMain().text(QStringLiteral("C934")), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
+#include "core/issuing/ActaLaunch.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/store/TDM.h"
 #include "gui/Forms/DocumentsPage.h"
@@ -226,12 +227,17 @@ TEST_F(WindowIssuingTest, ANewDossierIsIssuedOnLineAndAnotherQueuedThenSent) {
     EXPECT_EQ(registryRequests(), 1);
     EXPECT_EQ(dossierState(), QStringLiteral("Completado")) << op.texts().join('\n').toStdString();
     EXPECT_TRUE(estado().startsWith(QStringLiteral("00")));
-    ASSERT_GE(windows.printed().size(), 2) << "the request form and the contract";
-    for (const QString& pdf : windows.printed()) {
-        QFile file(pdf);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll().startsWith("%PDF-")) << pdf.toStdString();
-    }
+    // The documentation (form, contract, letter) comes at the end, after its notice, as one print job.
+    EXPECT_TRUE(op.texts().contains(documentationNotice()));
+    ASSERT_EQ(windows.printed().size(), 1);
+    QFile pdf(windows.printed().constFirst());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray printedPdf = pdf.readAll();
+    EXPECT_TRUE(printedPdf.startsWith("%PDF-"));
+    EXPECT_GE(printedPdf.count("/Type /Page\n") + printedPdf.count("/Type /Page\r"), 2) << "every document";
+    EXPECT_EQ(context->dataModule().fieldValue(QStringLiteral("extensiontitular"), QStringLiteral("KEY_Algorithm")),
+              QStringLiteral("SHA256WithRSAEncryption"))
+        << "the key chosen for the product is what the dossier keeps";
 
     // Off line: the request waits in the queue until "Enviar Pendientes".
     context->setOffline(true);
