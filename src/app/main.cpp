@@ -9,6 +9,7 @@
 #include "gui/app/CountryDialog.h"
 #include "gui/app/LoginDialogs.h"
 #include "gui/app/SpanishTranslations.h"
+#include "gui/app/StartSplash.h"
 #include "gui/shared/DialogOperator.h"
 
 #include <QApplication>
@@ -43,10 +44,12 @@ int main(int argc, char* argv[]) {
     StartupSequence startup(workstation, dialogs, countryDialog);
     if (!startup.run()) return 1;
 
+    StartSplash splash;
     ApplicationContext context(workstation, startup.environment());
     context.open();
     dialogs.setSettings(&context.settings());
     // The authority's servers first: when some do not answer the operator may work off line.
+    splash.say(QStringLiteral("Chequeando conexión con los servidores de Velor ..."));
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QString unreachable =
         CheckVelorACURLs(QDir(workstation.folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
@@ -60,12 +63,15 @@ int main(int argc, char* argv[]) {
     }
 
     trace(QStringLiteral("start: settings and server test in %1 ms").arg(startClock.restart()));
+    splash.say(QStringLiteral("Chequando Tokens conectados ..."));
     const QString failure = context.logIn(dialogCertificateChoice(), dialogPinEntry());
     startClock.restart();
     if (!failure.isEmpty()) {
         dialogs.ShowMessageSevere(QStringLiteral("Tessaly"), failure);
         return 1;
     }
+    splash.say(QStringLiteral("Detectando Certificados de AR en Tokens conectados ..."));
+    splash.say(QStringLiteral("Inicializando Base de Datos local ..."));
     if (!context.openStore(dialogs)) return 1;
     if (const QString refusal = context.initWebServices(dialogs, QApplication::applicationFilePath());
         !refusal.isEmpty()) {
@@ -76,6 +82,7 @@ int main(int argc, char* argv[]) {
     MainWindow window(context, dialogs);
     dialogs.setParent(&window);
     window.show();
+    splash.finish(&window);
     QTimer::singleShot(0, &window, [&startClock] {
         trace(QStringLiteral("start: store and window ready in %1 ms after the log-in").arg(startClock.elapsed()));
     });

@@ -412,7 +412,19 @@ void DossierDetail::showCurrentPage(std::shared_ptr<TDossierValidation> review) 
     m_caption->setText(m_navigator.caption());
     m_back->setEnabled(m_navigator.backEnabled());
     m_next->setEnabled(m_navigator.nextEnabled());
+    emit pageShown(m_navigator.current());
     if (entering) emit requestPageEntered();
+}
+
+bool DossierDetail::closeDetail() {
+    if (!saveMain()) return false;
+    m_controlBitsActive = false;
+    if (m_shownCode >= 0) {
+        applyLayout();
+        if (m_navigator.current() == Atributos) m_navigator.show(m_navigator.firstSubscriberPage());
+        showCurrentPage();
+    }
+    return true;
 }
 
 }  // namespace tessaly

@@ -65,6 +65,10 @@ public:
     // The include options of the request, as the "Otros" page's boxes show them.
     TRequestOptions includeOptions() const;
 
+    // The detail is put away (hidden by the window): the control-bits page is
+    // disabled again. False when the edits could not be saved.
+    bool closeDetail();
+
     void btProximoClick();
     void btAnteriorClick();
     void BHistActualClick();
@@ -74,6 +78,8 @@ signals:
     void dossierSaved();
     // tbsActaEnter: the request page was entered.
     void requestPageEntered();
+    // PAGE is the one shown now.
+    void pageShown(int page);
 
 private:
     // The navigation rules over REVIEW, the dossier as saved by the page change.

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -120,15 +121,28 @@ bool DossierListPanel::eventFilter(QObject* watched, QEvent* event) {
 
 void DossierListPanel::btbuscarClick() {
     if (!mayMove()) return;
+    applyFilter();
+    // The detail follows the list: the remembered dossier again, or the one
+    // the list fell on when the filter hid it, or none.
+    emit dossierOpened(currentCode());
+}
+
+void DossierListPanel::resetFilter() {
+    {
+        const QSignalBlocker quiet(m_states);
+        m_states->setCurrentIndex(0);
+    }
+    m_name->clear();
+    applyFilter();
+}
+
+void DossierListPanel::applyFilter() {
     const qint64 remembered = currentCode();
     m_tdm.filterMain(m_name->text().trimmed(), kStateFilters.value(m_states->currentIndex()));
     m_model->reload();
     if (remembered >= 0) m_tdm.ViewMain().locate(QStringLiteral("Codigo"), remembered);
     selectCurrent();
     showStateBoxes();
-    // The detail follows the list: the remembered dossier again, or the one
-    // the list fell on when the filter hid it, or none.
-    emit dossierOpened(currentCode());
 }
 
 void DossierListPanel::refreshRows() {

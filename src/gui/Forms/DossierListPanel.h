@@ -29,6 +29,9 @@ public:
     // the current dossier when it is still listed; the detail is opened again
     // on whichever dossier the list now stands on (or shows none).
     void btbuscarClick();
+    // The list back to all the operator's dossiers (no name, every state),
+    // without opening one: the window has put the detail away.
+    void resetFilter();
     // Reads the listed rows again (after a save changed one), staying on the current dossier.
     void refreshRows();
     // The dossier shown in the state boxes (-1 when the list is empty).
@@ -47,6 +50,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The list filtered by name and state, on the dossier it stood on when still listed.
+    void applyFilter();
     void openRow(int row);
     bool mayMove() { return !m_beforeMove || m_beforeMove(); }
     // Marks the data module's current dossier in the list, without opening it again.

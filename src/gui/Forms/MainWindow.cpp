@@ -1,10 +1,12 @@
 #include "gui/Forms/MainWindow.h"
 
+#include "core/Forms/PageLayout.h"
 #include "core/Forms/ReaScanCount.h"
 #include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/CountryChoice.h"
 #include "core/app/ExtrasMenu.h"
+#include "core/app/StartupSequence.h"
 #include "core/app/WindowSwitches.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
@@ -12,6 +14,7 @@
 #include "gui/Forms/DossierListPanel.h"
 #include "gui/Forms/ExpressDialog.h"
 #include "gui/Forms/ProductDialog.h"
+#include "gui/app/CountryDialog.h"
 #include "gui/issuing/ActaLauncher.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
@@ -82,8 +85,17 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         m_splitter->setStretchFactor(0, 2);
         m_splitter->setStretchFactor(1, 3);
         m_list->setBeforeMove([this] { return m_detail->saveMain(); });
-        connect(m_list, &DossierListPanel::dossierOpened, this,
-                [this] { guarded([this] { m_detail->loadDossier(); }); });
+        // The window starts in search mode: the list alone until a dossier is opened.
+        m_detail->hide();
+        connect(m_list, &DossierListPanel::dossierOpened, this, [this](qint64 code) {
+            guarded([this, code] {
+                m_detail->setVisible(code >= 0);
+                m_detail->loadDossier();
+            });
+        });
+        // The history is the shown dossier's: the list waits until the operator leaves it.
+        connect(m_detail, &DossierDetail::pageShown, this,
+                [this](int page) { m_list->setEnabled(page != TSHistorico); });
         connect(m_detail, &DossierDetail::dossierSaved, this, [this] {
             guarded([this] {
                 m_list->refreshRows();
@@ -188,6 +200,7 @@ void MainWindow::buildActions() {
         window.sendPending = [this, sendPending] { guarded(sendPending); };
         window.listPending = [this, listPending] { guarded(listPending); };
         window.notAvailable = [this] { notAvailable(); };
+        window.hideDetail = [this] { hideDetail(); };
         m_launcher = new ActaLauncher(m_context, m_op, *m_detail, window, this);
         connect(m_list, &DossierListPanel::dossierOpened, m_launcher, &ActaLauncher::ActualizeMenu);
     }
@@ -248,8 +261,17 @@ void MainWindow::buildActions() {
         connect(list, &QAction::triggered, this, [this, listPending] { guarded(listPending); });
         file->addAction(send);
         file->addAction(list);
+        file->addSeparator();
+        QAction* close = addEntry(QStringLiteral("Cerrar &detalle"), "CerrarDetalle1",
+                                  QStringLiteral("Guardar y cerrar el expediente, y volver a la lista"));
+        close->setShortcut(QKeySequence::Close);
+        connect(close, &QAction::triggered, this, [this] { guarded([this] { closeDetail(); }); });
+        file->addAction(close);
     }
     tools->addSeparator();
+    QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
+    country->setObjectName(QStringLiteral("SeleccionarPais1"));
+    connect(country, &QAction::triggered, this, [this] { guarded([this] { chooseCountry(); }); });
     m_offlineEntry = tools->addAction(QString());
     m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));
     connect(m_offlineEntry, &QAction::triggered, this, [this] { guarded([this] { toggleOffline(); }); });
@@ -299,6 +321,29 @@ void MainWindow::checkTokenConnected() {
     m_closingConfirmed = true;
     close();
     QCoreApplication::exit(1);
+}
+
+void MainWindow::hideDetail() {
+    if (!m_detail->closeDetail()) return;
+    m_detail->hide();
+    m_list->setEnabled(true);
+}
+
+void MainWindow::closeDetail() {
+    hideDetail();
+    if (m_detail->isHidden()) m_list->resetFilter();
+}
+
+void MainWindow::chooseCountry() {
+    CountryDialogLauncher unused;
+    StartupSequence startup(m_context.workstation(), m_op, unused);
+    startup.environment() = m_context.environment();
+    CountryChoice choice(startup, m_op);
+    CountryDialog dialog(choice, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (startup.environment().si_ISOCountry != m_context.environment().si_ISOCountry)
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                           QStringLiteral("El país elegido se aplicará la próxima vez que inicie Tessaly."));
 }
 
 void MainWindow::addNewDossierEntries(QMenu* file) {

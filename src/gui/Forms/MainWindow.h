@@ -47,6 +47,12 @@ private:
     void addNewDossierEntries(QMenu* file);
     // CheckIfTokenIsConnected: the program ends when the operator's token is gone.
     void checkTokenConnected();
+    // The detail area put away: the list alone, as the window starts.
+    void hideDetail();
+    // "Cerrar detalle": the detail put away and the list back to all the operator's dossiers.
+    void closeDetail();
+    // "Seleccionar País": the country dialog; the choice applies from the next start.
+    void chooseCountry();
 
     ApplicationContext& m_context;
     IOperator& m_op;

@@ -174,6 +174,7 @@ void ActaLauncher::btnProcesarClick() {
         m_window.notAvailable();  // the copy of an issued request comes with a later version
     if (m_finished)
         m_op.ShowMessageOK(kTitle, processFinishedMessage(DossierProfiles(tdm, m_op).isCertificadoInmediato()));
+    if (m_window.hideDetail) m_window.hideDetail();
 }
 
 void ActaLauncher::launch(TLaunchMode mode) {

@@ -396,5 +396,35 @@ TEST_F(MainWindowTest, TheChoicesThePagesHoldAreWhatTheSaveWrites) {
     EXPECT_EQ(tdm.ViewMain().text(QStringLiteral("C934")), QStringLiteral("1"));
 }
 
+TEST_F(MainWindowTest, TheWindowStartsInSearchModeAndCerrarDetallePutsTheDossierAway) {
+    const auto context = contextWithStore();
+    addDossier(context->dataModule(), {{"Nombre", "LUIS"}, {"Apellido1", "PEREZ"}});
+    MainWindow window(*context, op);
+    window.show();
+    auto* detail = child<QWidget>(window, "DossierDetail");
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    EXPECT_FALSE(detail->isVisible()) << "the list alone until a dossier is opened";
+
+    auto* name = child<QLineEdit>(window, "edFiltrarCommunName");
+    name->setText(QStringLiteral("luis"));
+    child<QPushButton>(window, "btbuscar")->click();
+    EXPECT_TRUE(detail->isVisible()) << "Filtrar opens the dossier found";
+    ASSERT_EQ(list->model()->rowCount(), 1);
+
+    // The history is the shown dossier's: the list waits while it is shown.
+    child<QPushButton>(window, "BHistActual")->click();
+    EXPECT_FALSE(list->isEnabled());
+    child<QPushButton>(window, "BHistActual")->click();
+    EXPECT_TRUE(list->isEnabled());
+
+    child<QAction>(window, "CerrarDetalle1")->trigger();
+    EXPECT_FALSE(detail->isVisible());
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(list->model()->rowCount(), 2) << "the list shows all the operator's dossiers again";
+    list->selectRow(0);
+    EXPECT_TRUE(detail->isVisible());
+    EXPECT_TRUE(child<QAction>(window, "SeleccionarPais1")->isEnabled());
+}
+
 }  // namespace
 }  // namespace tessaly
