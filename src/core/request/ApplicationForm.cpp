@@ -85,9 +85,15 @@ private:
     QString E(const char* field) const { return d.extensiontitular.text(QString::fromLatin1(field)); }
     void flag(const char* name, bool value = true) { form.setFlag(QLatin1String(name), value); }
 
+    // The policy identifier of USAGE; a type whose row holds no policy cannot be requested.
     QString policy(TTipoUsoCertificado usage, TTipoEp level = tepAlto) const {
-        return m_policies.GetPoliticaTipoCertificado(type, usage, level, tsslBasico, false, E("KEY_Algorithm"),
-                                                     E("KEY_KeyLength"));
+        const QString oid = m_policies.GetPoliticaTipoCertificado(type, usage, level, tsslBasico, false,
+                                                                  E("KEY_Algorithm"), E("KEY_KeyLength"));
+        if (oid.startsWith(QLatin1Char('.')))
+            throw RequestError(QStringLiteral("El tipo de certificado %1 no tiene política de certificación en la "
+                                              "tabla de tipos: no se puede generar la petición.")
+                                   .arg(type));
+        return oid;
     }
     QString url(TTipoUsoCertificado usage, TTipoEp level = tepAlto) const {
         return m_policies.GetURLTipoCertificado(type, usage, level);
@@ -130,11 +136,15 @@ private:
     void bareEntry(const char* typecert, const char* oid) {
         newPolicy(QLatin1String(typecert)).set(QStringLiteral("oid"), QLatin1String(oid));
     }
+    // Whether a server or seat entry takes the physical-person policy when the subscriber is one.
+    enum class PersonPolicy { ForNaturalPerson, Never };
     // A server or seat entry: several policy identifiers (the product's own
     // first, fixed per subtype), the physical-person one last when it applies.
-    void serverEntry(const QString& typecert, TTipoSSLoSede kind, QStringList oids, bool withUsages) {
+    void serverEntry(const QString& typecert, TTipoSSLoSede kind, QStringList oids, bool withUsages,
+                     PersonPolicy person = PersonPolicy::ForNaturalPerson) {
         const QString subscriber = E("SSLTipoSuscriptor");
-        if (subscriber == QLatin1String("PF") || subscriber == QStringLiteral("Persona Física"))
+        if (person == PersonPolicy::ForNaturalPerson &&
+            (subscriber == QLatin1String("PF") || subscriber == QStringLiteral("Persona Física")))
             oids.append(kPhysicalPersonPolicy);
         XmlNode info = newPolicy(typecert);
         for (const QString& oid : oids) info.addText(QStringLiteral("oid"), oid);
@@ -288,7 +298,8 @@ void DefinitionAssembly::seat() {
         flag("sedemedio");
         flag("sedealto");
         serverEntry(QStringLiteral("sedemedio"), tsedeMedio,
-                    {QStringLiteral("2.999.1.55.1.1.3.22"), QStringLiteral("2.16.724.1.3.5.5.2")}, false);
+                    {QStringLiteral("2.999.1.55.1.1.3.22"), QStringLiteral("2.16.724.1.3.5.5.2")}, false,
+                    PersonPolicy::Never);
         serverEntry(QStringLiteral("sedealto"), tsedeAlto,
                     {QStringLiteral("2.999.1.55.1.1.4.22"), QStringLiteral("2.16.724.1.3.5.5.1"),
                      QStringLiteral("0.4.0.1456.1.1")},
@@ -300,13 +311,10 @@ void DefinitionAssembly::seat() {
                     {QStringLiteral("2.999.1.55.1.1.5.22"), QStringLiteral("0.4.0.2042.1.4"),
                      QStringLiteral("0.4.0.1456.1.1"), QStringLiteral("0.4.0.194112.1.4")},
                     false);
-        // The high EV seat carries no physical-person policy.
-        XmlNode info = newPolicy(QStringLiteral("sedealtoev"));
-        for (const QString& oid : {QStringLiteral("2.999.1.55.1.1.6.22"), QStringLiteral("0.4.0.2042.1.4"),
-                                   QStringLiteral("0.4.0.194112.1.4")})
-            info.addText(QStringLiteral("oid"), oid);
-        info.set(QStringLiteral("url"), url(tuAutentificacion));
-        info.set(QStringLiteral("usernotice"), notice(tuAutentificacion, tepAlto, tsedeAltoEV));
+        serverEntry(QStringLiteral("sedealtoev"), tsedeAltoEV,
+                    {QStringLiteral("2.999.1.55.1.1.6.22"), QStringLiteral("0.4.0.2042.1.4"),
+                     QStringLiteral("0.4.0.194112.1.4")},
+                    false, PersonPolicy::Never);
     } else {
         m_build.warnings.append(QStringLiteral("Error en tipo de Sede con subtipo: ") + QString::number(kind));
     }

@@ -21,12 +21,22 @@ QStringList usageList(const QString& text) {
     return items;
 }
 
+bool hasLevelEntries(const QString& text) {
+    for (const QString& entry : commaTextItems(text, CommaTextBlanks::Keep))
+        if (entry.startsWith(QLatin1String("ALTO="), Qt::CaseInsensitive) ||
+            entry.startsWith(QLatin1String("MEDIO="), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void InsertarKeyUsages(const RequestRow& tipocert, const QString& code, TTipoUsoCertificado usage,
                        const QString& typecert, TTipoEp level, const QString& isoCountry, XmlNode& applicant) {
     QString text = tipocert.text(usageColumn("KeyUsages_", usage, isoCountry));
-    if (code == QLatin1String("EP"))
+    // A public employee's usages are given per level (ALTO=..., MEDIO=...);
+    // a store that keeps one plain list for both gives it to either level.
+    if (code == QLatin1String("EP") && hasLevelEntries(text))
         text = commaTextValue(text, level == tepAlto ? QStringLiteral("ALTO") : QStringLiteral("MEDIO"));
     XmlNode item = applicant.child(QStringLiteral("keyusagesnode")).add(QStringLiteral("keyusages"));
     item.set(QStringLiteral("Keyusagestypecert"), typecert);

@@ -33,6 +33,23 @@ struct Policy {
     bool addressWithSlash = false;
 };
 
+// The types whose rows come with a delivered store: the operators of the
+// registration authority and of the PKI, the public employee of level CC4,
+// the electronic seat and the test certificate, under the same test arc.
+std::optional<Policy> deliveredPolicyOf(const QString& code) {
+    if (code == QLatin1String("A1")) return Policy{QStringLiteral("2.999.1.22.2")};
+    if (code == QLatin1String("F2")) return Policy{QStringLiteral("2.999.1.22.3")};
+    if (code == QLatin1String("Fi")) return Policy{QStringLiteral("2.999.1.22.4")};
+    if (code == QLatin1String("PK")) return Policy{QStringLiteral("2.999.1.23.2")};
+    if (code == QLatin1String("AC")) return Policy{QStringLiteral("2.999.1.4.2")};
+    if (code == QLatin1String("PF")) return Policy{QStringLiteral("2.999.1.99.1")};
+    if (code == QLatin1String("SD"))
+        return Policy{QStringLiteral("2.999.1.55.1.1"),
+                      {QStringLiteral("firma digital,cifrado de claves"), QString(), QString()},
+                      {QStringLiteral("autentificacion servidor,autentificacion cliente"), QString(), QString()}};
+    return std::nullopt;
+}
+
 std::optional<Policy> policyOf(const QString& code) {
     if (code == QLatin1String("AA")) return Policy{QStringLiteral("2.999.1.3.4.1")};
     if (QStringList{"AB", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP", "ES"}.contains(code))
@@ -69,13 +86,14 @@ std::optional<Policy> policyOf(const QString& code) {
         return Policy{QStringLiteral("2.999.1.4.1"), kStandardKeyUsages, kClientOnly, true};
     if (code == QLatin1String("SE"))
         return Policy{QStringLiteral("2.999.1.25.1"), kStandardKeyUsages, kClientOnly, true};
-    return std::nullopt;
+    return deliveredPolicyOf(code);
 }
 
 QString notices(const QString& code, const QString& d) {
     if (code == QLatin1String("EP"))
         return commaText({{QStringLiteral("Alto"), kEpNotice}, {QStringLiteral("Medio"), kEpNotice}});
-    if (code != QLatin1String("SL")) return kCommonNotice;
+    // The seat is read with the server row's keys.
+    if (code != QLatin1String("SL") && code != QLatin1String("SD")) return kCommonNotice;
     const QString law = QStringLiteral(
         " Velor AC es un emisor de certificados electrónicos reconocidos, conforme a la Ley 29/2003 de firma "
         "electrónica de España.");

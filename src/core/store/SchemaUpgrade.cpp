@@ -115,17 +115,18 @@ void SchemaUpgrade::appendType(const QString& code, const QString& concepto, boo
     tipocert.insert(m_db, values);
 }
 
-void SchemaUpgrade::writePolicy(const QString& code) {
+void SchemaUpgrade::writePolicy(const QString& code, const char* emptyColumn) {
     QStringList assignments;
     QVariantList values;
     for (const auto& [column, value] : policyColumns(code, m_documentsAddress)) {
         assignments.append(quoteIdentifier(column) + QStringLiteral(" = ?"));
         values.append(value);
     }
+    if (assignments.isEmpty()) return;
     values.append(code);
-    m_db.prepare(QStringLiteral("UPDATE tipocert SET %1 WHERE codigo = ? AND "
-                                "(ExtendedKeyUsages_Cifrado_ES IS NULL OR ExtendedKeyUsages_Cifrado_ES = '')")
-                     .arg(assignments.join(QStringLiteral(", "))))
+    const QString empty = quoteIdentifier(QLatin1String(emptyColumn));
+    m_db.prepare(QStringLiteral("UPDATE tipocert SET %1 WHERE codigo = ? AND (%2 IS NULL OR %2 = '')")
+                     .arg(assignments.join(QStringLiteral(", ")), empty))
         .bindAll(values)
         .run();
 }
@@ -167,6 +168,7 @@ void SchemaUpgrade::run() {
         // of some installations lack fields that later steps take for granted.
         // A complete store is not written.
         completeLayout();
+        completeDeliveredPolicies();
         if (m_version != m_startVersion)
             m_db.prepare(QStringLiteral("UPDATE version SET version = ?")).bind(1, m_version).run();
     });
@@ -301,6 +303,14 @@ void SchemaUpgrade::laterSteps() {
             appendType(QStringLiteral("SE"), QStringLiteral("Certificado de Sello Electrónico"), true);
         m_version = 106;
     }
+}
+
+void SchemaUpgrade::completeDeliveredPolicies() {
+    QStringList withoutPolicy;
+    SqlStatement rows = m_db.prepare(QStringLiteral(
+        "SELECT codigo FROM tipocert WHERE OID_Politica_Firma_ES IS NULL OR OID_Politica_Firma_ES = ''"));
+    while (rows.next()) withoutPolicy.append(rows.value(0).toString().trimmed());
+    for (const QString& code : std::as_const(withoutPolicy)) writePolicy(code, "OID_Politica_Firma_ES");
 }
 
 void SchemaUpgrade::completeLayout() {

@@ -33,6 +33,8 @@ private:
     void firstBlock();
     void laterSteps();
     void completeLayout();
+    // Type rows a delivered store left without a policy get the program's own.
+    void completeDeliveredPolicies();
 
     // Runs a step whose errors are traced and swallowed.
     void ignoringErrors(const char* step, const std::function<void()>& work);
@@ -42,7 +44,8 @@ private:
     QList<FieldDef> currentFields(const QString& table, const QString& lastField = QString());
     bool hasRow(const QString& table, const QString& field, const QString& value);
     void appendType(const QString& code, const QString& concepto, bool withPolicy);
-    void writePolicy(const QString& code);
+    // The program's policy data for CODE, into its row while EMPTYCOLUMN is empty (not yet written).
+    void writePolicy(const QString& code, const char* emptyColumn = "ExtendedKeyUsages_Cifrado_ES");
     void addOidExtensions(const QStringList& codes);
     void renumberCountries();
 

@@ -248,6 +248,77 @@ TEST_F(RequestDocumentsTest, ProductFlagsAndPolicyEntriesFollowTheDossier) {
     EXPECT_EQ(key.find(QStringLiteral("Algorithm")).text(), QStringLiteral("SHA1WithRSAEncryption"));
 }
 
+TEST_F(RequestDocumentsTest, EveryOperatorTypeHasAPolicyAndATypeWithoutOneIsRefused) {
+    environment.isoCountry = QStringLiteral("es");
+    const struct {
+        const char* type;
+        const char* oid;  // of the first policy entry
+    } cases[] = {{"A1", "2.999.1.22.2.1.22"},
+                 {"F2", "2.999.1.22.3.1.22"},
+                 {"Fi", "2.999.1.22.4.1.22"},
+                 {"PK", "2.999.1.23.2.2.22"}};
+    for (const auto& c : cases) {
+        newDossier(QLatin1String(c.type), kPerson);
+        const RequestDocument form = build().ApplicationForm;
+        const QList<XmlNode> entries = policies(form);
+        ASSERT_FALSE(entries.isEmpty()) << c.type;
+        EXPECT_EQ(entries[0].find(QStringLiteral("oid")).text(), QLatin1String(c.oid)) << c.type;
+        EXPECT_FALSE(form.root()
+                         .find(QStringLiteral("Applicant"))
+                         .find(QStringLiteral("keyusagesnode"))
+                         .find(QStringLiteral("keyusages"))
+                         .texts(QStringLiteral("keyusage"))
+                         .isEmpty())
+            << c.type;
+    }
+
+    tdm->store().database().exec(
+        QStringLiteral("UPDATE tipocert SET OID_Politica_Aut_ES = '', OID_Politica_Firma_ES = '', "
+                       "OID_Politica_Cifrado_ES = '' WHERE codigo = 'PK'"));
+    newDossier(QStringLiteral("PK"), kPerson);
+    try {
+        build();
+        FAIL() << "a request without a policy was built";
+    } catch (const RequestError& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QStringLiteral("El tipo de certificado PK no tiene")));
+    }
+}
+
+TEST_F(RequestDocumentsTest, ThePhysicalPersonPolicyGoesToTheSeatLevelsThatTakeIt) {
+    const auto oidsOf = [this](int kind) {
+        newDossier(QStringLiteral("SD"), kCompany + Values{{"extensiontitular.Sede_TipoSede", kind},
+                                                           {"extensiontitular.SSLTipoSuscriptor", "PF"},
+                                                           {"extensiontitular.SSL_Dominio1", "sede.ayto.es"}});
+        QStringList lasts;
+        const RequestDocument form = build().ApplicationForm;
+        for (const XmlNode& entry : policies(form))
+            lasts.append(entry.find(QStringLiteral("typecert")).text() + QLatin1Char(':') +
+                         entry.texts(QStringLiteral("oid")).value(entry.texts(QStringLiteral("oid")).size() - 1));
+        return lasts.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(oidsOf(0), QStringLiteral("sedemedio:2.16.724.1.3.5.5.2 sedealto:2.23.140.1.2.3"));
+    EXPECT_EQ(oidsOf(1), QStringLiteral("sedemedioev:2.23.140.1.2.3 sedealtoev:0.4.0.194112.1.4"));
+}
+
+TEST_F(RequestDocumentsTest, APublicEmployeeGetsTheKeyUsagesOfItsLevelOrTheOneListTheStoreKeeps) {
+    environment.isoCountry = QStringLiteral("es");
+    const auto firstUsages = [this] {
+        return build()
+            .ApplicationForm.root()
+            .find(QStringLiteral("Applicant"))
+            .find(QStringLiteral("keyusagesnode"))
+            .find(QStringLiteral("keyusages"))
+            .texts(QStringLiteral("keyusage"));
+    };
+    newDossier(QStringLiteral("EP"), kCompany);
+    EXPECT_EQ(firstUsages(), QStringList{QStringLiteral("firma digital")}) << "one plain list serves both levels";
+    tdm->store().database().exec(
+        QStringLiteral("UPDATE tipocert SET KeyUsages_Aut_ES = '\"ALTO=no repudio\",\"MEDIO=firma digital\"' "
+                       "WHERE codigo = 'EP'"));
+    newDossier(QStringLiteral("EP"), kCompany);
+    EXPECT_EQ(firstUsages(), QStringList{QStringLiteral("no repudio")}) << "the high level's own list";
+}
+
 TEST_F(RequestDocumentsTest, BadServerSubtypesAreReportedAndRequestNothing) {
     const struct {
         const char* type;

@@ -51,7 +51,11 @@ TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {
     EXPECT_EQ(value("ExtendedKeyUsages_Cifrado_EC"), QString());
     EXPECT_EQ(value("URL_Aut_ES"), QStringLiteral("https://d.test/documentos"));
     EXPECT_EQ(value("QcSSCD_EC"), QStringLiteral("true"));
-    EXPECT_TRUE(policyColumns(QStringLiteral("A1"), QString()).isEmpty());
+    EXPECT_TRUE(policyColumns(QStringLiteral("ZZ"), QString()).isEmpty());
+    for (const char* type : {"A1", "F2", "Fi", "PK", "AC", "PF", "SD"}) {
+        const auto delivered = policyColumns(QLatin1String(type), QStringLiteral("D"));
+        EXPECT_TRUE(!delivered.isEmpty() && delivered[0].second.startsWith(QLatin1String("2.999.1."))) << type;
+    }
 
     const auto oa = policyColumns(QStringLiteral("OA"), QStringLiteral("https://d.test/documentos"));
     EXPECT_EQ(oa[6].second, QStringLiteral("https://d.test/documentos/")) << oa[6].first.toStdString();

@@ -69,8 +69,9 @@ TEST_F(SchemaUpgradeTest, OldStoreReachesTheCurrentLayoutKeepingItsRows) {
               QStringLiteral("2.999.1.3.4.1"));
     EXPECT_EQ(value(tdm, QStringLiteral("SELECT OID_Politica_Firma_ES FROM tipocert WHERE codigo = 'AB'")).toString(),
               QStringLiteral("2.999.1.2.4.1"));
-    EXPECT_EQ(value(tdm, QStringLiteral("SELECT OID_Politica_Firma_ES FROM tipocert WHERE codigo = 'RJ'")), QVariant())
-        << "only the first of its group";
+    EXPECT_EQ(value(tdm, QStringLiteral("SELECT OID_Politica_Firma_ES FROM tipocert WHERE codigo = 'RJ'")).toString(),
+              QStringLiteral("2.999.1.2.4.1"))
+        << "a row the steps leave without a policy (only the first of its group gets one) is completed";
     for (const char* code : {"AD", "OA", "EE", "SE", "SL", "SD"})
         EXPECT_EQ(
             value(tdm, QStringLiteral("SELECT count(*) FROM tipocert WHERE codigo = ?"), {QString::fromLatin1(code)})
