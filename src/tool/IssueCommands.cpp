@@ -6,6 +6,7 @@
 #include "core/issuing/ActaLaunch.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
+#include "core/issuing/InterruptedRuns.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
@@ -124,7 +125,7 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     IssuingServices services(issuing);
 
     // A run killed before this one left its work folder: it goes now.
-    IssuingWorkFolder::removeLeftovers(context.workstation().folder());
+    recoverInterruptedRuns(context.workstation().folder(), issuingFolders(context, QString()).pending);
     const IssuingWorkFolder work(context.workstation().folder());
     if (!work.isValid()) throw ToolError(QStringLiteral("no private work folder"));
     GenerateIdPipeline pipeline(services, signer, context.op(), issuingFolders(context, work.path()));
@@ -174,7 +175,7 @@ int runPending(ToolContext& context, const QStringList& arguments) {
                                  QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
     const TPublicationServices services = publicationServices(issuing, submission, signer);
 
-    IssuingWorkFolder::removeLeftovers(context.workstation().folder());
+    recoverInterruptedRuns(context.workstation().folder(), queue.folder());
     PendingPublication publication(queue, services, context.op());
     publication.deleteKnown = deleteKnown;
     publication.supportAddress = mail.addresses().supportEmail;

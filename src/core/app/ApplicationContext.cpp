@@ -8,7 +8,7 @@
 #include "core/configs/AppInfo.h"
 #include "core/configs/WorkstationSettings.h"
 #include "core/encriptacio/KCFCryptomanager.h"
-#include "core/issuing/IssuingWorkFolder.h"
+#include "core/issuing/InterruptedRuns.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
@@ -111,7 +111,7 @@ void ApplicationContext::open() {
     if (!QDir().mkpath(m_workstation.pendingFolder()))
         trace(QStringLiteral("cannot create %1").arg(m_workstation.pendingFolder()));
     // Work folders of runs that were killed hold signed personal data: they go now.
-    IssuingWorkFolder::removeLeftovers(m_workstation.folder());
+    recoverInterruptedRuns(m_workstation.folder(), m_workstation.pendingFolder());
 }
 
 }  // namespace tessaly

@@ -176,13 +176,7 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
         // the same request is held aside): a crash after the authority
         // accepted it leaves it queued, and publishing it records the dossier as sent.
         const PendingQueue pending(m_folders.pending);
-        const QString earlier = pending.packagePath(locator);
-        const QString heldAside = earlier + QStringLiteral(".held");
-        bool hadEarlier = false;
-        if (QFile::exists(earlier)) {
-            QFile::remove(heldAside);
-            hadEarlier = QFile::rename(earlier, heldAside);
-        }
+        pending.setAside(locator);
         QString error;
         if (queue(packagePath, locator, &error).isEmpty())
             trace(QStringLiteral("Generar ID: the package is sent without a queued copy: ") + error);
@@ -191,7 +185,7 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
         timer.mark("sending");
         if (!verdict.accepted) {
             pending.remove(locator);
-            if (hadEarlier) QFile::rename(heldAside, earlier);
+            pending.giveBack(locator);
             storeDigits(earlierDigits);
             // The submission has shown the authority's alert already.
             result.message = verdict.alert;
@@ -200,7 +194,7 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
         result.end = TGenerateIdResult::End::Sent;
         m_services.markSent();
         pending.remove(locator);
-        QFile::remove(heldAside);
+        pending.dropSetAside(locator);
     } else {
         QString error;
         if (queue(packagePath, locator, &error).isEmpty()) {

@@ -87,6 +87,36 @@ bool PendingQueue::remove(const QString& localizador) const {
     return QFile::remove(packagePath(localizador));
 }
 
+QString PendingQueue::setAsidePath(const QString& localizador) const {
+    return packagePath(localizador) + QStringLiteral(".held");
+}
+
+bool PendingQueue::setAside(const QString& localizador) const {
+    if (!contains(localizador)) return false;
+    QFile::remove(setAsidePath(localizador));
+    return QFile::rename(packagePath(localizador), setAsidePath(localizador));
+}
+
+void PendingQueue::giveBack(const QString& localizador) const {
+    if (QFileInfo::exists(setAsidePath(localizador)) && !contains(localizador))
+        QFile::rename(setAsidePath(localizador), packagePath(localizador));
+}
+
+void PendingQueue::dropSetAside(const QString& localizador) const {
+    QFile::remove(setAsidePath(localizador));
+}
+
+void PendingQueue::settleSetAside() const {
+    const QString suffix = QStringLiteral(".zip.held");
+    for (const QString& name : QDir(m_folder).entryList({QStringLiteral("pkcs_*") + suffix}, QDir::Files)) {
+        const QString localizador = name.mid(5, name.size() - 5 - suffix.size());
+        if (contains(localizador))
+            dropSetAside(localizador);
+        else
+            giveBack(localizador);
+    }
+}
+
 QString pendingRequestSummary(const QString& packagePath, const QString& isoCountry, QString* error) {
     const QString caption = TPendingName::of(packagePath).localizador;
     const auto entries = readZip(packagePath, error);

@@ -41,7 +41,20 @@ public:
     bool enqueue(const QString& package, QString* error) const;
     bool remove(const QString& localizador) const;
 
+    // An earlier package of LOCALIZADOR waits aside while a new one of the
+    // same request is sent: given back when the send fails, dropped once the
+    // new one is accepted. Answers whether there was one to set aside.
+    bool setAside(const QString& localizador) const;
+    void giveBack(const QString& localizador) const;
+    void dropSetAside(const QString& localizador) const;
+    // After a crash: a package set aside is dropped when a newer one of its
+    // request waits, and given back otherwise (publishing a request the
+    // authority already holds records it as sent).
+    void settleSetAside() const;
+
 private:
+    QString setAsidePath(const QString& localizador) const;
+
     QString m_folder;
 };
 

@@ -69,6 +69,33 @@ TEST_F(PendingQueueTest, NamesSayTheDossierAndTheAuthority) {
     EXPECT_EQ(TPendingName::of(QStringLiteral("pkcs_singuion.zip")).usuario, QString());
 }
 
+TEST_F(PendingQueueTest, APackageSetAsideIsGivenBackOrDroppedAfterACrash) {
+    const auto content = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    // A: the new package was being sent (it waits in the queue): the earlier one goes.
+    write(queue.packagePath(QStringLiteral("100-7")), "earlier A");
+    EXPECT_TRUE(queue.setAside(QStringLiteral("100-7")));
+    write(queue.packagePath(QStringLiteral("100-7")), "new A");
+    // B: the crash came before the new one was queued, or after it was accepted: the earlier one comes back.
+    write(queue.packagePath(QStringLiteral("200-7")), "earlier B");
+    EXPECT_TRUE(queue.setAside(QStringLiteral("200-7")));
+    EXPECT_FALSE(queue.setAside(QStringLiteral("300-7"))) << "nothing to set aside";
+
+    queue.settleSetAside();
+    EXPECT_EQ(content(queue.packagePath(QStringLiteral("100-7"))), QByteArray("new A"));
+    EXPECT_EQ(content(queue.packagePath(QStringLiteral("200-7"))), QByteArray("earlier B"));
+    EXPECT_EQ(QDir(queue.folder()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("pkcs_100-7.zip"), QStringLiteral("pkcs_200-7.zip")}))
+        << "nothing is left aside";
+}
+
 TEST_F(PendingQueueTest, PublicationSignsAgainUploadsAndEmptiesTheQueue) {
     const QByteArray scan = "%PDF-1.4\n% DNI escaneado\n";
     queuePackage(QStringLiteral("100-7"), {{QStringLiteral("DNI_100-7_IMG1.slc"), scan}});
