@@ -6,8 +6,8 @@
 #include "core/issuing/ActaLaunch.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
-#include "core/issuing/InterruptedRuns.h"
 #include "core/issuing/IssuingServices.h"
+#include "core/issuing/IssuingSetup.h"
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
@@ -40,15 +40,8 @@ private:
     QStringList m_written;
 };
 
-TIssuingFolders issuingFolders(ToolContext& context, const QString& work) {
-    KCFSessionManager& settings = context.settings();
-    TIssuingFolders folders;
-    folders.pending = PendingQueue::folderFrom(settings, context.workstation().folder());
-    folders.secure = QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
-    folders.keepSecureCopy = settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"),
-                                                      QString()) != QLatin1String("0");
-    folders.work = work;
-    return folders;
+IssuingSetup setupFor(ToolContext& context) {
+    return IssuingSetup(context.workstation().folder(), context.settings());
 }
 
 // The result lines of a run; messages keep to one line.
@@ -116,6 +109,7 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
 
     TokenDocumentSigner signer(certificate, ToolContext::readPin());
     if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);
+    const IssuingSetup issuingSetup = setupFor(context);
     TWebServices webServices(context.webServiceEndpoints(), context.op());
     PdfFolderViewer viewer(printTo);
     TIssuingContext issuing = context.issuingContext(tdm, certificate);
@@ -125,10 +119,10 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     IssuingServices services(issuing);
 
     // A run killed before this one left its work folder: it goes now.
-    recoverInterruptedRuns(context.workstation().folder(), issuingFolders(context, QString()).pending);
+    issuingSetup.recoverInterruptedRuns();
     const IssuingWorkFolder work(context.workstation().folder());
     if (!work.isValid()) throw ToolError(QStringLiteral("no private work folder"));
-    GenerateIdPipeline pipeline(services, signer, context.op(), issuingFolders(context, work.path()));
+    GenerateIdPipeline pipeline(services, signer, context.op(), issuingSetup.folders(work.path()));
     const TGenerateIdResult result = pipeline.InitProcess(inputs);
     printResult(result);
     for (const QString& path : viewer.written()) ToolContext::print(QStringLiteral("printed=") + path);
@@ -139,7 +133,8 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
 int runPending(ToolContext& context, const QStringList& arguments) {
     const QString verb = arguments.value(0);
     QStringList args = arguments.mid(1);
-    const PendingQueue queue(PendingQueue::folderFrom(context.settings(), context.workstation().folder()));
+    const IssuingSetup issuingSetup = setupFor(context);
+    const PendingQueue queue(issuingSetup.pendingFolder());
     if (verb == QLatin1String("list")) {
         ToolContext::expectArguments(args, 0, 0);
         for (const QString& package : queue.packages()) ToolContext::print(TPendingName::of(package).localizador);
@@ -166,22 +161,15 @@ int runPending(ToolContext& context, const QStringList& arguments) {
     if (!signer.sessionFailure().isEmpty()) throw ToolError(QStringLiteral("El password introducido no es correcto"));
     TDM tdm(context.storeSettings(), certificate);
     tdm.initDataBase();
-    KCFSessionManager& settings = context.settings();
     TIssuingContext issuing = context.issuingContext(tdm, certificate);
+    AuthorityLink authority(context.workstation().folder(), context.settings(), context.op());
+    const TPublicationServices services = publicationServices(issuing, authority.submission(), signer);
 
-    AuthorityMail mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings));
-    KCFCryptomanager cipher;
-    RequestSubmission submission(settings, &cipher, context.op(), mail,
-                                 QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
-    const TPublicationServices services = publicationServices(issuing, submission, signer);
-
-    recoverInterruptedRuns(context.workstation().folder(), queue.folder());
+    issuingSetup.recoverInterruptedRuns();
     PendingPublication publication(queue, services, context.op());
     publication.deleteKnown = deleteKnown;
-    publication.supportAddress = mail.addresses().supportEmail;
-    if (settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) ==
-        QLatin1String("1"))
-        publication.secureFolder = QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
+    publication.supportAddress = authority.mail().addresses().supportEmail;
+    if (issuingSetup.keepsSecuredCopies()) publication.secureFolder = issuingSetup.secureFolder();
     for (const TPublishedPackage& package : publication.run())
         ToolContext::print(
             package.published ? QStringLiteral("published=") + package.localizador

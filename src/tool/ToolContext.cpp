@@ -3,6 +3,7 @@
 #include "core/app/ServiceSettingsLoader.h"
 
 #include "core/issuing/DocumentUpload.h"
+#include "core/issuing/IssuingSetup.h"
 
 #include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
@@ -74,10 +75,7 @@ const TServiceSettings& ToolContext::serviceSettings() {
 }
 
 TWebServiceEndpoints ToolContext::webServiceEndpoints() {
-    KCFSessionManager* store = &settings();
-    return TWebServiceEndpoints::from(
-        serviceSettings(), WorkstationSettings(store).sites(),
-        store->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString()));
+    return IssuingSetup(m_workstation.folder(), settings()).webServiceEndpoints(serviceSettings());
 }
 
 TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificate) {

@@ -120,7 +120,8 @@ void Pkcs11TokenBridge::refresh() {
                 // A key pair on the token shows its public half with the certificate's id.
                 for (unsigned int k = 0; k < keyCount && !hasKey; ++k)
                     hasKey = QByteArray(reinterpret_cast<const char*>(keys[k].id), int(keys[k].id_len)) == id;
-                token.certificates.append({aliasOf(certificate), id, certificate.x509, hasKey});
+                std::shared_ptr<X509> copy(certificate.x509 ? X509_dup(certificate.x509) : nullptr, X509_free);
+                token.certificates.append({aliasOf(certificate), id, std::move(copy), hasKey});
             }
         }
         m_tokens.append(token);
@@ -139,7 +140,7 @@ X509* Pkcs11TokenBridge::certificate(const QString& serial, const QString& alias
     Token* owner = token(serial);
     if (!owner) return nullptr;
     for (const Certificate& certificate : owner->certificates)
-        if (certificate.alias == alias) return certificate.x509;
+        if (certificate.alias == alias) return certificate.x509.get();
     return nullptr;
 }
 
@@ -190,7 +191,7 @@ QString Pkcs11TokenBridge::getMainAlias(const QString& serial) {
     QString withKey;
     for (const Certificate& certificate : owner->certificates) {
         if (!certificate.hasKey) continue;
-        if (!certificatetext::extensionValue(certificate.x509, kAuthorityLocatorOid).isEmpty())
+        if (!certificatetext::extensionValue(certificate.x509.get(), kAuthorityLocatorOid).isEmpty())
             return certificate.alias;
         if (withKey.isEmpty()) withKey = certificate.alias;
     }
@@ -289,7 +290,7 @@ bool Pkcs11TokenBridge::verificarIssuerAR(const QString& serial, const QString& 
     const Token* owner = token(serial);
     if (!x509 || !owner) return false;
     for (const Certificate& other : owner->certificates)
-        if (other.x509 != x509 && certificatetext::issuedBy(x509, other.x509)) return true;
+        if (other.x509.get() != x509 && certificatetext::issuedBy(x509, other.x509.get())) return true;
     return false;
 }
 

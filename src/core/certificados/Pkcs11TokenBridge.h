@@ -102,7 +102,8 @@ private:
     struct Certificate {
         QString alias;
         QByteArray id;
-        X509* x509 = nullptr;  // owned by libp11 until the slots are released
+        // A copy of our own: libp11 frees its certificates of a slot at every login and logout.
+        std::shared_ptr<X509> x509;
         bool hasKey = false;
     };
     struct Token {

@@ -72,7 +72,7 @@ struct TGenerateIdInputs {
 struct TIssuingFolders {
     QString pending;             // CONST/FOLDERPENDENT: the off-line queue
     QString secure;              // "SeguridadPeticion": the secured copies
-    bool keepSecureCopy = true;  // GENERAL/chkSegZIP is not "0"
+    bool keepSecureCopy = true;  // the secured copy outlives the copy to the device (IssuingSetup)
     QString work;                // where the package is built (a private folder)
 };
 

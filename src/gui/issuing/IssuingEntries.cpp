@@ -10,6 +10,7 @@
 #include "core/documents/DocumentationList.h"
 #include "core/encriptacio/KCFCryptomanager.h"
 #include "core/issuing/IssuingServices.h"
+#include "core/issuing/IssuingSetup.h"
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
@@ -47,8 +48,8 @@ TIssuingContext issuingContext(ApplicationContext& context, TCertificateAR& cert
     return issuing;
 }
 
-QString pendingFolder(ApplicationContext& context) {
-    return PendingQueue::folderFrom(context.settings(), context.workstation().folder());
+IssuingSetup setupFor(ApplicationContext& context) {
+    return IssuingSetup(context.workstation().folder(), context.settings());
 }
 
 // The device panel of the dialog: the tokens the bridge sees besides the
@@ -75,7 +76,7 @@ void offerSubscriberDevices(ApplicationContext& context, TGenerateIdSetup& setup
 }  // namespace
 
 QString secureFolder(ApplicationContext& context) {
-    return QDir(context.workstation().folder()).filePath(QStringLiteral("SeguridadPeticion"));
+    return setupFor(context).secureFolder();
 }
 
 TDeviceSources deviceSources(ApplicationContext& context) {
@@ -92,13 +93,8 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     TDM& tdm = context.dataModule();
     if (!certificate || tdm.ViewMain().isEmpty()) return {};
     const QString locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
-    const PendingQueue queue(pendingFolder(context));
-
-    ICFSessionManager& settings = context.settings();
-    TWebServices webServices(TWebServiceEndpoints::from(
-                                 context.environment().services, WorkstationSettings(&settings).sites(),
-                                 settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
-                             op);
+    const IssuingSetup issuingSetup = setupFor(context);
+    TWebServices webServices(issuingSetup.webServiceEndpoints(context.environment().services), op);
     DialogDocumentViewer viewer(parent);
     TIssuingContext issuing = issuingContext(context, *certificate, op);
     issuing.webServices = &webServices;
@@ -113,13 +109,7 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
         op.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido crear la carpeta de trabajo."));
         return {};
     }
-    TIssuingFolders folders;
-    folders.pending = queue.folder();
-    folders.secure = secureFolder(context);
-    folders.keepSecureCopy = settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"),
-                                                      QString()) != QLatin1String("0");
-    folders.work = work.path();
-    GenerateIdPipeline pipeline(services, signer, op, folders);
+    GenerateIdPipeline pipeline(services, signer, op, issuingSetup.folders(work.path()));
 
     TGenerateIdSetup setup;
     setup.Generar = launch.mode.pipeline();
@@ -155,15 +145,13 @@ void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const 
 void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards) {
     TCertificateAR* certificate = operatorCertificate(context, op);
     if (!certificate) return;
-    ICFSessionManager& settings = context.settings();
     TDM& tdm = context.dataModule();
     const TIssuingContext issuing = issuingContext(context, *certificate, op);
-    AuthorityMail mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings));
-    KCFCryptomanager cipher;
-    RequestSubmission submission(settings, &cipher, op, mail,
-                                 QDir(context.workstation().folder()).filePath(QStringLiteral("app.ini")));
+    const IssuingSetup issuingSetup = setupFor(context);
+    AuthorityLink authority(context.workstation().folder(), context.settings(), op);
+    RequestSubmission& submission = authority.submission();
     TokenDocumentSigner signer(*certificate);
-    const PendingQueue queue(pendingFolder(context));
+    const PendingQueue queue(issuingSetup.pendingFolder());
     const QString current = tdm.ViewMain().isEmpty() ? QString() : tdm.ViewMain().text(QStringLiteral("Codigo"));
 
     const TPublicationServices services = publicationServices(issuing, submission, signer);
@@ -180,10 +168,8 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
             if (afterwards) afterwards();
         },
         parent);
-    dialog.setSupportAddress(mail.addresses().supportEmail);
-    if (settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()) ==
-        QLatin1String("1"))
-        dialog.setSecureFolder(secureFolder(context));
+    dialog.setSupportAddress(authority.mail().addresses().supportEmail);
+    if (issuingSetup.keepsSecuredCopies()) dialog.setSecureFolder(issuingSetup.secureFolder());
     submission.onProgress = [&dialog](int direction, qint64 position, qint64 total) {
         dialog.showTransfer(direction, position, total);
     };
@@ -191,7 +177,7 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
 }
 
 void listPending(ApplicationContext& context, IOperator& op, QWidget* parent) {
-    const PendingQueue queue(pendingFolder(context));
+    const PendingQueue queue(setupFor(context).pendingFolder());
     PendingMaintenanceDialog dialog(queue, context.environment().si_ISOCountry, op, parent);
     dialog.exec();
 }

@@ -130,6 +130,10 @@ TEST_F(TokenBridgeTest, PinChecksLogInForReal) {
     EXPECT_EQ(certificate.checkPassword(QStringLiteral("0000")), 1);
     EXPECT_EQ(ConvertSLCResponse(1), QStringLiteral("Password incorrecto."));
     EXPECT_EQ(certificate.checkPassword(kPin), 0) << "a wrong PIN leaves the token usable";
+    // Logging in and out makes the token library drop its certificates: the ones read before stay readable.
+    EXPECT_EQ(bridge.getExtensionValue(serialOf(QStringLiteral("RA Operador")), QStringLiteral("ra"),
+                                       QStringLiteral("OID.2.999.1.19")),
+              QStringLiteral("7-OPERADOR"));
     TCertificateAR none(bridge);
     EXPECT_EQ(none.checkPassword(kPin), 8);
 }

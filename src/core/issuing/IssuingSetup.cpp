@@ -1,0 +1,51 @@
+#include "core/issuing/IssuingSetup.h"
+
+#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/configs/WorkstationSettings.h"
+#include "core/issuing/InterruptedRuns.h"
+#include "core/issuing/PendingQueue.h"
+
+#include <QDir>
+
+namespace tessaly {
+
+IssuingSetup::IssuingSetup(QString workstationFolder, ICFSessionManager& settings)
+    : m_workstationFolder(std::move(workstationFolder)), m_settings(settings) {}
+
+QString IssuingSetup::pendingFolder() const {
+    return PendingQueue::folderFrom(m_settings, m_workstationFolder);
+}
+
+QString IssuingSetup::secureFolder() const {
+    return QDir(m_workstationFolder).filePath(QStringLiteral("SeguridadPeticion"));
+}
+
+bool IssuingSetup::keepsSecuredCopies() const {
+    return m_settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QStringLiteral("0")) ==
+           QLatin1String("1");
+}
+
+TIssuingFolders IssuingSetup::folders(const QString& work) const {
+    TIssuingFolders folders;
+    folders.pending = pendingFolder();
+    folders.secure = secureFolder();
+    folders.keepSecureCopy = keepsSecuredCopies();
+    folders.work = work;
+    return folders;
+}
+
+void IssuingSetup::recoverInterruptedRuns() const {
+    tessaly::recoverInterruptedRuns(m_workstationFolder, pendingFolder());
+}
+
+TWebServiceEndpoints IssuingSetup::webServiceEndpoints(const TServiceSettings& services) const {
+    return TWebServiceEndpoints::from(services, WorkstationSettings(&m_settings).sites(),
+                                      m_settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"),
+                                                                 QString()));
+}
+
+AuthorityLink::AuthorityLink(const QString& workstationFolder, ICFSessionManager& settings, IOperator& op)
+    : m_mail(TAuthorityAddresses::fromSettings(settings), httpsMailerPost(settings)),
+      m_submission(settings, &m_cipher, op, m_mail, QDir(workstationFolder).filePath(QStringLiteral("app.ini"))) {}
+
+}  // namespace tessaly
