@@ -39,9 +39,9 @@ void IssuingSetup::recoverInterruptedRuns() const {
 }
 
 TWebServiceEndpoints IssuingSetup::webServiceEndpoints(const TServiceSettings& services) const {
-    return TWebServiceEndpoints::from(services, WorkstationSettings(&m_settings).sites(),
-                                      m_settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"),
-                                                                 QString()));
+    return TWebServiceEndpoints::from(
+        services, WorkstationSettings(&m_settings).sites(),
+        m_settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString()));
 }
 
 AuthorityLink::AuthorityLink(const QString& workstationFolder, ICFSessionManager& settings, IOperator& op)
