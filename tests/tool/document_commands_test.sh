@@ -5,17 +5,11 @@
 set -u
 tool=$1
 peers=$2
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-bash "$peers/make_test_tokens.sh" "$home" || exit 1
-export SOFTHSM2_CONF=$home/softhsm2.conf
-module=/usr/lib/softhsm/libsofthsm2.so
-printf 'extended=document-test\n' > "$home/extended.properties"
-
 source "$(dirname "$0")/check.sh"
-t() { "$tool" --home "$home" "$@"; }
+source "$(dirname "$0")/workstation.sh"
+test_workstation document-test
+with_test_tokens
 t settings set PKCS11 module "$module"
-serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
 t store init >/dev/null
 code=$(t dossier new --ar 7 --type AB "Denominacion=Pérez & Hijos <SL>" NIFtitular=B12345674 iso=es \
   "CommonName=Pérez & Hijos <SL>" Poblacion=Logroño extratitular.NombreRepresentante=Íñigo \

@@ -4,13 +4,10 @@
 set -u
 tool=$1
 peers=$2
-home=$(mktemp -d)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
-trap cleanup EXIT
-mkdir -p "$home/ca"
-bash "$peers/make_test_ca.sh" "$home/ca" || exit 1
-printf 'extended=http-test\n' > "$home/extended.properties"
+source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/workstation.sh"
+source "$(dirname "$0")/authority.sh"
+test_workstation http-test
 cat > "$home/script.json" <<'JSON'
 {"routes": {"/ra/registryrequest": {"body": "<RESPUESTA><CODIGO>0</CODIGO></RESPUESTA>"},
             "/plantillas/carta.html": {"body": "<html>carta</html>", "content_type": "text/html"},
@@ -20,17 +17,10 @@ cat > "$home/script.json" <<'JSON'
             "/send/drop": {"drop": true},
             "/es/ServiciosWeb/tempmailer/index.php": {"body": "0"}}}
 JSON
-python3 "$peers/authority.py" --cert "$home/ca/server.pem" --key "$home/ca/server.key" --script "$home/script.json" \
-  --record "$home/record.jsonl" --until-killed < /dev/null > "$home/port.txt" 2> "$home/server.log" &
-server_pid=$!
-for _ in $(seq 50); do grep -q PORT "$home/port.txt" 2>/dev/null && break; sleep 0.1; done
-port=$(sed -n 's/^PORT //p' "$home/port.txt")
-base="https://127.0.0.1:$port"
+start_authority "$home" "$peers" || exit 1
+port=${base##*:}
 
-source "$(dirname "$0")/check.sh"
-t() { "$tool" --home "$home" "$@"; }
-
-t settings set SSL cafile "$home/ca/ca.pem"
+t settings set SSL cafile "$home/tls/ca.pem"
 t settings set SITES webservices "$base"
 check "get" "code=200" "$(t http get "$base/plantillas/carta.html" "$home/carta.html")"
 check "got the page" "<html>carta</html>" "$(cat "$home/carta.html")"

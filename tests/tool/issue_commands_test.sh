@@ -5,20 +5,12 @@
 set -u
 tool=$1
 peers=$2
-home=$(mktemp -d)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
-trap cleanup EXIT
-bash "$peers/make_test_tokens.sh" "$home" || exit 1
-export SOFTHSM2_CONF=$home/softhsm2.conf
 export TESSALY_PIN=1234
-module=/usr/lib/softhsm/libsofthsm2.so
-printf 'extended=issue-test\n' > "$home/extended.properties"
-
 source "$(dirname "$0")/check.sh"
-t() { "$tool" --home "$home" "$@"; }
+source "$(dirname "$0")/workstation.sh"
+test_workstation issue-test
+with_test_tokens
 t settings set PKCS11 module "$module"
-serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
 holder=$(t token list | grep -B1 '^label=RA Representante$' | sed -n 's/^serial=//p')
 t store init >/dev/null
 source "$(dirname "$0")/dossier.sh"

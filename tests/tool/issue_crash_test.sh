@@ -8,25 +8,19 @@ set -u
 tool=$1
 peers=$2
 kills=${3:-20}
-home=$(mktemp -d)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
-trap cleanup EXIT
-bash "$peers/make_test_tokens.sh" "$home" || exit 1
-export SOFTHSM2_CONF=$home/softhsm2.conf
 export TESSALY_PIN=1234
-# The system's temporary folder of the tool: nothing of a run may stay there.
-export TMPDIR=$home/system-tmp
-mkdir -p "$TMPDIR"
-printf 'extended=crash-test\n' > "$home/extended.properties"
-: > "$home/OidsLess_AA.cfg"
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/workstation.sh"
 source "$(dirname "$0")/authority.sh"
 source "$(dirname "$0")/kill.sh"
 source "$(dirname "$0")/dossier.sh"
-t() { "$tool" --home "$home" "$@"; }
-t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
-serial=$(t token list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
+test_workstation crash-test
+with_test_tokens
+# The system's temporary folder of the tool: nothing of a run may stay there.
+export TMPDIR=$home/system-tmp
+mkdir -p "$TMPDIR"
+: > "$home/OidsLess_AA.cfg"
+t settings set PKCS11 module "$module"
 t store init >/dev/null
 
 # The authority answers slowly, so kills land before, during and after the send.

@@ -5,18 +5,10 @@
 set -u
 tool=$1
 peers=$2
-home=$(mktemp -d)
-server_pid=
-cleanup() { [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$home"; }
-trap cleanup EXIT
-bash "$peers/make_test_tokens.sh" "$home" || exit 1
-export SOFTHSM2_CONF=$home/softhsm2.conf
-module=/usr/lib/softhsm/libsofthsm2.so
-printf 'extended=request-test\n' > "$home/extended.properties"
-
 source "$(dirname "$0")/check.sh"
-t() { "$tool" --home "$home" "$@"; }
-serial=$(t token --module "$module" list | grep -B1 '^label=RA Operador$' | sed -n 's/^serial=//p')
+source "$(dirname "$0")/workstation.sh"
+test_workstation request-test
+with_test_tokens
 # The value of the first item of LIST in FILE whose identifier is OID.
 item() {
   python3 - "$@" <<'PY'

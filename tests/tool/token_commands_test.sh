@@ -4,18 +4,13 @@
 set -u
 tool=$1
 peers=$2
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-bash "$peers/make_test_tokens.sh" "$home" || exit 1
-export SOFTHSM2_CONF=$home/softhsm2.conf
-module=/usr/lib/softhsm/libsofthsm2.so
-printf 'extended=token-test\n' > "$home/extended.properties"
-
 source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/workstation.sh"
+test_workstation token-test
+with_test_tokens
 t() { "$tool" --home "$home" token --module "$module" "$@"; }
 
 listing=$(t list)
-serial=$(grep -B1 '^label=RA Operador$' <<<"$listing" | sed -n 's/^serial=//p')
 check "three tokens" "3" "$(grep -c '^serial=' <<<"$listing")"
 check "main certificate" "main=ra" "$(grep -A5 '^serial='"$serial"'$' <<<"$listing" | grep '^main=')"
 check "certificate line" "cert=ra MARIA NUÑEZ IBAÑEZ - 12345678Z" "$(grep -A5 '^serial='"$serial"'$' <<<"$listing" | grep '^cert=ra')"

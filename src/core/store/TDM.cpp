@@ -119,39 +119,29 @@ void TDM::finalizeDataBase() {
 void TDM::wireMainView() {
     TableHandle& main = ViewMain();
     main.events.OnNewRecord = [this](TableHandle& h) {
-        if (InicializandoProgram) return;
         h.setValue(QStringLiteral("C91"), zeroDateTime().date());
         h.setValue(QStringLiteral("TipoCert"), QStringLiteral("AB"));
         h.setValue(QStringLiteral("chk_cbr_scert"), true);
         h.setValue(QStringLiteral("chk_cbr_satr"), false);
-        if (OnNewRecord) OnNewRecord(h);
         if (m_settings.isoCountry == QLatin1String("ec")) h.setValue(QStringLiteral("CP"), QStringLiteral(" "));
     };
     main.events.BeforePost = [this](TableHandle& h) {
         if (!FdbInicializado) return;
         m_lifecycle->beforeSave(h);
-        if (OnSaveData) OnSaveData(h);
     };
     main.events.AfterPost = [this](TableHandle& h) {
         if (!FdbInicializado) return;
         m_lifecycle->afterSave(h);
-        if (OnAfterSaveData) OnAfterSaveData(h);
     };
     main.events.AfterScroll = [this](TableHandle& h) {
         if (!FdbInicializado) return;
-        const qint64 code = h.isEmpty() ? -1 : h.value(QStringLiteral("Codigo")).toLongLong();
         if (!h.isEmpty()) syncWindowStateFromDossier();
-        if (code != m_lastLoadedCode && OnLoadData) OnLoadData(h);
-        m_lastLoadedCode = code;
     };
     main.events.AfterEdit = [this](TableHandle&) {
         for (View child : {View::extratitular, View::ExtensionTitular, View::facturacion, View::Alumno}) {
             TableHandle& row = view(child);
             if (row.isOpen() && !row.isEmpty()) row.edit();
         }
-    };
-    main.events.OnFieldChange = [this](TableHandle& h, const QString&) {
-        if (OnChangeStatus) OnChangeStatus(h);
     };
     // Editing a child row edits the dossier.
     for (View child : {View::extratitular, View::facturacion, View::Subvencion2007, View::ExtensionTitular,
@@ -179,9 +169,6 @@ void TDM::wireChildRules() {
     documents.events.BeforePost = [](TableHandle& h) {
         if (h.state() == TableHandle::State::Insert && text(h, QStringLiteral("Archivo")).trimmed().isEmpty())
             throw OperationAborted{};
-    };
-    documents.events.OnFieldChange = [this](TableHandle& h, const QString&) {
-        if (OnChangeStatus) OnChangeStatus(h);
     };
 }
 

@@ -35,8 +35,6 @@ struct TDMSettings {
 // lifecycle, and gives dossier codes and request folders.
 class TDM {
 public:
-    using ViewEvent = std::function<void(TableHandle&)>;
-
     TDM(TDMSettings settings, IRegistrationAuthority& authority);
     ~TDM();
     TDM(const TDM&) = delete;
@@ -56,10 +54,8 @@ public:
     TableHandle& view(View name) { return (*m_views)[name]; }
     TableHandle& ViewMain() { return m_views->main(); }
 
-    // --- what the window sets and hears
+    // --- what the window's controls hold for a new or saved dossier
     TDossierWindowState windowState;
-    bool InicializandoProgram = false;
-    ViewEvent OnNewRecord, OnSaveData, OnAfterSaveData, OnLoadData, OnChangeStatus;
 
     qint64 FLastIdBD = 0;
     bool HasExtensionExtra = false;
@@ -139,7 +135,6 @@ private:
     std::unique_ptr<DossierViews> m_views;
     std::unique_ptr<DossierLifecycle> m_lifecycle;
     bool FdbInicializado = false;
-    qint64 m_lastLoadedCode = -1;
     TableHandle::RowFilter m_mainRowFilter;
     QString m_listLocator;
     std::optional<int> m_listAuthorityNumber;

@@ -224,7 +224,8 @@ TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
 }
 
 TEST_F(TDMTest, ASaveWithItsChildRowsHappensWholeOrNotAtAll) {
-    tdm->OnAfterSaveData = [](TableHandle&) { throw StoreError(QStringLiteral("the window failed")); };
+    // The child rows of a new dossier cannot all be written: the table of its include flags is gone.
+    tdm->store().database().exec(QStringLiteral("ALTER TABLE INCLUDEFIELDS RENAME TO INCLUDEFIELDS_aparte"));
     tdm->appendDossier();
     EXPECT_THROW(tdm->ViewMain().post(), StoreError);
     for (const char* table : {"titular", "extratitular", "extensiontitular", "facturacion", "logs", "acreditation"})
