@@ -5,7 +5,7 @@
 #include "core/documents/TImprimirFormularios.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/TDM.h"
-#include "gui/documents/DocumentPages.h"
+#include "render/DocumentPages.h"
 
 #include <QTemporaryDir>
 

@@ -9,7 +9,7 @@
 #include "core/shared/PrivateFile.h"
 #include "core/store/CertificatePolicies.h"
 #include "core/store/TDM.h"
-#include "gui/documents/DocumentPages.h"
+#include "render/DocumentPages.h"
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/TDM.h"
-#include "gui/documents/DocumentPages.h"
+#include "render/DocumentPages.h"
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "core/shared/Cp1252.h"
 #include "core/shared/PrivateFile.h"
-#include "gui/documents/DocumentPages.h"
+#include "render/DocumentPages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "core/shared/Cp1252.h"
-#include "gui/documents/DocumentPages.h"
 #include "gui/documents/DocumentViewer.h"
+#include "render/DocumentPages.h"
 
 #include <QCheckBox>
 #include <QFile>

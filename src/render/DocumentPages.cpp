@@ -1,4 +1,4 @@
-#include "gui/documents/DocumentPages.h"
+#include "render/DocumentPages.h"
 
 #include "core/documents/DocumentTemplates.h"
 
