@@ -107,7 +107,7 @@ QList<TDossierValidation::Entry> TDossierValidation::list(ListKind kind) const {
     };
     const QList<Entry> subscriber = {
         {t, "NIFTitular", "NIF del Titular", F}, {t, "Nombre", "Nombre", F}, {t, "Apellido1", "Primer Apellido", F}};
-    // PJUR entries 14 to 24: second surname and institution number in Ecuador, the contact block.
+    // The legal subscriber after its name: second surname and institution number in Ecuador, the contact block.
     const auto legalContact = [&] {
         QList<Entry> block;
         if (ec) block.append({x, "Apellido2Representante", "2º Apellido del Representante", R});

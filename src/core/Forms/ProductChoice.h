@@ -61,7 +61,7 @@ struct TProductSelection {
     QString modality = kStandardMode;
     int keyNumber = 3;  // 1: 1024 SHA-1, 2: 2048 SHA-1, 3: "SHA-256 RSA 2048 bits"
 };
-// Steps 3 to 5 of the new-dossier hook: the profile list (REAC, CERTINMEDIATO
+// What the product choice hands on to the new dossier: the profile list (REAC, CERTINMEDIATO
 // in "es"), the server or seat kind, key length and algorithm.
 void applySelection(const TProductSelection& selection, const QString& isoCountry, TDossierWindowState& state);
 

@@ -58,6 +58,17 @@ public:
     void run();
 
 private:
+    // The steps of run(), in the order their items go into the request.
+    void jurisdictionAndProgram();
+    void authorityLevels();
+    void representativeRegistry();
+    void naturalPersonIdentity();
+    void organisationAndSeals();
+    void recognisedCertificate();
+    void subjectByFamily();
+    void companyLocatorAndMandatary();
+    void documentsAndOptions();
+
     QString T(const char* field) const { return d.titular.text(QString::fromLatin1(field)); }
     QString X(const char* field) const { return d.extratitular.text(QString::fromLatin1(field)); }
     QString E(const char* field) const { return d.extensiontitular.text(QString::fromLatin1(field)); }
@@ -363,7 +374,19 @@ void ApplicantAssembly::brandName() {
 }
 
 void ApplicantAssembly::run() {
-    // 1 to 3: jurisdiction, program, country and entity kind.
+    jurisdictionAndProgram();
+    authorityLevels();
+    representativeRegistry();
+    naturalPersonIdentity();
+    organisationAndSeals();
+    recognisedCertificate();
+    subjectByFamily();
+    companyLocatorAndMandatary();
+    documentsAndOptions();
+}
+
+// The jurisdiction, the program, the country and the entity kind.
+void ApplicantAssembly::jurisdictionAndProgram() {
     w.directory("1.3.6.1.4.1.311.60.2.1.1", X("C3211"));
     w.directory("1.3.6.1.4.1.311.60.2.1.2", X("C3212"));
     w.directory("1.3.6.1.4.1.311.60.2.1.3", X("C3213"));
@@ -373,8 +396,10 @@ void ApplicantAssembly::run() {
         w.directory("2.999.1.30.1", countryName(country));
     }
     w.directory("2.5.4.15", entityKind(E("AR_TipoEntidad")));
+}
 
-    // 4: registration-authority levels.
+// The levels of a registration authority or PKI operator.
+void ApplicantAssembly::authorityLevels() {
     if (is({"A1"})) w.extension("2.999.1.42.2", "Autoridad de Registro Reconocida Nivel 1");
     if (is({"F2", "J2"})) w.extension("2.999.1.42.4", "Autoridad de Registro Reconocida Nivel 2");
     if (is({"Fi", "Ji"})) {
@@ -385,7 +410,10 @@ void ApplicantAssembly::run() {
         w.extension("2.999.1.42.9", "Operador Autorizado PKI");
         w.attribute("2.5.4.11", "Certificado de Operador PKI");
     }
-    // 5: registry data of legal representatives.
+}
+
+// The registry data of a legal representative.
+void ApplicantAssembly::representativeRegistry() {
     if (is({"RE", "RJ", "RA"})) {
         const QDateTime granted = d.extratitular.dateTime(QStringLiteral("FechaPoderes"));
         w.directory("2.5.4.13",
@@ -395,7 +423,10 @@ void ApplicantAssembly::run() {
                         X("NumeroProtocolo") + QStringLiteral("  Fecha de Otorgamiento:") +
                         (granted.isValid() ? granted.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
     }
-    // 6: natural person's nationality, title, names and power of attorney.
+}
+
+// A natural person's nationality, title, names and power of attorney.
+void ApplicantAssembly::naturalPersonIdentity() {
     if (is({"AA"})) {
         w.altname("2.999.1.20.13", upper(E("NacionalidadTitularSuscriptor")));
         w.attribute("2.5.4.12", X("tratamiento"));
@@ -414,7 +445,10 @@ void ApplicantAssembly::run() {
             w.altname("2.999.1.14", E("Otorgante_DNI"));
         }
     }
-    // 7 to 11: organisation, representative and seal identities.
+}
+
+// The organisation, representative and seal identities.
+void ApplicantAssembly::organisationAndSeals() {
     if (is({"AA", "EP", "A1", "F2", "RD"})) w.directory("2.5.6.4", upper(E("OrganizacionDetalles")));
     if (is({"SK", "RJ", "RE", "RA", "AP"})) {
         w.altname("2.999.1.10.9", upper(E("NacionalidadResp")));
@@ -457,7 +491,10 @@ void ApplicantAssembly::run() {
         w.directory("2.5.4.16", T("DirFiscal"));
         w.attribute("2.999.1.10.7", X("EmailRepresentante"));
     }
-    // 12: recognised certificate.
+}
+
+// The recognised certificate, and an administrative body's names.
+void ApplicantAssembly::recognisedCertificate() {
     if (d.extratitular.boolean(QStringLiteral("chk_CertReconoc")) && !serverFamily()) {
         if (country == QLatin1String("es")) {
             w.directory("2.999.1.40.1", "Certificado Reconocido");
@@ -472,8 +509,10 @@ void ApplicantAssembly::run() {
         w.attribute("2.5.4.42", X("NombreRepresentante"));
         w.attribute("2.5.4.4", X("Apellido1Representante") + QLatin1Char(' ') + X("Apellido2Representante"));
     }
+}
 
-    // 14: the subject, by family.
+// The subject, by family.
+void ApplicantAssembly::subjectByFamily() {
     if (isLegalPersonSubject(type))
         legalPerson();
     else if (is({"FA", "JA"}))
@@ -488,8 +527,10 @@ void ApplicantAssembly::run() {
         issuingOfficer();
     else
         naturalPerson();
+}
 
-    // 15 to 22: company data, locator, request-page fields, mandatary, document numbers, address.
+// Company data, locator, request-page fields, mandatary, document numbers, address.
+void ApplicantAssembly::companyLocatorAndMandatary() {
     if (country == QLatin1String("es") && T("C934").trimmed() == QLatin1String("1")) {
         w.directory("2.999.1.91", T("C91"));
         w.directory("2.999.1.98", T("C98"));
@@ -529,8 +570,10 @@ void ApplicantAssembly::run() {
         w.directory("2.5.4.9", T("DirFiscal"));
         if (type == QLatin1String("AA")) w.directory("2.5.4.16", T("DirFiscal02"));
     }
+}
 
-    // 23 to 30: attached documents, delegated data, options, promissory notes, test certificates.
+// Attached documents, delegated data, options, promissory notes, test certificates.
+void ApplicantAssembly::documentsAndOptions() {
     attachedDocuments();
     if (is({"AD"})) {
         const std::pair<const char*, const char*> delegated[] = {

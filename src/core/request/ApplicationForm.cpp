@@ -64,7 +64,7 @@ static_assert(std::size(kProductFlags) == 52);
 
 const QString kPhysicalPersonPolicy = QStringLiteral("2.23.140.1.2.3");
 
-// One build of the certificate definition (steps 1 to 7).
+// One build of the certificate definition: flags, policy entries, key and qualified statements.
 class DefinitionAssembly {
 public:
     DefinitionAssembly(const TRequestDossier& dossier, const TRequestEnvironment& environment,

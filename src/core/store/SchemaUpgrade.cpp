@@ -12,7 +12,7 @@
 namespace tessaly {
 namespace {
 
-// The key data fields step 13 adds after the first 31 fields of extensiontitular.
+// The key data fields the upgrade adds after the first 31 fields of extensiontitular.
 QList<FieldDef> keyDataLayout() {
     QList<FieldDef> fields;
     const auto add = [&fields](const char* name, const char* type) {
@@ -33,10 +33,10 @@ QList<FieldDef> keyDataLayout() {
     return fields;
 }
 
-const QStringList kStep9Extensions = {"291", "292", "293", "294",  "295",  "297",  "101", "102", "103", "104",
-                                      "105", "106", "107", "3211", "3212", "3213", "311", "306", "307", "301",
-                                      "302", "303", "304", "305",  "308",  "309",  "310", "312", "341", "342",
-                                      "330", "331", "332", "333",  "334",  "335",  "336"};
+const QStringList kExtraFieldExtensions = {"291", "292", "293", "294",  "295",  "297",  "101", "102", "103", "104",
+                                           "105", "106", "107", "3211", "3212", "3213", "311", "306", "307", "301",
+                                           "302", "303", "304", "305",  "308",  "309",  "310", "312", "341", "342",
+                                           "330", "331", "332", "333",  "334",  "335",  "336"};
 
 }  // namespace
 
@@ -176,7 +176,7 @@ void SchemaUpgrade::run() {
 
 void SchemaUpgrade::firstBlock() {
     const auto code = [](const char* c) { return QString::fromLatin1(c); };
-    ignoringErrors("1", [&] {
+    ignoringErrors("policy columns of tipocert", [&] {
         if (tableExist(code("tipocert")))
             ensureFields(code("tipocert"), currentFields(code("tipocert"), code("ExtendedKeyUsages_Cifrado_EC")));
     });
@@ -201,12 +201,13 @@ void SchemaUpgrade::firstBlock() {
                            {code("ViewInList"), false}});
     if (!tableExist(code("facturacion")) || !fieldExist(code("facturacion"), code("CODPREPAGO")))
         ensureFields(code("facturacion"), currentFields(code("facturacion")));
-    ignoringErrors("5", [&] { ensureFields(code("subvencion2007"), currentFields(code("subvencion2007"))); });
-    ignoringErrors("6", [&] {
+    ignoringErrors("subsidy table",
+                   [&] { ensureFields(code("subvencion2007"), currentFields(code("subvencion2007"))); });
+    ignoringErrors("course tables", [&] {
         ensureFields(code("alumnoscurso"), currentFields(code("alumnoscurso")));
         ensureFields(code("cursos"), currentFields(code("cursos")));
     });
-    ignoringErrors("7", [&] {
+    ignoringErrors("country order", [&] {
         if (fieldExist(code("isocountry"), code("ORDEN"))) return;
         ensureFields(code("isocountry"), currentFields(code("isocountry"), code("Orden")));
         renumberCountries();
@@ -215,27 +216,27 @@ void SchemaUpgrade::firstBlock() {
         ensureFields(code("extratitular"), currentFields(code("extratitular"), code("C822")));
         addOidExtensions({code("82"), code("821"), code("822")});
     }
-    ignoringErrors("9", [&] {
+    ignoringErrors("extra fields C291 to C336", [&] {
         if (fieldExist(code("extratitular"), code("C291"))) return;
         ensureFields(code("extratitular"), currentFields(code("extratitular"), code("C336")));
-        addOidExtensions(kStep9Extensions);
+        addOidExtensions(kExtraFieldExtensions);
     });
     if (!hasRow(code("tipocert"), code("codigo"), code("AD")))
         appendType(code("AD"), QStringLiteral("Certificado de Órgano Administrativo"), false);
     for (const char* last : {"uid_usb", "tratamiento", "ColegiadoOtros"})
-        ignoringErrors("11",
+        ignoringErrors("extra fields to",
                        [&] { ensureFields(code("extratitular"), currentFields(code("extratitular"), code(last))); });
     for (const TCertificateType& type : certificateTypes()) {
-        static const QStringList step12 = {"CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC", "SL", "SD"};
-        if (step12.contains(type.code) && !hasRow(code("tipocert"), code("codigo"), type.code))
+        static const QStringList addedWithConcept = {"CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC", "SL", "SD"};
+        if (addedWithConcept.contains(type.code) && !hasRow(code("tipocert"), code("codigo"), type.code))
             appendType(type.code, type.concepto, false);
     }
-    ignoringErrors("13", [&] {
+    ignoringErrors("key data of extensiontitular", [&] {
         ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")));
         ensureFields(code("extensiontitular"),
                      currentFields(code("extensiontitular"), code("EP_Departamento")) + keyDataLayout());
     });
-    ignoringErrors("14 AA", [&] { writePolicy(code("AA")); });
+    ignoringErrors("AA policy", [&] { writePolicy(code("AA")); });
     for (const char* first : {"AB", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"}) {
         if (!hasRow(code("tipocert"), code("codigo"), code(first))) continue;
         writePolicy(code(first));

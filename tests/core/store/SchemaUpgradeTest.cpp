@@ -53,7 +53,7 @@ TEST_F(SchemaUpgradeTest, OldStoreReachesTheCurrentLayoutKeepingItsRows) {
               QDateTime(QDate(2014, 5, 6), QTime(10, 0)));
     EXPECT_TRUE(tdm.view(View::extratitular).hasField(QStringLiteral("NIFSuscriptorPJ")));
 
-    // Step 13 kept its own field types; the later fields came with the layout completion.
+    // The key-data step kept its own field types; the later fields came with the layout completion.
     const QStringList extension = tdm.store().database().columns(QStringLiteral("extensiontitular"));
     EXPECT_TRUE(extension.contains(QStringLiteral("SSL_TipoSSLEV")));
     EXPECT_TRUE(extension.contains(QStringLiteral("NRP_NIP")));
@@ -153,7 +153,7 @@ TEST_F(SchemaUpgradeTest, AFieldMissingFromTheFileIsAnErrorNotItsName) {
 }
 
 TEST_F(SchemaUpgradeTest, AFailingStepLeavesTheStoreAsItWas) {
-    // Without extratitular the field test of step 2 cannot run: the opening fails.
+    // Without extratitular the test for the mandatary fields cannot run: the opening fails.
     QProcess drop;
     drop.start(QStringLiteral("sqlcipher"), {TDM::storePath(dir.path())});
     drop.write(QStringLiteral("PRAGMA key = '%1';\nDROP TABLE extratitular;\n").arg(settings.storePassword).toUtf8());
