@@ -1,10 +1,10 @@
 // The ciphers on the sizes they meet: settings files of tens of kilobytes,
 // installer archives of megabytes (hash lists), single setting values.
 
-#include "core/encriptacio/FileCipher.h"
-#include "core/encriptacio/Hashes.h"
-#include "core/encriptacio/KCFCryptomanager.h"
-#include "core/encriptacio/TextCipher.h"
+#include "core/crypto/FileCipher.h"
+#include "core/crypto/Hashes.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/crypto/TextCipher.h"
 
 #include <QBuffer>
 

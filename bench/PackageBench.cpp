@@ -2,12 +2,12 @@
 // floor: OpenSSL's CMS signing of the same documents with the same token key
 // (through libp11, logged in once) and libzip writing the same entries.
 
-#include "core/certificados/CmsSignature.h"
-#include "core/certificados/Pkcs11TokenBridge.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/issuing/ZipArchive.h"
+#include "core/token/CmsSignature.h"
+#include "core/token/Pkcs11TokenBridge.h"
+#include "core/token/TCertificateAR.h"
+#include "core/token/TTokens.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 // The settings store: every read walks the document, every write re-enciphers
 // the whole file. Measured on a store the size of a busy workstation's.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/settings/KCFSessionManager.h"
 
 #include <QTemporaryDir>
 

@@ -6,9 +6,9 @@
 #include "OffscreenApplication.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TableHandle.h"
-#include "gui/Forms/DossierDetail.h"
-#include "gui/Forms/DossierListModel.h"
-#include "gui/Forms/DossierListPanel.h"
+#include "gui/dossier/DossierDetail.h"
+#include "gui/dossier/DossierListModel.h"
+#include "gui/dossier/DossierListPanel.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The desktop program: start-up sequence, main window, event loop.
 
-#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/ServerCheck.h"
 #include "core/app/StartupSequence.h"
+#include "core/settings/ICFSessionManager.h"
 #include "core/shared/Trace.h"
-#include "gui/Forms/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "gui/app/CountryDialog.h"
 #include "gui/app/LoginDialogs.h"
 #include "gui/app/SpanishTranslations.h"

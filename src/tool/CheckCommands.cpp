@@ -1,10 +1,10 @@
 // check and validate: the input checks and the Generate-ID rules of a dossier.
 
-#include "core/Forms/DossierSnapshot.h"
-#include "core/Forms/TValidaciones.h"
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/certificados/TCertificateAR.h"
+#include "core/dossier/DossierSnapshot.h"
+#include "core/dossier/TValidaciones.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 #include "tool/ToolContext.h"
 
 #include <QFileInfo>

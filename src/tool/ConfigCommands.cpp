@@ -1,9 +1,9 @@
 // config, settings and urls: the workstation's enciphered settings files.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/ServiceSettingsLoader.h"
-#include "core/encriptacio/FileCipher.h"
-#include "core/encriptacio/XmlFileCipher.h"
+#include "core/crypto/FileCipher.h"
+#include "core/crypto/XmlFileCipher.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/TextHelpers.h"
 #include "core/shared/XmlText.h"
 #include "tool/ToolContext.h"

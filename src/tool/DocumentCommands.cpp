@@ -1,14 +1,14 @@
 // document: the paper side of a request, as HTML or PDF.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/request/RequestEnvironment.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/Cp1252.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/CertificatePolicies.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 #include "render/DocumentPages.h"
 #include "tool/ToolContext.h"
 

@@ -1,16 +1,16 @@
 // http and ws: exchanges with the authority's servers and its web services.
 
-#include "core/Forms/DossierSnapshot.h"
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/Sessionmanager/TURL.h"
-#include "core/TransceiverManager/KCFTransceiverManager.h"
-#include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/app/ServiceSettingsLoader.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/configs/AppInfo.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/config/AppInfo.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/dossier/DossierSnapshot.h"
+#include "core/http/KCFTransceiverManager.h"
+#include "core/issuing/WebServiceCalls.h"
+#include "core/settings/KCFSessionManager.h"
+#include "core/settings/TURL.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>

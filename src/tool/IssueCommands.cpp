@@ -1,8 +1,6 @@
 // issue and pending: Generate ID for one dossier, and the off-line queue.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/crypto/KCFCryptomanager.h"
 #include "core/issuing/ActaLaunch.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
@@ -11,8 +9,10 @@
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 #include "render/DocumentPages.h"
 #include "tool/ToolContext.h"
 

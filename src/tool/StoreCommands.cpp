@@ -1,6 +1,6 @@
 // store and dossier: the encrypted dossier store and the dossier lifecycle.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DerivedFields.h"
 #include "core/store/DossierSchema.h"

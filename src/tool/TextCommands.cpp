@@ -1,10 +1,10 @@
 // text, scramble, unscramble, hash, encode and oid: the ciphers and helpers on
 // single values. Arguments and output are UTF-8; the algorithms see Windows-1252.
 
-#include "core/configs/OidDescriptions.h"
-#include "core/encriptacio/Hashes.h"
-#include "core/encriptacio/KCFCryptomanager.h"
-#include "core/encriptacio/TextCipher.h"
+#include "core/config/OidDescriptions.h"
+#include "core/crypto/Hashes.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/crypto/TextCipher.h"
 #include "tool/ToolContext.h"
 
 #include <QFile>

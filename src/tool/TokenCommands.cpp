@@ -1,12 +1,12 @@
 // token: the operator's tokens through the PKCS#11 bridge.
 
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/certificados/Pkcs11TokenBridge.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TSLCSignatureManager.h"
-#include "core/certificados/TTokens.h"
-#include "core/certificados/TokenSession.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/Secret.h"
+#include "core/token/Pkcs11TokenBridge.h"
+#include "core/token/TCertificateAR.h"
+#include "core/token/TSLCSignatureManager.h"
+#include "core/token/TTokens.h"
+#include "core/token/TokenSession.h"
 #include "tool/ToolContext.h"
 
 #include <QFileInfo>

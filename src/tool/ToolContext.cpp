@@ -5,14 +5,14 @@
 #include "core/issuing/DocumentUpload.h"
 #include "core/issuing/IssuingSetup.h"
 
-#include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/StoredCountry.h"
-#include "core/certificados/Pkcs11TokenBridge.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
-#include "core/certificados/TokenBridgeSettings.h"
-#include "core/encriptacio/ExtendedProperties.h"
+#include "core/crypto/ExtendedProperties.h"
+#include "core/settings/KCFSessionManager.h"
+#include "core/token/Pkcs11TokenBridge.h"
+#include "core/token/TCertificateAR.h"
+#include "core/token/TTokens.h"
+#include "core/token/TokenBridgeSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/TransceiverManager/WebServices.h"
 #include "core/app/Workstation.h"
-#include "core/certificados/TokenBridgeSettings.h"
+#include "core/http/WebServices.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/store/TDM.h"
+#include "core/token/TokenBridgeSettings.h"
 #include "tool/ConsoleOperator.h"
 
 #include <QByteArray>

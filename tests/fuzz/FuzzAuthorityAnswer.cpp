@@ -1,6 +1,6 @@
 // An answer of the authority's servers as the transceiver reads it: declared
 // encoding, XML parse, the answer's code and text.
-#include "core/Sessionmanager/utilsxml.h"
+#include "core/settings/utilsxml.h"
 #include "core/shared/XmlText.h"
 
 #include <cstddef>

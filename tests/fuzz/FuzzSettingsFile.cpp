@@ -1,7 +1,7 @@
 // An enciphered settings file as the settings store reads it: decipher, parse,
 // walk the path language over it.
-#include "core/Sessionmanager/utilsxml.h"
-#include "core/encriptacio/FileCipher.h"
+#include "core/crypto/FileCipher.h"
+#include "core/settings/utilsxml.h"
 #include "core/shared/XmlText.h"
 
 #include <cstddef>

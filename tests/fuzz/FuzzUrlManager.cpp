@@ -1,6 +1,6 @@
 // URLManager.xml as the start of the program reads it for each country.
-#include "core/configs/URLManager.h"
-#include "core/encriptacio/FileCipher.h"
+#include "core/config/URLManager.h"
+#include "core/crypto/FileCipher.h"
 #include "core/shared/IOperator.h"
 
 #include <QTemporaryDir>

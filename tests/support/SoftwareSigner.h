@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/certificados/CmsSignature.h"
-#include "core/certificados/PdfSignature.h"
 #include "core/issuing/RequestPackage.h"
+#include "core/token/CmsSignature.h"
+#include "core/token/PdfSignature.h"
 #include "support/TestKey.h"
 
 namespace tessaly::test {

@@ -1,6 +1,6 @@
 #include "support/TempWorkstation.h"
 
-#include "core/encriptacio/FileCipher.h"
+#include "core/crypto/FileCipher.h"
 
 #include <QFile>
 

@@ -1,17 +1,17 @@
 #include "core/app/ApplicationContext.h"
 
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/app/StoreSettings.h"
 #include "core/app/WindowSwitches.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/configs/AppInfo.h"
-#include "core/configs/WorkstationSettings.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/config/AppInfo.h"
+#include "core/config/WorkstationSettings.h"
+#include "core/crypto/KCFCryptomanager.h"
 #include "core/issuing/InterruptedRuns.h"
+#include "core/issuing/WebServiceCalls.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
+#include "core/token/TCertificateAR.h"
 
 #include <QDir>
 #include <QFileInfo>

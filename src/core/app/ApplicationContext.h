@@ -3,7 +3,7 @@
 #include "core/app/Environment.h"
 #include "core/app/OperatorLogin.h"
 #include "core/app/Workstation.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/crypto/KCFCryptomanager.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/TDM.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/certificados/RequestDevice.h"
-#include "core/configs/ServiceSettings.h"
+#include "core/config/ServiceSettings.h"
+#include "core/token/RequestDevice.h"
 
 #include <QString>
 

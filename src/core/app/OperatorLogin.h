@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/certificados/Pkcs11TokenBridge.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
-#include "core/certificados/TokenSession.h"
+#include "core/token/Pkcs11TokenBridge.h"
+#include "core/token/TCertificateAR.h"
+#include "core/token/TTokens.h"
+#include "core/token/TokenSession.h"
 
 #include <QString>
 #include <QStringList>

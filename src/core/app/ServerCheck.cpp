@@ -1,6 +1,6 @@
 #include "core/app/ServerCheck.h"
 
-#include "core/TransceiverManager/HttpExchange.h"
+#include "core/http/HttpExchange.h"
 
 #include <QFile>
 #include <QStringList>

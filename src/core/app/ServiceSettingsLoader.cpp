@@ -1,7 +1,7 @@
 #include "core/app/ServiceSettingsLoader.h"
 
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/configs/URLManager.h"
+#include "core/config/URLManager.h"
+#include "core/settings/KCFSessionManager.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/app/Workstation.h"
-#include "core/configs/ServiceSettings.h"
-#include "core/configs/WorkstationSettings.h"
+#include "core/config/ServiceSettings.h"
+#include "core/config/WorkstationSettings.h"
 
 namespace tessaly {
 

@@ -1,7 +1,7 @@
 #include "core/app/StoreSettings.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/configs/WorkstationSettings.h"
+#include "core/config/WorkstationSettings.h"
+#include "core/settings/ICFSessionManager.h"
 
 namespace tessaly {
 

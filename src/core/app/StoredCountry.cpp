@@ -1,8 +1,8 @@
 #include "core/app/StoredCountry.h"
 
-#include "core/Sessionmanager/utilsxml.h"
 #include "core/app/Environment.h"
-#include "core/encriptacio/XmlFileCipher.h"
+#include "core/crypto/XmlFileCipher.h"
+#include "core/settings/utilsxml.h"
 
 #include <QFileInfo>
 

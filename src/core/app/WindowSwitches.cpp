@@ -1,8 +1,8 @@
 #include "core/app/WindowSwitches.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/encriptacio/ICryptoImplementor.h"
+#include "core/crypto/ICryptoImplementor.h"
 #include "core/issuing/DocumentUpload.h"
+#include "core/settings/ICFSessionManager.h"
 
 namespace tessaly {
 namespace {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/certificados/ITokenBridge.h"
+#include "core/token/ITokenBridge.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
 #include "core/app/Workstation.h"
 
-#include "core/Sessionmanager/KCFSessionManager.h"
+#include "core/settings/KCFSessionManager.h"
 
 #include <QDir>
 #include <QFileInfo>

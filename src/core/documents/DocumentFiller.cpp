@@ -1,12 +1,12 @@
 #include "core/documents/DocumentFiller.h"
 
-#include "core/certificados/TCertificateAR.h"
-#include "core/configs/OidDescriptions.h"
+#include "core/config/OidDescriptions.h"
 #include "core/documents/DocumentTemplates.h"
 #include "core/request/XmlNode.h"
 #include "core/shared/Cp1252.h"
 #include "core/shared/Trace.h"
 #include "core/store/CertificateTypes.h"
+#include "core/token/TCertificateAR.h"
 
 #include <QLocale>
 #include <QRegularExpression>

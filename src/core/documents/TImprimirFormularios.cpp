@@ -1,6 +1,6 @@
 #include "core/documents/TImprimirFormularios.h"
 
-#include "core/configs/OidDescriptions.h"
+#include "core/config/OidDescriptions.h"
 #include "core/request/XmlNode.h"
 #include "core/shared/IOperator.h"
 

@@ -1,14 +1,14 @@
 #include "core/issuing/ActaLaunch.h"
 
-#include "core/Forms/DossierSnapshot.h"
-#include "core/Forms/DossierValidation.h"
-#include "core/certificados/TCertificateAR.h"
 #include "core/documents/TImprimirFormularios.h"
+#include "core/dossier/DossierSnapshot.h"
+#include "core/dossier/DossierValidation.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/shared/FileHelpers.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 
 namespace tessaly {
 namespace {

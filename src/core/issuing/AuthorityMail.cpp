@@ -1,10 +1,10 @@
 #include "core/issuing/AuthorityMail.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/TransceiverManager/HttpExchange.h"
-#include "core/configs/WorkstationSettings.h"
-#include "core/encriptacio/Hashes.h"
+#include "core/config/WorkstationSettings.h"
+#include "core/crypto/Hashes.h"
+#include "core/http/HttpExchange.h"
 #include "core/request/RequestDossier.h"
+#include "core/settings/ICFSessionManager.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

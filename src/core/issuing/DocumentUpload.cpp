@@ -1,8 +1,8 @@
 #include "core/issuing/DocumentUpload.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/TransceiverManager/HttpExchange.h"
+#include "core/http/HttpExchange.h"
 #include "core/issuing/AuthorityMail.h"
+#include "core/settings/ICFSessionManager.h"
 
 #include <QFile>
 #include <QUrl>

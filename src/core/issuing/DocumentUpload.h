@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/certificados/Pkcs11TokenBridge.h"
+#include "core/token/Pkcs11TokenBridge.h"
 
 namespace tessaly {
 

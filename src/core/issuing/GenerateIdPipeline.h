@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/TransceiverManager/WebServiceCalls.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/RequestSubmission.h"
 #include "core/issuing/SubscriberDevice.h"
+#include "core/issuing/WebServiceCalls.h"
 #include "core/request/RequestDocuments.h"
 
 #include <QDateTime>

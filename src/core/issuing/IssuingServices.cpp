@@ -1,19 +1,19 @@
 #include "core/issuing/IssuingServices.h"
 
-#include "core/Forms/ReaScanCount.h"
-#include "core/Sessionmanager/KCFSessionManager.h"
-#include "core/TransceiverManager/WebServiceCalls.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/dossier/ReaScanCount.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/DocumentUpload.h"
 #include "core/issuing/RequestSubmission.h"
 #include "core/issuing/TokenDocumentSigner.h"
+#include "core/issuing/WebServiceCalls.h"
 #include "core/request/RequestEnvironment.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #include "core/issuing/IssuingSetup.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/configs/WorkstationSettings.h"
+#include "core/config/WorkstationSettings.h"
 #include "core/issuing/InterruptedRuns.h"
 #include "core/issuing/PendingQueue.h"
+#include "core/settings/ICFSessionManager.h"
 
 #include <QDir>
 

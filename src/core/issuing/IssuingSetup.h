@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TransceiverManager/WebServices.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/http/WebServices.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/issuing/GenerateIdPipeline.h"
 #include "core/issuing/RequestSubmission.h"

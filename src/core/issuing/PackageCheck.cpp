@@ -1,8 +1,8 @@
 #include "core/issuing/PackageCheck.h"
 
-#include "core/certificados/CmsSignature.h"
-#include "core/encriptacio/FileCipher.h"
+#include "core/crypto/FileCipher.h"
 #include "core/issuing/ZipArchive.h"
+#include "core/token/CmsSignature.h"
 
 #include <QCryptographicHash>
 #include <QSet>

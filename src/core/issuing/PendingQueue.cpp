@@ -1,14 +1,14 @@
 #include "core/issuing/PendingQueue.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/certificados/CmsSignature.h"
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/request/XmlNode.h"
+#include "core/settings/ICFSessionManager.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
+#include "core/token/CmsSignature.h"
 
 #include <QDir>
 #include <QDirIterator>

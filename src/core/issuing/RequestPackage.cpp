@@ -1,9 +1,9 @@
 #include "core/issuing/RequestPackage.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/crypto/FileCipher.h"
 #include "core/documents/DocumentTemplates.h"
-#include "core/encriptacio/FileCipher.h"
 #include "core/issuing/ZipArchive.h"
+#include "core/settings/ICFSessionManager.h"
 
 #include <QCryptographicHash>
 #include <QDomDocument>

@@ -1,7 +1,7 @@
 #include "core/issuing/RequestSubmission.h"
 
-#include "core/Sessionmanager/TURL.h"
-#include "core/TransceiverManager/KCFTransceiverManager.h"
+#include "core/http/KCFTransceiverManager.h"
+#include "core/settings/TURL.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/IniFile.h"
 

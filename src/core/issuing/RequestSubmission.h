@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TransceiverManager/HttpExchange.h"
+#include "core/http/HttpExchange.h"
 #include "core/issuing/AuthorityMail.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "core/issuing/SubscriberDevice.h"
 
-#include "core/Forms/BillingRules.h"
+#include "core/dossier/BillingRules.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"

@@ -1,8 +1,8 @@
 #include "core/issuing/TokenDocumentSigner.h"
 
-#include "core/certificados/TCertificateAR.h"
-#include "core/certificados/TTokens.h"
 #include "core/shared/PrivateFile.h"
+#include "core/token/TCertificateAR.h"
+#include "core/token/TTokens.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/certificados/TokenSession.h"
 #include "core/issuing/RequestPackage.h"
+#include "core/token/TokenSession.h"
 
 #include <QTemporaryDir>
 

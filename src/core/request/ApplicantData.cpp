@@ -1,6 +1,6 @@
 #include "core/request/ApplicantData.h"
 
-#include "core/configs/OidDescriptions.h"
+#include "core/config/OidDescriptions.h"
 #include "core/shared/FileHelpers.h"
 #include "core/store/CertificateTypes.h"
 

@@ -1,4 +1,4 @@
-#include "core/configs/ServiceSettings.h"
+#include "core/config/ServiceSettings.h"
 #include "core/request/ApplicantData.h"
 #include "core/request/KeyUsages.h"
 #include "core/request/RequestDocuments.h"

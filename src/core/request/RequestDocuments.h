@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/certificados/RequestDevice.h"
 #include "core/request/RequestDossier.h"
 #include "core/request/XmlNode.h"
+#include "core/token/RequestDevice.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "core/request/RequestEnvironment.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
-#include "core/certificados/TCertificateAR.h"
-#include "core/configs/AppInfo.h"
-#include "core/configs/WorkstationSettings.h"
+#include "core/config/AppInfo.h"
+#include "core/config/WorkstationSettings.h"
+#include "core/settings/ICFSessionManager.h"
+#include "core/token/TCertificateAR.h"
 
 namespace tessaly {
 

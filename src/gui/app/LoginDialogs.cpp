@@ -1,6 +1,6 @@
 #include "gui/app/LoginDialogs.h"
 
-#include "gui/certificados/PasswordDialogs.h"
+#include "gui/token/PasswordDialogs.h"
 
 #include <QInputDialog>
 

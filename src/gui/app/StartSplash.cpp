@@ -1,6 +1,6 @@
 #include "gui/app/StartSplash.h"
 
-#include "core/configs/AppInfo.h"
+#include "core/config/AppInfo.h"
 
 #include <QApplication>
 #include <QDialog>

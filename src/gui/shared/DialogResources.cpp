@@ -1,6 +1,6 @@
 #include "gui/shared/DialogResources.h"
 
-#include "core/Sessionmanager/ICFSessionManager.h"
+#include "core/settings/ICFSessionManager.h"
 #include "core/shared/IniFile.h"
 
 #include <QApplication>

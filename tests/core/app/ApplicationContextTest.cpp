@@ -1,5 +1,5 @@
-#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
+#include "core/settings/ICFSessionManager.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempWorkstation.h"

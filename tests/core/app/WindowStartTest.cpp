@@ -1,9 +1,9 @@
-#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/app/ExtrasMenu.h"
 #include "core/app/ServerCheck.h"
 #include "core/app/WindowSwitches.h"
-#include "core/encriptacio/KCFCryptomanager.h"
+#include "core/crypto/KCFCryptomanager.h"
+#include "core/settings/ICFSessionManager.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 

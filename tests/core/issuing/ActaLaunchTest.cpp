@@ -1,6 +1,6 @@
 #include "core/issuing/ActaLaunch.h"
 
-#include "core/Forms/PageFields.h"
+#include "core/dossier/PageFields.h"
 
 #include "support/ScriptedOperator.h"
 

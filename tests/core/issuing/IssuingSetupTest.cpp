@@ -1,5 +1,5 @@
-#include "core/Sessionmanager/KCFSessionManager.h"
 #include "core/issuing/IssuingSetup.h"
+#include "core/settings/KCFSessionManager.h"
 #include "support/TempWorkstation.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "core/configs/ServiceSettings.h"
+#include "core/config/ServiceSettings.h"
 #include "core/request/RequestDocuments.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/SqlCipherDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/encriptacio/Hashes.h"
+#include "core/crypto/Hashes.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"

@@ -2,15 +2,15 @@
 // the product choice, its pages filled, the identity document attached, and
 // Generar ID against the loopback authority, on line and off line.
 
-#include "core/Sessionmanager/ICFSessionManager.h"
 #include "core/app/ApplicationContext.h"
 #include "core/issuing/ActaLaunch.h"
 #include "core/issuing/PendingQueue.h"
+#include "core/settings/ICFSessionManager.h"
 #include "core/store/TDM.h"
-#include "gui/Forms/DocumentsPage.h"
-#include "gui/Forms/MainWindow.h"
-#include "gui/Forms/ProductDialog.h"
+#include "gui/MainWindow.h"
 #include "gui/documents/DocumentViewer.h"
+#include "gui/dossier/DocumentsPage.h"
+#include "gui/dossier/ProductDialog.h"
 #include "gui/issuing/GenerateIdDialog.h"
 #include "support/LoopbackPeers.h"
 #include "support/QtPrinters.h"

@@ -1,0 +1,462 @@
+#include "gui/MainWindow.h"
+
+#include "core/app/ApplicationContext.h"
+#include "core/app/CountryChoice.h"
+#include "core/app/ExtrasMenu.h"
+#include "core/app/StartupSequence.h"
+#include "core/app/WindowSwitches.h"
+#include "core/dossier/PageLayout.h"
+#include "core/dossier/ReaScanCount.h"
+#include "core/settings/ICFSessionManager.h"
+#include "core/shared/IOperator.h"
+#include "core/store/TDM.h"
+#include "gui/app/CountryDialog.h"
+#include "gui/dossier/DossierDetail.h"
+#include "gui/dossier/DossierListPanel.h"
+#include "gui/dossier/ExpressDialog.h"
+#include "gui/dossier/ProductDialog.h"
+#include "gui/issuing/ActaLauncher.h"
+#include "gui/issuing/IssuingEntries.h"
+#include "gui/shared/GuardedSlot.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace tessaly {
+namespace {
+
+// Where the window's geometry is kept (per user, beside Qt's own settings).
+QSettings windowSettings() {
+    return QSettings(QStringLiteral("Tessaly"), QStringLiteral("Tessaly"));
+}
+
+QString countryName(const QString& code) {
+    for (const TCountryEntry& entry : countryEntries())
+        if (entry.code == code) return entry.name;
+    return code;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* parent)
+    : QMainWindow(parent), m_context(context), m_op(op), m_splitter(new QSplitter(Qt::Horizontal, this)) {
+    setWindowTitle(QStringLiteral("Tessaly"));
+    setObjectName(QStringLiteral("MainWindow"));
+    m_splitter->setObjectName(QStringLiteral("splitterMain"));
+    m_splitter->setChildrenCollapsible(false);
+    if (m_context.hasStore()) {
+        TDetailSettings detail;
+        detail.isoCountry = m_context.environment().si_ISOCountry;
+        detail.reaScanFile =
+            ReaScanCount::pathFor(m_context.workstation().folder(), QCoreApplication::applicationFilePath());
+        detail.testCertificates =
+            m_context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
+                                                 QStringLiteral("Off")) == QLatin1String("On");
+        if (OperatorLogin* login = m_context.operatorLogin()) {
+            // The list shows the operator's authority; with FiltrarAR also by its number.
+            const TCertificateAR& certificate = login->certificate();
+            detail.operatorLocator = certificate.getLocalizadorDelAR();
+            if (!certificate.getResponsableDictamen().trimmed().isEmpty())
+                detail.arLevels = {QStringLiteral("Nivel 1"), QStringLiteral("Nivel 2")};
+            else if (!certificate.getARRecNivel1().trimmed().isEmpty())
+                detail.arLevels = {QStringLiteral("Nivel 2")};
+            m_context.dataModule().setListAuthority(certificate.getLocalizadorDelAR(),
+                                                    switchOn(m_context.settings(), QStringLiteral("FiltrarAR"))
+                                                        ? std::optional<int>(certificate.getAR())
+                                                        : std::nullopt);
+        }
+        m_list = new DossierListPanel(m_context.dataModule(), m_op, m_splitter);
+        m_detail = new DossierDetail(m_context.dataModule(), m_op, detail, m_splitter);
+        m_splitter->addWidget(m_list);
+        m_splitter->addWidget(m_detail);
+        m_splitter->setStretchFactor(0, 2);
+        m_splitter->setStretchFactor(1, 3);
+        m_list->setBeforeMove([this] { return m_detail->saveMain(); });
+        // The window starts in search mode: the list alone until a dossier is opened.
+        m_detail->hide();
+        connect(m_list, &DossierListPanel::dossierOpened, this, [this](qint64 code) {
+            guarded([this, code] {
+                m_detail->setVisible(code >= 0);
+                m_detail->loadDossier();
+            });
+        });
+        // The history is the shown dossier's: the list waits until the operator leaves it.
+        connect(m_detail, &DossierDetail::pageShown, this,
+                [this](int page) { m_list->setEnabled(page != TSHistorico); });
+        connect(m_detail, &DossierDetail::dossierSaved, this, [this] {
+            guarded([this] {
+                m_list->refreshRows();
+                // A save that took the dossier out of the filtered list leaves the list on another one.
+                if (m_detail->shownCode() != m_list->currentCode()) m_detail->loadDossier();
+            });
+        });
+    } else {
+        auto* none = new QLabel(QStringLiteral("No hay base de datos de expedientes abierta."), m_splitter);
+        none->setAlignment(Qt::AlignCenter);
+        m_splitter->addWidget(none);
+    }
+    setCentralWidget(m_splitter);
+    buildActions();
+    buildExtrasMenu();
+
+    auto* countryLabel = new QLabel(countryName(m_context.environment().si_ISOCountry), this);
+    countryLabel->setObjectName(QStringLiteral("lblCountry"));
+    statusBar()->addWidget(countryLabel);
+    auto* connection = new QLabel(this);
+    connection->setObjectName(QStringLiteral("lblConexion"));
+    statusBar()->addWidget(connection);
+    showConnectionMode();
+    auto* folderLabel = new QLabel(QDir::toNativeSeparators(m_context.workstation().folder()), this);
+    folderLabel->setObjectName(QStringLiteral("lblWorkstation"));
+    statusBar()->addPermanentWidget(folderLabel);
+
+    if (OperatorLogin* login = m_context.operatorLogin()) {
+        auto* operatorName = new QLabel(login->certificate().getCertificateName(), this);
+        operatorName->setObjectName(QStringLiteral("lblCertificado"));
+        operatorName->setContentsMargins(12, 0, 12, 0);
+        auto* spacer = new QWidget(this);
+        spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QToolBar* toolbar = findChild<QToolBar*>(QStringLiteral("tbPrincipal"));
+        toolbar->addWidget(spacer);
+        toolbar->addWidget(operatorName);
+        // The token is looked for every few seconds; the program may not run without it.
+        auto* guard = new QTimer(this);
+        guard->setObjectName(QStringLiteral("tmTokenGuard"));
+        connect(guard, &QTimer::timeout, this, &MainWindow::checkTokenConnected);
+        guard->start(3000);
+    }
+
+    const QSettings remembered = windowSettings();
+    restoreGeometry(remembered.value(QStringLiteral("window/geometry")).toByteArray());
+    m_splitter->restoreState(remembered.value(QStringLiteral("window/splitter")).toByteArray());
+    // Never larger than the screen it opens on (a small screen, or a size kept from a larger one).
+    const QSize available = screen()->availableGeometry().size();
+    const QSize wanted = remembered.contains(QStringLiteral("window/geometry")) ? size() : QSize(1180, 760);
+    resize(wanted.boundedTo(available));
+}
+
+QString MainWindow::notAvailableText() {
+    return QStringLiteral("Esta función todavía no está disponible en esta versión de Tessaly.");
+}
+
+QAction* MainWindow::addEntry(const QString& text, const char* name, const QString& tip) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    return action;
+}
+
+void MainWindow::buildActions() {
+    QToolBar* toolbar = addToolBar(QStringLiteral("Principal"));
+    toolbar->setObjectName(QStringLiteral("tbPrincipal"));
+    toolbar->setMovable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Expediente"));
+    file->setObjectName(QStringLiteral("mnExpediente"));
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Herramientas"));
+    tools->setObjectName(QStringLiteral("mnHerramientas"));
+
+    // The work behind an entry, run guarded; none: the function comes with a later version.
+    using Work = std::function<void()>;
+    const bool withDossiers = m_detail && m_list;
+    const Work newDossier = [this] { btNuevoClick(); };
+    const Work save = [this] { saveMain(); };
+    const Work cancelChanges = [this] {
+        m_context.dataModule().ViewMain().cancel();
+        m_detail->loadDossier();
+    };
+    const Work refresh = [this] { m_list->btbuscarClick(); };
+    const Work sendPending = [this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); };
+    const Work listPending = [this] { issuingentries::listPending(m_context, m_op, this); };
+    if (withDossiers) {
+        TLauncherWindow window;
+        window.refresh = [this] {
+            m_list->btbuscarClick();
+            m_launcher->ActualizeMenu();
+        };
+        // A post after the authority accepted failed: the program ends, as the operator was told.
+        window.endProgram = [this] {
+            m_closingConfirmed = true;
+            close();
+        };
+        window.tokenConnected = [this] {
+            checkTokenConnected();
+            return !m_closingConfirmed;
+        };
+        window.sendPending = [this, sendPending] { guarded(sendPending); };
+        window.listPending = [this, listPending] { guarded(listPending); };
+        window.notAvailable = [this] { notAvailable(); };
+        window.hideDetail = [this] { hideDetail(); };
+        m_launcher = new ActaLauncher(m_context, m_op, *m_detail, window, this);
+        connect(m_list, &DossierListPanel::dossierOpened, m_launcher, &ActaLauncher::ActualizeMenu);
+    }
+    const Work deleteDossier = [this] {
+        // Only the dossier on screen is ever deleted.
+        if (m_detail->shownCode() < 0 || m_detail->shownCode() != m_list->currentCode()) return;
+        if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
+    };
+    struct Entry {
+        const char* text;
+        const char* name;
+        const char* tip;
+        QMenu* menu;
+        Work work;
+        QKeySequence shortcut = {};
+    };
+    // In toolbar order.
+    const Entry entries[] = {
+        {"&Nuevo", "btNuevo", "Nuevo expediente", file, withDossiers ? newDossier : Work(), QKeySequence::New},
+        {"&Importar", "btImportar", "Importar expedientes", file, {}},
+        {"&Guardar", "btGuardaCambios", "Guardar el expediente", file, withDossiers ? save : Work(),
+         QKeySequence::Save},
+        {"&Eliminar", "btEliminar", "Eliminar el expediente", file, withDossiers ? deleteDossier : Work()},
+        {"In&formes", "btInformes", "Informes de expedientes", tools, {}},
+        {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file,
+         withDossiers ? cancelChanges : Work()},
+        {"&Subvención", "btSubvencion", "Solicitud de subvención", tools, {}},
+        {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
+        {"&Opciones", "btOpciones", "Opciones del puesto", tools, {}},
+        {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
+        {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
+        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
+        {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
+    };
+    for (const Entry& entry : entries) {
+        QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));
+        toolbar->addAction(action);
+        entry.menu->addAction(action);
+        action->setShortcut(entry.shortcut);
+        if (m_launcher && action->objectName() == QLatin1String("btGenerarID")) {
+            // The button opens the launch modes' menu.
+            action->setMenu(m_launcher->menu());
+            if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
+                button->setPopupMode(QToolButton::InstantPopup);
+        } else if (entry.work)
+            connect(action, &QAction::triggered, this, [this, work = entry.work] { guarded(work); });
+        else
+            connect(action, &QAction::triggered, this, &MainWindow::notAvailable);
+    }
+    if (withDossiers) {
+        addNewDossierEntries(file);
+        file->addSeparator();
+        QAction* send = addEntry(QStringLiteral("Enviar &Pendientes"), "EnviarPendientes1",
+                                 QStringLiteral("Publicar las peticiones preparadas sin conexión"));
+        connect(send, &QAction::triggered, this, [this, sendPending] { guarded(sendPending); });
+        QAction* list = addEntry(QStringLiteral("&Lista Pendientes"), "ListaPendientes1",
+                                 QStringLiteral("Las peticiones que esperan ser enviadas"));
+        connect(list, &QAction::triggered, this, [this, listPending] { guarded(listPending); });
+        file->addAction(send);
+        file->addAction(list);
+        file->addSeparator();
+        QAction* close = addEntry(QStringLiteral("Cerrar &detalle"), "CerrarDetalle1",
+                                  QStringLiteral("Guardar y cerrar el expediente, y volver a la lista"));
+        close->setShortcut(QKeySequence::Close);
+        connect(close, &QAction::triggered, this, [this] { guarded([this] { closeDetail(); }); });
+        file->addAction(close);
+    }
+    tools->addSeparator();
+    QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
+    country->setObjectName(QStringLiteral("SeleccionarPais1"));
+    connect(country, &QAction::triggered, this, [this] { guarded([this] { chooseCountry(); }); });
+    m_offlineEntry = tools->addAction(QString());
+    m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));
+    connect(m_offlineEntry, &QAction::triggered, this, [this] { guarded([this] { toggleOffline(); }); });
+}
+
+void MainWindow::buildExtrasMenu() {
+    QMenu* extras = menuBar()->addMenu(QStringLiteral("E&xtras"));
+    extras->setObjectName(QStringLiteral("mnExtras"));
+    const QList<TExtraItem> items =
+        readExtras(QDir(m_context.workstation().folder()).filePath(QStringLiteral("extras.xml")));
+    for (const TExtraItem& item : items) {
+        // The caption as written: no accelerator is made from it.
+        QAction* entry = extras->addAction(QString(item.description).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        connect(entry, &QAction::triggered, this, [this, path = item.path] {
+            // Opened by the desktop's own handler for the file: no shell, no command line.
+            if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+                m_op.ShowMessageOK(QStringLiteral("Tessaly"), QStringLiteral("No se puede abrir ") + path);
+        });
+    }
+    if (items.isEmpty()) extras->addAction(QStringLiteral("(sin entradas)"))->setEnabled(false);
+}
+
+void MainWindow::toggleOffline() {
+    m_context.setOffline(!m_context.offline());
+    showConnectionMode();
+}
+
+void MainWindow::showConnectionMode() {
+    const bool offline = m_context.offline();
+    if (m_offlineEntry)
+        m_offlineEntry->setText(offline ? QStringLiteral("Trabajar con conexión")
+                                        : QStringLiteral("Trabajar sin conexión"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("lblConexion")))
+        label->setText(offline ? QStringLiteral("MODO SIN CONEXIÓN") : QStringLiteral("Con conexión"));
+}
+
+void MainWindow::checkTokenConnected() {
+    OperatorLogin* login = m_context.operatorLogin();
+    if (!login || !login->chosen()) return;
+    const QString serial = login->chosen()->tokenSerial();
+    if (login->bridge().isConnectedToken(serial)) return;
+    findChild<QTimer*>(QStringLiteral("tmTokenGuard"))->stop();
+    m_op.ShowMessageSevere(
+        QStringLiteral("Tessaly"),
+        QStringLiteral("Token ") + serial + QStringLiteral(" ha sido retirado. Se cerrará la aplicación"));
+    // No closing question: the store is saved and closed on the way out of the event loop.
+    m_closingConfirmed = true;
+    close();
+    QCoreApplication::exit(1);
+}
+
+void MainWindow::hideDetail() {
+    if (!m_detail->closeDetail()) return;
+    m_detail->hide();
+    m_list->setEnabled(true);
+}
+
+void MainWindow::closeDetail() {
+    hideDetail();
+    if (m_detail->isHidden()) m_list->resetFilter();
+}
+
+void MainWindow::chooseCountry() {
+    CountryDialogLauncher unused;
+    StartupSequence startup(m_context.workstation(), m_op, unused);
+    startup.environment() = m_context.environment();
+    CountryChoice choice(startup, m_op);
+    CountryDialog dialog(choice, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (startup.environment().si_ISOCountry != m_context.environment().si_ISOCountry)
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                           QStringLiteral("El país elegido se aplicará la próxima vez que inicie Tessaly."));
+}
+
+void MainWindow::addNewDossierEntries(QMenu* file) {
+    const QList<QAction*> existing = file->actions();
+    QAction* first = existing.isEmpty() ? nullptr : existing.first();
+    // The plain kind is "&Nuevo" itself; these are the express kinds.
+    const auto entry = [&](const char* text, const char* name, int kind, const QKeySequence& key) {
+        QAction* action = addEntry(QString::fromUtf8(text), name, QString());
+        action->setShortcut(key);
+        file->insertAction(first, action);
+        connect(action, &QAction::triggered, this, [this, kind] { guarded([this, kind] { btNuevoClick(kind); }); });
+        return action;
+    };
+    // The AR2 express entry is for operators whose certificate carries an RA level-1 reference.
+    OperatorLogin* login = m_context.operatorLogin();
+    entry("Nuevo Expediente &Operador AR2 Express", "NuevoExpedienteAR2Express", 2, Qt::Key_F2)
+        ->setVisible(login && !login->certificate().getARRecNivel1().trimmed().isEmpty());
+    entry("Nuevo Expediente E&xpress", "NuevoExpedienteExpress", 3, Qt::Key_F3)->setVisible(false);
+    file->insertSeparator(first);
+}
+
+void MainWindow::btNuevoClick(int expressKind) {
+    TDM& tdm = m_context.dataModule();
+    const QString country = m_context.environment().si_ISOCountry;
+    TOperatorKinds kinds;
+    bool level1 = false;
+    if (OperatorLogin* login = m_context.operatorLogin()) {
+        const TCertificateAR::TOperatorRoles roles = login->certificate().operatorRoles();
+        kinds = {roles.ARRN1, roles.RDE, roles.ARRN2};
+        level1 = !login->certificate().getARRecNivel1().trimmed().isEmpty() ||
+                 !login->certificate().getResponsableDictamen().trimmed().isEmpty();
+    }
+    const QList<TProductType> types =
+        productchoice::offeredTypes(productchoice::typeRows(tdm.store().database()), kinds, country, expressKind);
+    if (types.isEmpty()) {
+        m_op.ShowMessageOK(QStringLiteral("Tessaly"),
+                           QStringLiteral("El certificado de Autoridad de Registro no permite tramitar ningún tipo "
+                                          "de certificado en este país."));
+        return;
+    }
+    ProductDialog dialog(types, country, level1, m_op, this);
+    if (dialog.exec() != QDialog::Accepted || !saveMain()) return;
+    const productchoice::TProductSelection chosen = dialog.selection();
+    productchoice::applySelection(chosen, country, tdm.windowState);
+    const QList<QPair<QString, QString>> profiles = tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());
+    const bool immediate = std::any_of(profiles.cbegin(), profiles.cend(), [](const auto& profile) {
+        return profile.first.contains(QLatin1String("CERTINMEDIATO"));
+    });
+    // Since August 2015 the device is offered here to RDE operators only (the
+    // others prepare it at Generate ID), and never for an immediate certificate.
+    if (!immediate && kinds.RDE &&
+        m_op.askYesNo(QStringLiteral("Aviso"), QStringLiteral("¿Desea preparar el dispositivo ahora?")))
+        notAvailable();
+    if (expressKind == 2) {
+        QList<QPair<QString, QString>> withOperator = profiles;
+        withOperator.append({QStringLiteral("AR2"), QStringLiteral("Operador de AR 2")});
+        tdm.windowState.Perfil = withOperator;
+    }
+    tdm.appendDossier();
+    TableHandle& main = tdm.ViewMain();
+    main.setValue(QStringLiteral("TipoCert"), chosen.type);
+    main.setValue(QStringLiteral("iso"), country);
+    main.setValue(QStringLiteral("mpSistPago"), QStringLiteral("Recibo domiciliado"));  // the first payment system
+    if (expressKind != 0 && chosen.type == QLatin1String("AA")) {
+        const QList<QPair<QString, QString>> chosenProfiles =
+            tdm.windowState.Perfil.value_or(QList<QPair<QString, QString>>());
+        const bool operatorField = std::any_of(chosenProfiles.cbegin(), chosenProfiles.cend(), [](const auto& profile) {
+            return profile.first == QLatin1String("AR1") || profile.first == QLatin1String("AR2");
+        });
+        ExpressDialog express(
+            tdm, m_op, country, operatorField, [this] { notAvailable(); }, this);
+        if (express.exec() != QDialog::Accepted && main.state() == TableHandle::State::Insert) {
+            main.cancel();
+            return;
+        }
+    } else if (!main.post()) {
+        return;
+    }
+    m_list->btbuscarClick();
+    // The new dossier starts at its tax number.
+    m_detail->focusField(QStringLiteral("NIFTitular"));
+}
+
+void MainWindow::notAvailable() {
+    m_op.ShowMessageOK(QStringLiteral("Tessaly"), notAvailableText());
+}
+
+void MainWindow::guarded(const std::function<void()>& work) {
+    runGuarded(m_op, work);
+}
+
+bool MainWindow::saveMain() {
+    return !m_detail || m_detail->saveMain();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!m_closingConfirmed &&
+        !m_op.askYesNo(QStringLiteral("Tessaly"), QStringLiteral("¿Seguro que desea cerrar el Tessaly?"))) {
+        event->ignore();
+        return;
+    }
+    // Edits the store refuses keep the window open: the operator is on the field.
+    bool saved = !m_context.hasStore();
+    if (!saved) guarded([this, &saved] { saved = saveMain(); });
+    if (!saved) {
+        event->ignore();
+        return;
+    }
+    m_closingConfirmed = true;
+    QSettings remembered = windowSettings();
+    remembered.setValue(QStringLiteral("window/geometry"), saveGeometry());
+    remembered.setValue(QStringLiteral("window/splitter"), m_splitter->saveState());
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace tessaly
