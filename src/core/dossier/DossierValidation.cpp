@@ -1,5 +1,7 @@
 #include "core/dossier/DossierValidation.h"
 
+#include "core/store/CertificateTypes.h"
+
 #include "core/dossier/TValidaciones.h"
 
 namespace tessaly {
@@ -8,7 +10,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kMustEnter = QStringLiteral("Debe introducir el valor en ");
 const QString kLookup = QStringLiteral("lookup");
-const QStringList kNaturalGroup = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC", "SD", "SL"};
 
 // The key field each country lookup reads.
 const QHash<QString, QPair<QString, QString>>& lookupKeys() {
@@ -318,11 +319,11 @@ bool TDossierValidation::canGenerateID() {
             QStringLiteral("No ha sido anexado el documento con información del DNI en la solicitud de certificado "),
             documents);
     if (isCountry("es")) {
-        if (!kNaturalGroup.contains(code) && m_record.documentTypes.size() < 3)
+        if (!hasNaturalPersonSubscriber(code) && m_record.documentTypes.size() < 3)
             addError(QStringLiteral("Los documentos asociados al expediente son insuficientes") + kCrLf +
                          QStringLiteral("para una solicitud de certificado"),
                      documents);
-        else if (kNaturalGroup.contains(code) && m_record.documentTypes.isEmpty())
+        else if (hasNaturalPersonSubscriber(code) && m_record.documentTypes.isEmpty())
             addError(QStringLiteral("No se han asociado documentos al expediente"), documents);
     }
     if (isCountry("ec") && m_record.documentTypes.isEmpty())
@@ -433,7 +434,7 @@ void TDossierValidation::Warnings() {
     const QString representativeDocument = m_record.text(x, QStringLiteral("DocumentoRepresentante"));
     constexpr int kDni = 0;
     // A DNI whose check letter does not match is told, never blocked: the operator may know better.
-    if (kNaturalGroup.contains(code) && m_choices.subscriberDocumentType == kDni)
+    if (hasNaturalPersonSubscriber(code) && m_choices.subscriberDocumentType == kDni)
         warnNIF(QStringLiteral("El NIF del titular introducido es incorrecto"),
                 m_record.text(t, QStringLiteral("NIFTitular")), QStringLiteral("tbsTitularFisica"));
     // A representative copied from the subscriber is told once, as the subscriber.
@@ -441,7 +442,7 @@ void TDossierValidation::Warnings() {
         representativeDocument != m_record.text(t, QStringLiteral("NIFTitular")))
         warnNIF(QStringLiteral("El NIF del representante introducido es incorrecto"), representativeDocument,
                 QStringLiteral("tbsRepresentante"));
-    if (kNaturalGroup.contains(code)) {
+    if (hasNaturalPersonSubscriber(code)) {
         if (m_choices.subscriberDocumentType == kNie)
             warnNIE(QStringLiteral("El NIE del titular introducido es incorrecto"), lengthText(true),
                     QStringLiteral("tbsTitularFisica"), m_record.text(t, QStringLiteral("NIFTitular")));
@@ -481,10 +482,9 @@ bool TDossierValidation::canWork() const {
 
 QList<TDossierValidation::Entry> TDossierValidation::requiredToLeave(int activePage) const {
     const QString code = type();
-    if (QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "FA", "FC", "SD", "SL"}.contains(code))
-        return activePage == 0 ? QList<Entry>() : list(ListKind::PFis) + commonList();
-    if (code == QLatin1String("EP")) return activePage == 1 || activePage == 2 ? QList<Entry>() : list(ListKind::EP);
     if (code == QLatin1String("RD")) return list(ListKind::RD) + commonList();
+    if (hasNaturalPersonSubscriber(code)) return activePage == 0 ? QList<Entry>() : list(ListKind::PFis) + commonList();
+    if (code == QLatin1String("EP")) return activePage == 1 || activePage == 2 ? QList<Entry>() : list(ListKind::EP);
     return activePage == 1 ? QList<Entry>() : list(ListKind::PJUR);
 }
 

@@ -1,6 +1,7 @@
 #include "core/dossier/PageFields.h"
 
 #include "core/dossier/BillingRules.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QHash>
 #include <QStringList>
@@ -63,8 +64,7 @@ TPageField country(const QString& table, const char* field) {
 
 // The forms of address and the birthplace are asked of companies and public bodies, not of individuals.
 bool withFormsOfAddress(const QString& type, const QString&) {
-    static const QStringList individuals = {"A1", "F2", "Fi", "PK", "CO", "RD", "FA", "FC", "SD", "SL"};
-    return !individuals.contains(type);
+    return asksFormsOfAddress(type);
 }
 
 TPageField formOfAddress(const QString& table, const char* field) {

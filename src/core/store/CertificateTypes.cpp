@@ -255,6 +255,15 @@ bool isLegalPersonSubject(const QString& type) {
     return legal.contains(type.trimmed());
 }
 
+bool hasNaturalPersonSubscriber(const QString& type) {
+    static const QStringList natural = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC", "SD", "SL"};
+    return natural.contains(type.trimmed());
+}
+
+bool asksFormsOfAddress(const QString& type) {
+    return !hasNaturalPersonSubscriber(type) || type.trimmed() == QLatin1String("AA");
+}
+
 bool isServerType(const QString& type) {
     return type.trimmed() == QLatin1String("SL") || type.trimmed() == QLatin1String("SD");
 }

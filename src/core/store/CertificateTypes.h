@@ -26,6 +26,12 @@ int TipoCertificadoI(const QString& code);
 bool isLegalPersonSubject(const QString& type);
 // TYPE certifies a server or an electronic seat (SSL, SD): a person applies for a company's name.
 bool isServerType(const QString& type);
+// The subscriber of TYPE is entered on the natural-person page (individuals,
+// professionals, operators, servers and seats); the other types on the legal-person page.
+bool hasNaturalPersonSubscriber(const QString& type);
+// The dossier of TYPE asks the forms of address and the birthplace: every type
+// but those of the natural-person page, AA excepted.
+bool asksFormsOfAddress(const QString& type);
 
 // Profile keys and the short labels they add to the label of an "AA" dossier.
 const QList<QPair<QString, QString>>& arrTipoCert();

@@ -1,5 +1,7 @@
 #include "core/store/DossierLifecycle.h"
 
+#include "core/store/CertificateTypes.h"
+
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/DossierSchema.h"
@@ -107,7 +109,7 @@ void DossierLifecycle::beforeSave(TableHandle& main) {
         const QString representative = choice(m_windowState.representativeDocumentType);
         if (QStringList{"AB", "RJ", "SK", "AP", "RE", "OA", "RA"}.contains(type)) {
             writeChild(View::extratitular, "TipoDocumentoRepresentante", representative);
-        } else if (QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC", "SD", "SL"}.contains(type)) {
+        } else if (hasNaturalPersonSubscriber(type)) {
             const QString subscriber = choice(m_windowState.subscriberDocumentType);
             if (!subscriber.isEmpty()) main.setValue(QStringLiteral("C954"), subscriber);
             writeChild(View::extratitular, "TipoDocumentoRepresentante", representative);

@@ -65,5 +65,21 @@ TEST(PolicyColumns, WriteBothCountriesOfEveryColumn) {
         QStringLiteral("Certificado reconocido de sede electrónica, nivel alto. Consulte las condiciones de uso en D"));
 }
 
+TEST(CertificateTypes, FamiliesAnswerForEachType) {
+    const struct {
+        const char* type;
+        bool natural, formsOfAddress, legal, server;
+    } cases[] = {{"AA", true, true, false, false},  {"RD", true, false, false, false},
+                 {"SL", true, false, false, true},  {"AB", false, true, true, false},
+                 {"EP", false, true, false, false}, {" PK ", true, false, false, false}};
+    for (const auto& c : cases) {
+        const QString type = QLatin1String(c.type);
+        EXPECT_EQ(hasNaturalPersonSubscriber(type), c.natural) << c.type;
+        EXPECT_EQ(asksFormsOfAddress(type), c.formsOfAddress) << c.type;
+        EXPECT_EQ(isLegalPersonSubject(type), c.legal) << c.type;
+        EXPECT_EQ(isServerType(type), c.server) << c.type;
+    }
+}
+
 }  // namespace
 }  // namespace tessaly
