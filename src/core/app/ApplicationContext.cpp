@@ -5,7 +5,7 @@
 #include "core/config/AppInfo.h"
 #include "core/config/WorkstationSettings.h"
 #include "core/crypto/KCFCryptomanager.h"
-#include "core/issuing/InterruptedRuns.h"
+#include "core/issuing/IssuingSetup.h"
 #include "core/issuing/WebServiceCalls.h"
 #include "core/settings/KCFSessionManager.h"
 #include "core/shared/IOperator.h"
@@ -110,8 +110,8 @@ void ApplicationContext::open() {
                                 m_workstation.securePetitionFolder());
     if (!QDir().mkpath(m_workstation.pendingFolder()))
         trace(QStringLiteral("cannot create %1").arg(m_workstation.pendingFolder()));
-    // Work folders of runs that were killed hold signed personal data: they go now.
-    recoverInterruptedRuns(m_workstation.folder(), m_workstation.pendingFolder());
+    // What killed runs left (work folders with signed personal data, packages set aside) is put right now.
+    IssuingSetup(m_workstation.folder(), *m_settings).recoverInterruptedRuns();
 }
 
 }  // namespace tessaly

@@ -1,7 +1,7 @@
 #include "core/issuing/IssuingSetup.h"
 
 #include "core/config/WorkstationSettings.h"
-#include "core/issuing/InterruptedRuns.h"
+#include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/settings/ICFSessionManager.h"
 
@@ -35,7 +35,8 @@ TIssuingFolders IssuingSetup::folders(const QString& work) const {
 }
 
 void IssuingSetup::recoverInterruptedRuns() const {
-    tessaly::recoverInterruptedRuns(m_workstationFolder, pendingFolder());
+    IssuingWorkFolder::removeLeftovers(m_workstationFolder);
+    PendingQueue(pendingFolder()).settleSetAside();
 }
 
 TWebServiceEndpoints IssuingSetup::webServiceEndpoints(const TServiceSettings& services) const {

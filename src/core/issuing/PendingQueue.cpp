@@ -107,9 +107,9 @@ void PendingQueue::dropSetAside(const QString& localizador) const {
 }
 
 void PendingQueue::settleSetAside() const {
-    const QString suffix = QStringLiteral(".zip.held");
-    for (const QString& name : QDir(m_folder).entryList({QStringLiteral("pkcs_*") + suffix}, QDir::Files)) {
-        const QString localizador = name.mid(5, name.size() - 5 - suffix.size());
+    const QString held = QStringLiteral(".held");
+    for (const QString& name : QDir(m_folder).entryList({QStringLiteral("pkcs_*.zip") + held}, QDir::Files)) {
+        const QString localizador = TPendingName::of(name.chopped(held.size())).localizador;
         if (contains(localizador))
             dropSetAside(localizador);
         else

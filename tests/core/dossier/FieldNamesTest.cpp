@@ -2,6 +2,7 @@
 #include "core/dossier/PageFields.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DossierSchema.h"
+#include "core/store/StoreError.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@ namespace {
 
 // A name of a field the program reads, known to the store's layout or not.
 bool inSchema(const QString& table, const QString& field) {
-    for (const TableDef& known : dossierSchema())
-        if (known.name.compare(table, Qt::CaseInsensitive) == 0) return known.hasField(field);
-    return false;
+    try {
+        return dossierTable(table).hasField(field);
+    } catch (const StoreError&) {
+        return false;  // no such table
+    }
 }
 
 TEST(FieldNames, EveryFieldThePagesAndTheChecksNameIsAFieldOfTheStore) {
