@@ -1,6 +1,7 @@
 #include "core/documents/DocumentTemplates.h"
 
 #include "core/shared/Cp1252.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,20 +20,15 @@ void ensureDocumentResources() {
 }
 
 std::optional<QString> certificateFamily(const QString& type, int ssl, int seat, const QString& device) {
-    static const QHash<QString, QString> families = {
-        {"A1", "PFIS"}, {"F2", "PFIS"},   {"Fi", "PFIS"}, {"PK", "PFIS"},   {"AA", "PFIS"}, {"JC", "ACC"},
-        {"FC", "ACC"},  {"Ji", "PJUR"},   {"J2", "PJUR"}, {"AB", "PJUR"},   {"OA", "PJUR"}, {"RD", "RDE"},
-        {"CO", "COL"},  {"EP", "EP"},     {"ES", "ENT"},  {"AD", "SOR"},    {"JA", "AR"},   {"FA", "AR"},
-        {"EE", "EE"},   {"RJ", "PJURRJ"}, {"SE", "SE"},   {"RE", "PJURRE"}, {"SK", "SEC"},  {"RA", "PJURRA"}};
     if (type == QLatin1String("SL"))
         return ssl >= 0 && ssl <= 2 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
     if (type == QLatin1String("SD"))
         return seat == 0 || seat == 1 ? std::optional<QString>(QStringLiteral("SSL")) : std::nullopt;
     if (type == QLatin1String("AP"))
         return device == QLatin1String("HSM") ? QStringLiteral("SAPA") : QStringLiteral("SAPM");
-    const auto family = families.constFind(type);
-    if (family == families.constEnd()) return std::nullopt;
-    return *family;
+    const TCertificateType* entry = certificateType(type);
+    if (!entry || entry->documentFamily.isEmpty()) return std::nullopt;
+    return entry->documentFamily;
 }
 
 QString documentLanguage(const QString& isoCountry, const QString& c334) {

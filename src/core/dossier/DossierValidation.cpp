@@ -210,23 +210,28 @@ QList<TDossierValidation::Entry> TDossierValidation::cursoList() const {
 }
 
 TDossierValidation::ListKind TDossierValidation::listForGenerateID() const {
-    const QString code = type();
-    if (QStringList{"AA", "CO", "FA", "FC", "A1", "F2", "Fi", "PK"}.contains(code)) return ListKind::PFis;
-    if (code == QLatin1String("RD")) return ListKind::RD;
-    if (code == QLatin1String("EP")) return ListKind::EP;
-    if (code == QLatin1String("SL") || code == QLatin1String("SD")) return ListKind::PSSL;
-    if (QStringList{"AB", "AD", "ES", "JC", "OA", "EE", "SE", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"}.contains(code))
-        return ListKind::PJUR;
+    const TCertificateType* entry = certificateType(type());
+    switch (entry ? entry->subscriberList : TSubscriberList::None) {
+        case TSubscriberList::NaturalPerson:
+            return ListKind::PFis;
+        case TSubscriberList::Rde:
+            return ListKind::RD;
+        case TSubscriberList::PublicEmployee:
+            return ListKind::EP;
+        case TSubscriberList::Server:
+            return ListKind::PSSL;
+        case TSubscriberList::LegalPerson:
+            return ListKind::PJUR;
+        case TSubscriberList::None:
+            break;
+    }
     return ListKind::None;
 }
 
+// Work on a dossier checks a type without a list of its own against the legal person's.
 TDossierValidation::ListKind TDossierValidation::listForWork() const {
-    const QString code = type();
-    if (QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "FA", "FC"}.contains(code)) return ListKind::PFis;
-    if (code == QLatin1String("RD")) return ListKind::RD;
-    if (code == QLatin1String("EP")) return ListKind::EP;
-    if (code == QLatin1String("SL") || code == QLatin1String("SD")) return ListKind::PSSL;
-    return ListKind::PJUR;
+    const ListKind kind = listForGenerateID();
+    return kind == ListKind::None ? ListKind::PJUR : kind;
 }
 
 QString TDossierValidation::subscriberPage() const {
@@ -259,9 +264,7 @@ bool TDossierValidation::canGenerateID() {
                 isFilled(t, QStringLiteral("Provincia")) && isFilled(t, QStringLiteral("Movil")) &&
                 isFilled(kLookup, QStringLiteral("LookUpISOCountry"));
 
-    static const QStringList enforced = {"AA", "AB", "CO", "RD", "EP", "FA", "FC", "SL", "OA", "A1", "F2",
-                                         "J2", "Fi", "Ji", "PK", "RJ", "RE", "RA", "SK", "AP", "SD"};
-    if (enforced.contains(code))
+    if (typeHas(code, TypeRule::CheckedAtGenerateId))
         for (const Entry& entry : list(listForGenerateID())) require(entry);
 
     const QString email = m_record.text(t, QStringLiteral("email"));
@@ -329,15 +332,14 @@ bool TDossierValidation::canGenerateID() {
     if (isCountry("ec") && m_record.documentTypes.isEmpty())
         addError(QStringLiteral("No se han asociado documentos al expediente"), documents);
 
-    static const QStringList cifTypes = {"AB", "Ji", "J2", "RJ", "RE", "RA", "SK", "AP", "ES", "JA", "JC"};
     const QString nif = m_record.text(t, QStringLiteral("NIFTitular"));
-    if (isCountry("es") && cifTypes.contains(code) && !nif.isEmpty() &&
+    if (isCountry("es") && typeHas(code, TypeRule::CifSubscriber) && !nif.isEmpty() &&
         !TValidaciones::isValidCIFNuevo(nif.trimmed())) {
         addError(QStringLiteral("El CIF de la entidad introducido es incorrecto."), page);
         flag = false;
     }
     const QString e = QStringLiteral("extensiontitular");
-    if (code == QLatin1String("SL") || code == QLatin1String("SD")) {
+    if (isServerType(code)) {
         const QString ssl = QStringLiteral("tbsSSL");
         if (m_record.text(e, QStringLiteral("SSL_TipoSSL")) == QLatin1String("-1")) {
             addError(QStringLiteral("Seleccione un tipo de certificado SSL"), ssl);
@@ -352,7 +354,7 @@ bool TDossierValidation::canGenerateID() {
             flag = false;
         }
     }
-    if (code == QLatin1String("FC") || code == QLatin1String("JC")) {
+    if (typeHas(code, TypeRule::ApplicationCodeCipherProduct)) {
         const bool any = m_record.text(e, QStringLiteral("ACC_TipoAplicacion")) == QLatin1String("1") ||
                          m_record.text(e, QStringLiteral("ACC_TipoFirmaCodigo")) == QLatin1String("1") ||
                          m_record.text(e, QStringLiteral("ACC_TipoCifrado")) == QLatin1String("1");

@@ -1,5 +1,7 @@
 #include "core/dossier/EditMask.h"
 
+#include "core/store/CertificateTypes.h"
+
 #include <QStringList>
 
 namespace tessaly {
@@ -44,7 +46,7 @@ QString TEditMask::stored(const QString& shown) const {
 }
 
 QString accreditationMask(const QString& kind, const QString& type) {
-    if (QStringList{"RE", "RJ", "RA"}.contains(type.trimmed())) return QString();
+    if (typeHas(type, TypeRule::Representative)) return QString();
     if (kind == QLatin1String("Poder Notarial"))
         return QStringLiteral("Not\\ario:") + QString(47, QLatin1Char('c')) + QStringLiteral(" /Núm Proto\\co\\lo:") +
                QString(15, QLatin1Char('a')) + QStringLiteral(";0; ");

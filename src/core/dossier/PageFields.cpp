@@ -144,12 +144,20 @@ TPageField shownFor(TPageField field, std::function<bool(const QString& type)> t
     return field;
 }
 
-std::function<bool(const QString&)> among(const QStringList& types) {
-    return [types](const QString& type) { return types.contains(type); };
+std::function<bool(const QString&)> onlyType(const char* code) {
+    return [code](const QString& type) { return type == QLatin1String(code); };
 }
 
-std::function<bool(const QString&)> allBut(const QStringList& types) {
-    return [types](const QString& type) { return !types.contains(type); };
+std::function<bool(const QString&)> allBut(const char* code) {
+    return [code](const QString& type) { return type != QLatin1String(code); };
+}
+
+std::function<bool(const QString&)> withRule(TypeRule rule) {
+    return [rule](const QString& type) { return typeHas(type, rule); };
+}
+
+std::function<bool(const QString&)> withoutRule(TypeRule rule) {
+    return [rule](const QString& type) { return !typeHas(type, rule); };
 }
 
 // The pages of the certificate's own data: RDE, AR, application, server, professional, public employee.
@@ -171,13 +179,13 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
                                     "ACC_TipoAplicacion"),
                           exclusive(box(kExtension, "ACC_TipoFirmaCodigo", "Firma de Código"), "acc"),
                           exclusive(box(kExtension, "ACC_TipoCifrado", "Cifrado"), "acc")});
-    const auto seat = among({"SD"});
+    const auto seat = onlyType("SD");
     pages.insert(
         tbsSSL,
         {ofKind(TFieldKind::Lines, kExtension, "SSL_Dominio1", "Dominios (uno por línea):"),
          shownFor(ofKind(TFieldKind::Choice, kExtension, "SSLTipoSuscriptor", "Tipo de suscriptor:", {"", "PF", "PJ"}),
-                  among({"SL"})),
-         shownFor(box(kExtension, "SSL_PoderesMancomunados", "Poderes mancomunados"), among({"SL", "SD"})),
+                  onlyType("SL")),
+         shownFor(box(kExtension, "SSL_PoderesMancomunados", "Poderes mancomunados"), withRule(TypeRule::Server)),
          shownFor(text(kExtension, "SSL_NombreEntidad", "Nombre de la entidad:"), seat),
          shownFor(text(kExtension, "SSL_CIFEntidad", "CIF de la entidad:"), seat),
          shownFor(text(kExtension, "SSL_DescripcionEntidad", "Descripción:"), seat),
@@ -190,19 +198,25 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
 
 // The organisation remark, with what it should say for the type.
 TPageField organisationRemark() {
-    TPageField remark = shownFor(text(kExtension, "OrganizacionDetalles", "Organización:"), allBut({"RJ", "RE", "RA"}));
+    TPageField remark =
+        shownFor(text(kExtension, "OrganizacionDetalles", "Organización:"), withoutRule(TypeRule::Representative));
     remark.note = [](const QString& type) {
-        if (QStringList{"AA", "A1", "F2"}.contains(type))
-            return QStringLiteral(
-                "(Nombre Colegio/Número colegiado/Nombre de asociación, gremio o agrupación a la que pertenece.)");
-        if (QStringList{"RD", "PK"}.contains(type))
-            return QStringLiteral("(Denominación de la empresa a la que se encuentra vinculado como empleado.)");
-        if (QStringList{"SL", "SD"}.contains(type))
-            return QStringLiteral("(Nombre de la entidad suscriptora del certificado.)");
-        if (type == QLatin1String("EP"))
-            return QStringLiteral(
-                "(Denominación (nombre oficial) de la administración, organismo o entidad de derecho público\r\n "
-                "suscriptora del certificado, a la que se encuentra vinculada el empleado.)");
+        const TCertificateType* entry = certificateType(type);
+        switch (entry ? entry->organisationNote : TOrganisationNote::Generic) {
+            case TOrganisationNote::Association:
+                return QStringLiteral(
+                    "(Nombre Colegio/Número colegiado/Nombre de asociación, gremio o agrupación a la que pertenece.)");
+            case TOrganisationNote::Employer:
+                return QStringLiteral("(Denominación de la empresa a la que se encuentra vinculado como empleado.)");
+            case TOrganisationNote::Subscriber:
+                return QStringLiteral("(Nombre de la entidad suscriptora del certificado.)");
+            case TOrganisationNote::PublicBody:
+                return QStringLiteral(
+                    "(Denominación (nombre oficial) de la administración, organismo o entidad de derecho público\r\n "
+                    "suscriptora del certificado, a la que se encuentra vinculada el empleado.)");
+            case TOrganisationNote::Generic:
+                break;
+        }
         return QStringLiteral("(Comentarios sobre Organizacion)");
     };
     return remark;
@@ -212,27 +226,26 @@ TPageField organisationRemark() {
 // codes and the bank account.
 QList<TPageField> otherOptions() {
     const auto ticked = [](TPageField field, const char* control) { return enabledBy(field, kExtra, control); };
-    const auto limits = allBut({"FA", "JA", "SD", "SL"});
+    const auto limits = withoutRule(TypeRule::WithoutUsageLimits);
     return {
-        shownFor(text(kExtension, "EP_Departamento", "Departamento:"), among({"EP", "SL", "SD", "OA", "AP"})),
-        shownFor(text(kExtension, "DIR3", "DIR3:"), among({"EP", "AP"})),
-        shownFor(text(kExtension, "NRP_NIP", "NRP/NIP:"), among({"EP"})),
-        shownFor(text(kExtension, "OUAlterno_VATES_NIF", "Identificador alternativo:"), among({"AP"})),
+        shownFor(text(kExtension, "EP_Departamento", "Departamento:"), withRule(TypeRule::Department)),
+        shownFor(text(kExtension, "DIR3", "DIR3:"), withRule(TypeRule::Dir3)),
+        shownFor(text(kExtension, "NRP_NIP", "NRP/NIP:"), onlyType("EP")),
+        shownFor(text(kExtension, "OUAlterno_VATES_NIF", "Identificador alternativo:"), onlyType("AP")),
         organisationRemark(),
-        shownFor(includeBox("IncluirSeudonimo", "Incluir seudónimo:"), among({"AA", "PK", "A1", "F2", "Fi"})),
-        shownFor(ticked(text(kExtra, "seudonimo", "Seudónimo:"), "IncluirSeudonimo"),
-                 among({"AA", "PK", "A1", "F2", "Fi"})),
+        shownFor(includeBox("IncluirSeudonimo", "Incluir seudónimo:"), withRule(TypeRule::Individual)),
+        shownFor(ticked(text(kExtra, "seudonimo", "Seudónimo:"), "IncluirSeudonimo"), withRule(TypeRule::Individual)),
         shownFor(includeBox("IncluirNombreMarca", "Incluir nombre comercial y/o marca registrada de su propiedad:"),
-                 allBut({"RD"})),
+                 allBut("RD")),
         shownFor(
             ticked(ofKind(TFieldKind::Lines, kExtra, "nombre_marca", "(Puede poner mas de uno)"), "IncluirNombreMarca"),
-            allBut({"RD"})),
+            allBut("RD")),
         shownFor(includeBox("IncluirNombreMarcaDistribuidor",
                             "Incluir nombre comercial y/o marca registrada de la cual es distribuidor:"),
-                 allBut({"RD"})),
+                 allBut("RD")),
         shownFor(ticked(text(kExtra, "nombre_marca_distribuidor", "Marca del distribuidor:"),
                         "IncluirNombreMarcaDistribuidor"),
-                 allBut({"RD"})),
+                 allBut("RD")),
         shownFor(includeBox("IncluirLimiteUso", "Especificar limitaciones de uso:"), limits),
         shownFor(ticked(text(kExtra, "lim_uso_texto", "Limitación:"), "IncluirLimiteUso"), limits),
         shownFor(ticked(text(kExtra, "lim_uso_otros", "Otros:"), "IncluirLimiteUso"), limits),
@@ -329,7 +342,7 @@ QHash<int, QList<TPageField>> layouts() {
     TPageField ownRepresentation{kExtension, QStringLiteral("IncluirPoderOMandamiento"),
                                  QStringLiteral("El suscriptor actúa en propia representación"), TFieldKind::Check};
     ownRepresentation.shown = [](const QString& type, const QString&) {
-        return QStringList{"A1", "F2", "Fi", "PK", "AA", "CO", "FA", "FC", "SL", "SD", "OA"}.contains(type);
+        return typeHas(type, TypeRule::OwnRepresentation);
     };
     pages.insert(
         tbsRepresentante,
@@ -352,7 +365,7 @@ QHash<int, QList<TPageField>> layouts() {
     pages.insert(tbsExtensiones,
                  {shownFor(ofKind(TFieldKind::Choice, kExtension, "AR_TipoEntidad", "Tipo de entidad:",
                                   {"Organización privada", "Empresa", "Entidad pública", "Entidad no comercial"}),
-                           allBut({"AA"})),
+                           allBut("AA")),
                   ofKind(TFieldKind::Date, kTitular, "C91", "Fecha inicio:"),
                   text(kTitular, "C98", "Número de empleados:"), text(kTitular, "C99", "Número de distribuidores:"),
                   box(kTitular, "C934", "Incluir datos de la empresa en el certificado")});
@@ -421,7 +434,7 @@ bool remindsOfDocumentType(const TPageField& field) {
 }
 
 bool authorityFieldShown(const QString& type) {
-    return QStringList{"A1", "F2", "J2", "Fi", "Ji", "PK", "RD"}.contains(type.trimmed());
+    return typeHas(type, TypeRule::OwnAuthorityExtension);
 }
 
 QStringList pageNotes(TDossierPage page) {

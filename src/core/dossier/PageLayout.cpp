@@ -1,39 +1,10 @@
 #include "core/dossier/PageLayout.h"
 
+#include "core/store/CertificateTypes.h"
+
 #include <QStringList>
 
-#include <array>
-
 namespace tessaly {
-namespace {
-
-// Enabled by type: natural subscriber, legal subscriber, representative,
-// responsible, RDE, Datos AR, App/Code/Cipher, SSL, Colegiado, Extensiones.
-struct TypeRow {
-    QStringList types;
-    std::array<bool, 10> pages;
-};
-
-const QList<TypeRow>& typeRows() {
-    static const QList<TypeRow> rows = {
-        {{"A1", "F2", "Fi", "PK", "AA"}, {1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
-        {{"CO"}, {1, 0, 1, 0, 0, 0, 0, 0, 1, 0}},
-        {{"RD"}, {1, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
-        {{"FA"}, {1, 0, 1, 0, 0, 1, 0, 0, 0, 0}},
-        {{"FC"}, {1, 0, 1, 1, 0, 0, 1, 0, 0, 0}},
-        {{"SL", "SD"}, {1, 0, 1, 1, 0, 0, 0, 1, 0, 0}},
-        {{"EP"}, {0, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
-        {{"ES", "OA"}, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {{"JA"}, {0, 1, 1, 0, 0, 1, 0, 0, 0, 0}},
-        {{"JC"}, {0, 1, 1, 1, 0, 0, 1, 0, 0, 0}},
-        {{"AD"}, {0, 1, 1, 1, 0, 0, 0, 0, 0, 0}},
-        {{"SK"}, {0, 1, 1, 1, 0, 0, 0, 0, 0, 1}},
-        {{"J2", "Ji", "RJ", "RE", "RA", "AP", "AB"}, {0, 1, 1, 0, 0, 0, 0, 0, 0, 1}},
-    };
-    return rows;
-}
-
-}  // namespace
 
 const QList<TPageInfo>& dossierPages() {
     static const QList<TPageInfo> pages = {
@@ -74,13 +45,20 @@ int dossierPageIndex(const QString& name) {
 
 QList<bool> enabledPages(const QString& type, const TLayoutOptions& options) {
     QList<bool> enabled(kDossierPageCount, false);
-    std::array<bool, 10> byType = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0};  // AC, EE, SE, PF and unknown codes
-    for (const TypeRow& row : typeRows())
-        if (row.types.contains(type.trimmed())) byType = row.pages;
-    const TDossierPage typed[10] = {
-        tbsTitularFisica, tbsTitularJuridica, tbsRepresentante, tbsResponsable, tbsRDE, tbsAR, tbsACC,
-        tbsSSL,           tbsColegiado,       tbsExtensiones};
-    for (int i = 0; i < 10; ++i) enabled[typed[i]] = byType[i];
+    // AC, EE, SE, PF and unknown codes show the legal-person pages.
+    const TCertificateType* entry = certificateType(type);
+    const TypePages byType = entry ? entry->pages : TypePages{TypePage::LegalSubscriber, TypePage::Representative};
+    const std::pair<TypePage, TDossierPage> typed[] = {{TypePage::NaturalSubscriber, tbsTitularFisica},
+                                                       {TypePage::LegalSubscriber, tbsTitularJuridica},
+                                                       {TypePage::Representative, tbsRepresentante},
+                                                       {TypePage::Responsible, tbsResponsable},
+                                                       {TypePage::Rde, tbsRDE},
+                                                       {TypePage::RegistrationAuthority, tbsAR},
+                                                       {TypePage::ApplicationCodeCipher, tbsACC},
+                                                       {TypePage::Ssl, tbsSSL},
+                                                       {TypePage::Professional, tbsColegiado},
+                                                       {TypePage::Extensions, tbsExtensiones}};
+    for (const auto& [page, shown] : typed) enabled[shown] = byType.testFlag(page);
     enabled[tbExtensionExtra] = options.hasExtensionExtra;
     enabled[Atributos] = options.controlBitsActive;
     enabled[tbsExtraRea] = options.reaProfile;
@@ -98,7 +76,7 @@ QString documentsHint(const QString& type, const QString& isoCountry) {
     const QString code = type.trimmed();
     const QString country = isoCountry.toLower();
     QString hint;
-    if (QStringList{"A1", "F2", "Fi", "PK", "AA"}.contains(code))
+    if (typeHas(code, TypeRule::Individual))
         hint = prefix +
                QStringLiteral("certificados de Persona Física, como mínimo se deberá adjuntar el DNI del titular.");
     else if (code == QLatin1String("CO"))
@@ -122,7 +100,7 @@ QString documentsHint(const QString& type, const QString& isoCountry) {
         hint = prefix + QStringLiteral(
                             "certificados de Apli/Código/Cifrado tipo Persona Física, como mínimo deberá "
                             "adjuntar el DNI del representante.");
-    else if (code == QLatin1String("SL") || code == QLatin1String("SD"))
+    else if (isServerType(code))
         hint = prefix + QStringLiteral("certificados de SSL") + legalDocuments;
     else if (code == QLatin1String("OA"))
         hint = prefix + QStringLiteral("certificados de Org. Adm.") + legalDocuments;

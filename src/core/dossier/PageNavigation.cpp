@@ -1,5 +1,7 @@
 #include "core/dossier/PageNavigation.h"
 
+#include "core/store/CertificateTypes.h"
+
 #include <QStringList>
 
 namespace tessaly {
@@ -7,7 +9,7 @@ namespace {
 
 // Natural persons who act for themselves: the representative page is theirs.
 bool representsItself(const QString& type) {
-    return type == QLatin1String("AA") || type == QLatin1String("A1") || type == QLatin1String("F2");
+    return typeHas(type, TypeRule::RepresentsItself);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "core/dossier/ProductChoice.h"
 
+#include "core/store/CertificateTypes.h"
 #include "core/store/DossierWindowState.h"
 #include "core/store/SqlCipherDatabase.h"
 
@@ -8,17 +9,29 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool allowedFor(const QString& type, const TOperatorKinds& kinds) {
-    const bool any = kinds.ARRN1 || kinds.RDE || kinds.ARRN2;
-    if (QStringList{"RD", "A1", "Ji", "PK"}.contains(type)) return kinds.RDE;
-    if (QStringList{"F2", "J2", "Fi", "PF"}.contains(type)) return kinds.RDE || kinds.ARRN1;
-    if (QStringList{"AA", "RJ", "RE", "RA", "SK", "AP", "EP", "SL", "SD"}.contains(type)) return any;
+bool allowedFor(const TCertificateType& type, const TOperatorKinds& kinds) {
+    switch (type.offeredTo) {
+        case TOfferedTo::RdeOperators:
+            return kinds.RDE;
+        case TOfferedTo::RdeOrLevelOneOperators:
+            return kinds.RDE || kinds.ARRN1;
+        case TOfferedTo::AnyOperator:
+            return kinds.ARRN1 || kinds.RDE || kinds.ARRN2;
+        case TOfferedTo::Nobody:
+            break;
+    }
     return false;
 }
 
-bool offeredIn(const QString& type, const QString& country) {
-    if (type == QLatin1String("SD")) return true;
-    if (QStringList{"RD", "A1", "SL"}.contains(type)) return country == QLatin1String("es");
+bool offeredIn(const TCertificateType& type, const QString& country) {
+    switch (type.offeredIn) {
+        case TOfferedIn::Everywhere:
+            return true;
+        case TOfferedIn::SpainOnly:
+            return country == QLatin1String("es");
+        case TOfferedIn::SpainAndEcuador:
+            break;
+    }
     return country == QLatin1String("es") || country == QLatin1String("ec");
 }
 
@@ -43,7 +56,8 @@ QList<TProductType> offeredTypes(const QList<QPair<QString, QString>>& rows, con
     QList<TProductType> offered;
     for (const auto& [code, name] : rows) {
         if ((expressKind == 2 || expressKind == 3) && code != QLatin1String("AA")) continue;
-        if (!allowedFor(code, kinds) || !offeredIn(code, country)) continue;
+        const TCertificateType* type = certificateType(code);
+        if (!type || !allowedFor(*type, kinds) || !offeredIn(*type, country)) continue;
         QString label = name;
         label.replace(QStringLiteral("persona"), QStringLiteral("Persona"))
             .replace(QStringLiteral("jurídica"), QStringLiteral("Jurídica"))
@@ -54,12 +68,8 @@ QList<TProductType> offeredTypes(const QList<QPair<QString, QString>>& rows, con
 }
 
 QStringList variants(const QString& type) {
-    if (type == QLatin1String("SL"))
-        return {QStringLiteral("SSL Dv"), QStringLiteral("SSL Ev"), QStringLiteral("SSL Ov")};
-    if (type == QLatin1String("EE") || type == QLatin1String("SE"))
-        return {QStringLiteral("Nivel Medio"), QStringLiteral("Nivel Alto")};
-    if (type == QLatin1String("SD")) return {QStringLiteral("AA.PP."), QStringLiteral("AA.PP. EV")};
-    return {};
+    const TCertificateType* entry = certificateType(type);
+    return entry ? entry->variants : QStringList();
 }
 
 QStringList modalities(const QString& type, const QString& isoCountry, bool level1) {
@@ -70,10 +80,8 @@ QStringList modalities(const QString& type, const QString& isoCountry, bool leve
 }
 
 QStringList keyChoices(const QString& type, int variant) {
-    static const QStringList plain = {"A1", "F2", "J2", "Fi", "Ji", "PK", "RJ", "RE", "RA", "SK", "AP", "AA",
-                                      "AB", "CO", "EP", "ES", "FC", "JC", "AD", "RD", "OA", "EE", "SE"};
-    if (plain.contains(type)) return {kSha256Rsa2048};
-    if ((type == QLatin1String("SL") || type == QLatin1String("SD")) && variant >= 0) return {kSha256Rsa2048};
+    if (typeHas(type, TypeRule::Sha256Key)) return {kSha256Rsa2048};
+    if (isServerType(type) && variant >= 0) return {kSha256Rsa2048};
     return {};
 }
 

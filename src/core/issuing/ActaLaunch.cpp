@@ -7,6 +7,7 @@
 #include "core/request/RequestEnvironment.h"
 #include "core/shared/FileHelpers.h"
 #include "core/shared/IOperator.h"
+#include "core/store/CertificateTypes.h"
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 
@@ -97,9 +98,7 @@ void ValoresPorDefecto(TDM& tdm) {
 }
 
 bool documentationAtTheEnd(bool version2, const QString& type) {
-    static const QStringList batchTypes = {"AA", "AB", "OA", "A1", "F2", "J2", "Fi",
-                                           "Ji", "PK", "RJ", "RE", "RA", "SK", "AP"};
-    return version2 && batchTypes.contains(type.trimmed());
+    return version2 && typeHas(type, TypeRule::DocumentationAtTheEnd);
 }
 
 void storeProductKey(TDM& tdm) {

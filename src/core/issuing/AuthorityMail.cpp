@@ -5,6 +5,7 @@
 #include "core/http/HttpExchange.h"
 #include "core/request/RequestDossier.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/store/CertificateTypes.h"
 
 #include <QCryptographicHash>
 #include <QUrl>
@@ -142,7 +143,7 @@ TPasswordMail passwordMailOf(const TRequestDossier& dossier, const QString& oper
     mail.destination = destination;
     mail.operatorName = operatorName;
     mail.certificateType = certificateType;
-    mail.subscriber = QStringList{"A1", "F2", "Fi", "AA", "PK", "SD", "SL"}.contains(dossier.type())
+    mail.subscriber = typeHas(dossier.type(), TypeRule::Individual) || isServerType(dossier.type())
                           ? t("Nombre") + QLatin1Char(' ') + t("Apellido1") + QLatin1Char(' ') + t("Apellido2")
                           : t("CommonName");
     mail.applicant = x("NombreRepresentante") + QLatin1Char(' ') + x("Apellido1Representante") + QLatin1Char(' ') +

@@ -2,6 +2,7 @@
 
 #include "core/settings/ICFSessionManager.h"
 #include "core/shared/IOperator.h"
+#include "core/store/CertificateTypes.h"
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 
@@ -31,12 +32,8 @@ QString documentCode(const QString& documentType) {
 }
 
 QString productNumber(const QString& type) {
-    static const QHash<QString, QString> products = {
-        {"AA", "1"},  {"AB", "2"},  {"OA", "3"},  {"CO", "5"},  {"EP", "6"},  {"ES", "7"},  {"FA", "8"},
-        {"FC", "9"},  {"JA", "11"}, {"JC", "12"}, {"RD", "13"}, {"RA", "15"}, {"SL", "17"}, {"SD", "17"},
-        {"RJ", "18"}, {"A1", "19"}, {"F2", "20"}, {"Fi", "21"}, {"Ji", "22"}, {"PK", "23"}, {"RE", "24"},
-        {"SK", "25"}, {"SE", "26"}, {"AP", "27"}, {"EE", "28"}};
-    return products.value(type);
+    const TCertificateType* entry = certificateType(type);
+    return entry ? entry->productNumber : QString();
 }
 
 QString locator(TDM& tdm) {
@@ -50,13 +47,13 @@ const QString kBillingUnreachable = QStringLiteral("No se ha podido conectar con
 TFormFields billingFields(TDM& tdm, const TIssueDevice& device, bool inmediato, const QDateTime& now) {
     const QString type = field(tdm, View::ViewMain, "TipoCert");
     QString nom, ape, ds, documentType, solInmediato = QStringLiteral("0");
-    if (QStringList{"AA", "CO", "SL", "SD", "F2"}.contains(type)) {
+    if (typeHas(type, TypeRule::BilledToPerson)) {
         nom = field(tdm, View::ViewMain, "Nombre");
         ape = field(tdm, View::ViewMain, "Apellido1") + QLatin1Char(' ') + field(tdm, View::ViewMain, "Apellido2");
         ds = nom + QLatin1Char(' ') + ape;
         documentType = field(tdm, View::ViewMain, "C954");
         solInmediato = inmediato ? QStringLiteral("1") : QStringLiteral("0");
-    } else if (QStringList{"AB", "RJ", "RE", "RA", "SK", "AP", "EE", "OA"}.contains(type)) {
+    } else if (typeHas(type, TypeRule::BilledToCompany)) {
         ds = field(tdm, View::ViewMain, "Denominacion");
         nom = field(tdm, View::extratitular, "NombreRepresentante");
         ape = field(tdm, View::extratitular, "Apellido1Representante") + QLatin1Char(' ') +

@@ -9,8 +9,6 @@
 namespace tessaly {
 namespace {
 
-const QStringList kServerTypes = {"SL", "SD"};
-
 QString upper(const QString& text) {
     return text.toUpper();
 }
@@ -72,12 +70,13 @@ private:
     QString T(const char* field) const { return d.titular.text(QString::fromLatin1(field)); }
     QString X(const char* field) const { return d.extratitular.text(QString::fromLatin1(field)); }
     QString E(const char* field) const { return d.extensiontitular.text(QString::fromLatin1(field)); }
-    bool is(std::initializer_list<const char*> types) const {
-        for (const char* t : types)
-            if (type == QLatin1String(t)) return true;
-        return false;
+    bool is(const char* code) const { return type == QLatin1String(code); }
+    bool has(TypeRule rule) const { return typeHas(type, rule); }
+    bool serverFamily() const { return isServerType(type); }
+    TRaLevel raLevel() const {
+        const TCertificateType* entry = certificateType(type);
+        return entry ? entry->raLevel : TRaLevel::None;
     }
-    bool serverFamily() const { return kServerTypes.contains(type); }
     QString locator() const { return T("Codigo") + QLatin1Char('-') + T("AR"); }
     QString representativeSurnames() const {
         return upper(X("Apellido1Representante")) + QLatin1Char(' ') + upper(X("Apellido2Representante"));
@@ -151,13 +150,13 @@ void ApplicantAssembly::legalPerson() {
     // Outside Spain the legal person's own number is kept apart from the NIF field.
     w.attribute("2.5.4.5", upper(country != QLatin1String("es") ? X("NIFSuscriptorPJ") : T("NIFtitular")));
     w.attribute("1.2.840.113549.1.9.1", T("EMail").toLower());
-    if (is({"AB", "ES", "J2", "Ji"})) w.attribute("2.5.4.11", "Certificado de Clase 2 de Persona Juridica");
-    if (is({"RJ"})) w.attribute("2.5.4.11", "Certificado de Representante Legal de Persona Juridica");
-    if (is({"RE"})) w.attribute("2.5.4.11", "Certificado de Representante Legal de Entidad sin personalidad juridica");
-    if (is({"RA"}))
+    if (has(TypeRule::ClassTwoLegalPersonUnit)) w.attribute("2.5.4.11", "Certificado de Clase 2 de Persona Juridica");
+    if (is("RJ")) w.attribute("2.5.4.11", "Certificado de Representante Legal de Persona Juridica");
+    if (is("RE")) w.attribute("2.5.4.11", "Certificado de Representante Legal de Entidad sin personalidad juridica");
+    if (is("RA"))
         w.attribute("2.5.4.11", "Certificado de Representante Legal para Administradores únicos y solidarios");
-    if (is({"SK"})) w.attribute("2.5.4.11", "Certificado de Sello Electronico");
-    if (is({"AP"})) {
+    if (is("SK")) w.attribute("2.5.4.11", "Certificado de Sello Electronico");
+    if (is("AP")) {
         w.attribute("2.5.4.11", "SELLO ELECTRONICO");
         w.attribute("2.5.4.11", E("DIR3"));
         w.attribute("2.5.4.11", E("NRP_NIP"));
@@ -368,7 +367,7 @@ void ApplicantAssembly::brandName() {
     const QString brand = X("nombre_marca");
     if (brand.isEmpty()) return;
     QStringList lines = brand.split(QLatin1Char('\n'));
-    if (is({"A1", "F2", "Fi", "PK", "AA", "CO", "FA"})) w.attribute("2.5.4.10", upper(lines.takeFirst()));
+    if (has(TypeRule::BrandAsOrganisation)) w.attribute("2.5.4.10", upper(lines.takeFirst()));
     if (serverFamily()) return;
     for (const QString& line : lines) w.directory("2.999.1.92", upper(line));
 }
@@ -400,13 +399,13 @@ void ApplicantAssembly::jurisdictionAndProgram() {
 
 // The levels of a registration authority or PKI operator.
 void ApplicantAssembly::authorityLevels() {
-    if (is({"A1"})) w.extension("2.999.1.42.2", "Autoridad de Registro Reconocida Nivel 1");
-    if (is({"F2", "J2"})) w.extension("2.999.1.42.4", "Autoridad de Registro Reconocida Nivel 2");
-    if (is({"Fi", "Ji"})) {
+    if (raLevel() == TRaLevel::One) w.extension("2.999.1.42.2", "Autoridad de Registro Reconocida Nivel 1");
+    if (raLevel() == TRaLevel::Two) w.extension("2.999.1.42.4", "Autoridad de Registro Reconocida Nivel 2");
+    if (raLevel() == TRaLevel::TwoI) {
         w.extension("2.999.1.42.4.1", "Autoridad de Registro Reconocida Nivel 2i");
         w.extension("2.999.1.46", "1");
     }
-    if (is({"PK"})) {
+    if (is("PK")) {
         w.extension("2.999.1.42.9", "Operador Autorizado PKI");
         w.attribute("2.5.4.11", "Certificado de Operador PKI");
     }
@@ -414,7 +413,7 @@ void ApplicantAssembly::authorityLevels() {
 
 // The registry data of a legal representative.
 void ApplicantAssembly::representativeRegistry() {
-    if (is({"RE", "RJ", "RA"})) {
+    if (has(TypeRule::Representative)) {
         const QDateTime granted = d.extratitular.dateTime(QStringLiteral("FechaPoderes"));
         w.directory("2.5.4.13",
                     QStringLiteral("Reg. Pub.:") + E("RegPublicoConstaInscritoPJ") + QStringLiteral("  Inscripción:") +
@@ -427,7 +426,7 @@ void ApplicantAssembly::representativeRegistry() {
 
 // A natural person's nationality, title, names and power of attorney.
 void ApplicantAssembly::naturalPersonIdentity() {
-    if (is({"AA"})) {
+    if (is("AA")) {
         w.altname("2.999.1.20.13", upper(E("NacionalidadTitularSuscriptor")));
         w.attribute("2.5.4.12", X("tratamiento"));
         if (!opt.includePseudonym) {
@@ -449,8 +448,8 @@ void ApplicantAssembly::naturalPersonIdentity() {
 
 // The organisation, representative and seal identities.
 void ApplicantAssembly::organisationAndSeals() {
-    if (is({"AA", "EP", "A1", "F2", "RD"})) w.directory("2.5.6.4", upper(E("OrganizacionDetalles")));
-    if (is({"SK", "RJ", "RE", "RA", "AP"})) {
+    if (has(TypeRule::OrganisationInDirectory)) w.directory("2.5.6.4", upper(E("OrganizacionDetalles")));
+    if (has(TypeRule::RepresentativeIdentity)) {
         w.altname("2.999.1.10.9", upper(E("NacionalidadResp")));
         w.altname("2.999.1.10.8", X("TipoDocumentoRepresentante"));
         w.altname("2.999.1.10.1", upper(X("NombreRepresentante")));
@@ -458,7 +457,7 @@ void ApplicantAssembly::organisationAndSeals() {
         w.altname("2.999.1.10.3", upper(X("Apellido2Representante")));
         w.altname("2.999.1.10.4", upper(X("DocumentoRepresentante")));
     }
-    if (is({"SK", "AP"})) {
+    if (has(TypeRule::Seal)) {
         const std::pair<int, QString> seal[] = {{1, QStringLiteral("Certificado de Sello Electrónico AA.PP.")},
                                                 {2, upper(T("Denominacion"))},
                                                 {3, T("NIFtitular")},
@@ -474,13 +473,13 @@ void ApplicantAssembly::organisationAndSeals() {
         const char* responsible[] = {"RESP_Nombre", "RESP_Apellido1", "RESP_Apellido2", "RESP_Documento", "RESP_Email"};
         for (int i = 0; i < 5; ++i) w.altname(QStringLiteral("2.999.1.29.%1").arg(i + 1), E(responsible[i]));
     }
-    if (is({"EP", "A1", "F2", "RD", "PK"})) {
+    if (has(TypeRule::EmployeeIdentity)) {
         w.extension("2.999.1.20.6", upper(T("NIFtitular")));
         w.altname("2.999.1.20.3", upper(T("Nombre")));
         w.altname("2.999.1.20.4", upper(T("Apellido1")));
         w.altname("2.999.1.20.5", upper(T("Apellido2")));
     }
-    if (is({"SK", "AP"})) {
+    if (has(TypeRule::Seal)) {
         const char* c29[] = {"C291", "C292", "C293", "C294", "C295"};
         for (int i = 0; i < 5; ++i) w.extension(QStringLiteral("2.999.1.29.%1").arg(i + 1), X(c29[i]));
         w.directory("2.999.1.10.1", X("NombreRepresentante"));
@@ -504,7 +503,7 @@ void ApplicantAssembly::recognisedCertificate() {
             w.extension("2.999.2.41.1", "1000");
         }
     }
-    if (is({"OA"})) {
+    if (is("OA")) {
         w.attribute("2.5.4.10", T("denominacion"));
         w.attribute("2.5.4.42", X("NombreRepresentante"));
         w.attribute("2.5.4.4", X("Apellido1Representante") + QLatin1Char(' ') + X("Apellido2Representante"));
@@ -515,15 +514,15 @@ void ApplicantAssembly::recognisedCertificate() {
 void ApplicantAssembly::subjectByFamily() {
     if (isLegalPersonSubject(type))
         legalPerson();
-    else if (is({"FA", "JA"}))
+    else if (has(TypeRule::RegistrationAuthorityProduct))
         delegatedAuthority();
-    else if (is({"FC", "JC"}))
+    else if (has(TypeRule::ApplicationCodeCipherProduct))
         applicationProducts();
     else if (serverFamily())
         server();
-    else if (is({"EP"}))
+    else if (is("EP"))
         publicEmployee();
-    else if (is({"RD"}))
+    else if (is("RD"))
         issuingOfficer();
     else
         naturalPerson();
@@ -543,7 +542,7 @@ void ApplicantAssembly::companyLocatorAndMandatary() {
         for (const char* code : {"90", "92", "93", "94", "95", "96", "97"})
             w.directory(QStringLiteral("2.999.1.") + QLatin1String(code), QStringLiteral("C") + QLatin1String(code));
     }
-    if (is({"A1", "F2", "J2", "Fi", "Ji", "PK", "RD"}))
+    if (has(TypeRule::OwnAuthorityExtension))
         w.extension("2.999.1.42.1", E("C42_1"));
     else if (!serverFamily())
         w.extension("2.999.1.42.1", env.raExtension42_1);
@@ -560,7 +559,7 @@ void ApplicantAssembly::companyLocatorAndMandatary() {
         if (country != QLatin1String("ma")) w.attribute(documentAttribute, upper(X("DocumentoRepresentante")));
     } else if (type == QLatin1String("EP")) {
         if (country == QLatin1String("es")) w.attribute(documentAttribute, upper(E("RESP_Documento")));
-    } else if (country == QLatin1String("es") && !is({"SL", "RD", "SD"})) {
+    } else if (country == QLatin1String("es") && !serverFamily() && !is("RD")) {
         if (type != QLatin1String("AA"))
             w.attribute(documentAttribute, upper(X("DocumentoRepresentante")));
         else if (!opt.includePseudonym)
@@ -575,7 +574,7 @@ void ApplicantAssembly::companyLocatorAndMandatary() {
 // Attached documents, delegated data, options, promissory notes, test certificates.
 void ApplicantAssembly::documentsAndOptions() {
     attachedDocuments();
-    if (is({"AD"})) {
+    if (is("AD")) {
         const std::pair<const char*, const char*> delegated[] = {
             {"2.999.1.29.1", "C291"}, {"2.999.1.29.2", "C292"}, {"2.999.1.29.3", "C293"}, {"2.999.1.29.4", "C294"},
             {"2.999.1.29.5", "C295"}, {"2.999.1.29.7", "C297"}, {"2.999.1.10.1", "C101"}, {"2.999.1.10.2", "C102"},

@@ -3,6 +3,7 @@
 #include "core/request/KeyUsages.h"
 #include "core/request/RequestDocuments.h"
 #include "core/store/CertificatePolicies.h"
+#include "core/store/CertificateTypes.h"
 
 namespace tessaly {
 namespace {
@@ -174,51 +175,47 @@ private:
 
 void DefinitionAssembly::products() {
     const bool immediate = d.isImmediate();
-    const auto is = [this](std::initializer_list<const char*> codes) {
-        for (const char* code : codes)
-            if (type == QLatin1String(code)) return true;
-        return false;
-    };
-    if (is({"A1", "F2", "J2", "Fi", "Ji"})) {
+    const auto is = [this](const char* code) { return type == QLatin1String(code); };
+    if (typeHas(type, TypeRule::RegistrationOperator)) {
         flag("ar");
         entry(QStringLiteral("ar"), tuAutentificacion, tuFirma, tuAutentificacion);
-    } else if (is({"FA", "JA"})) {
+    } else if (typeHas(type, TypeRule::RegistrationAuthorityProduct)) {
         flag("ar");
         entry(QStringLiteral("ar"), tuAutentificacion);
-    } else if (is({"PK"})) {
+    } else if (is("PK")) {
         flag("operadorfirma");
         flag("operadoraut");
         flag("operadorcifrado");
         threeEntries("operadoraut", "operadorfirma", "pfiscifrado");
-    } else if (is({"AA"})) {
+    } else if (is("AA")) {
         flag("pfisfirma", !immediate);
         flag("pfiscifrado");
         flag("pfisaut");
         threeEntries("pfisaut", "pfisfirma", "pfiscifrado");
-    } else if (is({"AB"})) {
+    } else if (is("AB")) {
         flag("pjuridicafirma", !immediate);
         flag("pjuridicacifrado");
         flag("pjuridicaaut");
         threeEntries("pjuridicaaut", "pjuridicafirma", "pjuridicacifrado");
-    } else if (is({"ES"})) {
+    } else if (is("ES")) {
         flag("entfirma", !immediate);
         flag("entcifrado");
         flag("entaut");
         threeEntries("entaut", "entfirma", "entcifrado");
-    } else if (is({"CO"})) {
+    } else if (is("CO")) {
         flag("colfirma", !immediate);
         flag("colcifrado");
         flag("colaut");
         threeEntries("colaut", "colfirma", "colcifrado");
-    } else if (is({"SK"})) {
+    } else if (is("SK")) {
         flag("selloelec");
         entry(QStringLiteral("selloelec"), tuAutentificacion);
-    } else if (is({"AP"})) {
+    } else if (is("AP")) {
         // The device label is compared with "HSM" as the product does; no label of the device list equals it.
         const char* level = env.device.label == QLatin1String("HSM") ? "selloelecaappnivalto" : "selloelecaappnivmedio";
         flag(level);
         entry(QLatin1String(level), tuAutentificacion);
-    } else if (is({"RE"})) {
+    } else if (is("RE")) {
         flag("replegalentsinpjfirma");
         flag("replegalentsinpjcifrado");
         flag("replegalentsinpjaut");
@@ -227,14 +224,14 @@ void DefinitionAssembly::products() {
             bareEntry("replegalentsinpjfirma", "2.16.724.1.3.5.9");
             bareEntry("replegalentsinpjaut", "2.16.724.1.3.5.9");
         }
-    } else if (is({"RA"})) {
+    } else if (is("RA")) {
         flag("replegaladminfirma");
         flag("replegaladmincifrado");
         flag("replegaladminaut");
         threeEntries("replegaladminaut", "replegaladminfirma", "replegaladmincifrado");
         bareEntry("replegaladminfirma", "2.16.724.1.3.5.8");
         bareEntry("replegaladminaut", "2.16.724.1.3.5.8");
-    } else if (is({"RJ"})) {
+    } else if (is("RJ")) {
         flag("replegalpjfirma");
         flag("replegalpjcifrado");
         flag("replegalpjaut");
@@ -243,7 +240,7 @@ void DefinitionAssembly::products() {
             bareEntry("replegalpjfirma", "2.16.724.1.3.5.8");
             bareEntry("replegalpjaut", "2.16.724.1.3.5.8");
         }
-    } else if (is({"OA"})) {
+    } else if (is("OA")) {
         flag("organo");
         XmlNode info = newPolicy(QStringLiteral("organo"));
         info.set(QStringLiteral("oid"), policy(tuAutentificacion));
@@ -251,10 +248,10 @@ void DefinitionAssembly::products() {
         info.set(QStringLiteral("usernotice"), notice(tuCifrado));
         keyUsages(tuCifrado, QStringLiteral("organo"));
         extendedKeyUsages(tuAutentificacion, QStringLiteral("organo"));
-    } else if (is({"RD"})) {
+    } else if (is("RD")) {
         flag("rde");
         entry(QStringLiteral("rde"), tuAutentificacion);
-    } else if (is({"EP"})) {
+    } else if (is("EP")) {
         for (const char* name : {"publicofirmaalto", "publicocifradoalto", "publicoautalto", "publicofirmamedio",
                                  "publicocifradomedio", "publicoautmedio"})
             flag(name);
@@ -262,11 +259,11 @@ void DefinitionAssembly::products() {
         entry(QStringLiteral("publicofirmaalto"), tuFirma, tuAutentificacion, tuAutentificacion);
         entry(QStringLiteral("publicocifradoalto"), tuCifrado, tuAutentificacion, tuAutentificacion);
         entry(QStringLiteral("publicoautmedio"), tuAutentificacion, tuAutentificacion, tuAutentificacion, tepMedio);
-    } else if (is({"FC", "JC"})) {
+    } else if (typeHas(type, TypeRule::ApplicationCodeCipherProduct)) {
         applicationProducts();
-    } else if (is({"SD"})) {
+    } else if (is("SD")) {
         seat();
-    } else if (is({"SL"})) {
+    } else if (is("SL")) {
         secureServer();
     }
 }

@@ -59,15 +59,12 @@ QString CertificatePolicies::GetPoliticaTipoCertificado(const QString& code, TTi
         if (code == QLatin1String("RJ")) arc = QStringLiteral("1.") + byUsage(usage, "1", "3", "2");
         if (code == QLatin1String("RE")) arc = QStringLiteral("1.") + byUsage(usage, "4", "6", "5");
         if (code == QLatin1String("RA")) arc = QStringLiteral("1.") + byUsage(usage, "7", "9", "8");
-        if (code == QLatin1String("SK") || code == QLatin1String("AP"))
-            arc = QStringLiteral("1.") + byUsage(usage, "1", "2", "3");
+        if (typeHas(code, TypeRule::Seal)) arc = QStringLiteral("1.") + byUsage(usage, "1", "2", "3");
         if (code == QLatin1String("PK")) arc += byUsage(usage, "2.", "6.", "5.");
         if (code == QLatin1String("RD")) arc += byUsage(usage, "1.", "4.", "3.");
-        static const QStringList byUsageArc = {"A1", "F2", "J2", "Fi", "Ji", "AA", "AB", "OA", "CO", "FC", "JC"};
-        if (byUsageArc.contains(code)) arc += byUsage(usage, "1.", "2.", "3.");
+        if (typeHas(code, TypeRule::PolicyArcByUsage)) arc += byUsage(usage, "1.", "2.", "3.");
         if (code == QLatin1String("ES")) arc = byUsage(usage, "4.", "5.", "6.");
-        static const QStringList representatives = {"RJ", "RE", "RA", "SK", "AP"};
-        if (!representatives.contains(code)) {
+        if (!typeHas(code, TypeRule::RepresentativeIdentity)) {
             if (kind == tsslEV || kind == tsedeMedioEV || kind == tsedeAltoEV)
                 arc += QLatin1Char('2');
             else if (keyAlgorithm == QLatin1String("SHA1WithRSAEncryption"))

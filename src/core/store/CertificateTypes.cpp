@@ -117,38 +117,54 @@ QString notices(const QString& code, const QString& d) {
 }  // namespace
 
 const QList<TCertificateType>& certificateTypes() {
+    using R = TypeRule;
+    using P = TypePage;
+    // clang-format off
     static const QList<TCertificateType> types = {
-        {"AA", 1, "P.F.", ""},
-        {"AB", 2, "P.J.", ""},
-        {"AC", 3, "E.P.CC4", ""},
-        {"AD", 4, "ORG. ADM.", "Certificado de Órgano Administrativo"},
-        {"CO", 5, "COLEG.", "Certificado de Colegiado"},
-        {"RD", 6, "RDE", "Certificado de RDE"},
-        {"EP", 7, "E. PUBL.", "Certificado de Empleado Público"},
-        {"ES", 8, "ENT. SIN PJ", "Certificado de Entidad sin P.J."},
-        {"FA", 9, "AR-PF", "Certificado de AR - PF"},
-        {"JA", 10, "AR-PJ", "Certificado de AR - PJ"},
-        {"FC", 11, "A.C.C.-PF", "Cert. Apli/Código/Cifrado - PF"},
-        {"JC", 12, "A.C.C.-PJ", "Cert. Apli/Código/Cifrado - PJ"},
-        {"SL", 13, "SSL", "Certificado SSL"},
-        {"OA", 14, "ORG. ADM.", "Certificado de Organo Administrativo"},
-        {"EE", 15, "EE", "Certificado de Empleado Público"},
-        {"SE", 16, "SEAAPP", "Certificado de Sello Electrónico"},
-        {"A1", 17, "A.R. Nivel 1", ""},
-        {"F2", 18, "A.R. Nivel 2-PF", ""},
-        {"J2", 19, "A.R. Nivel 2-PJ", ""},
-        {"Fi", 20, "A.R. Nivel2i-PF", ""},
-        {"Ji", 21, "A.R. Nivel2i-PJ", ""},
-        {"PK", 22, "Oper. PKI", ""},
-        {"PF", 23, "", ""},
-        {"RJ", 24, "R.P.J.", ""},
-        {"RE", 25, "R.E. Sin P.J.", ""},
-        {"RA", 26, "R. Adm. Unic. Sol.", ""},
-        {"SK", 27, "SEK", ""},
-        {"AP", 28, "SE AA.PP.", ""},
-        {"SD", 29, "SD", "Certificado Sede AAPP"},
+        {.code = "AA", .number = 1, .label = "P.F.", .concepto = "Certificado de persona física", .rules = R::NaturalPersonSubscriber | R::Individual | R::BrandAsOrganisation | R::OrganisationInDirectory | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage | R::BilledToPerson | R::RepresentsItself, .pages = P::NaturalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::NaturalPerson, .offerOrder = 1, .offeredTo = TOfferedTo::AnyOperator, .organisationNote = TOrganisationNote::Association, .productNumber = "1", .documentFamily = "PFIS"},
+        {.code = "AB", .number = 2, .label = "P.J.", .concepto = "Certificado de persona jurídica", .rules = R::LegalPersonSubject | R::ClassTwoLegalPersonUnit | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 2, .productNumber = "2", .documentFamily = "PJUR"},
+        {.code = "AC", .number = 3, .label = "E.P.CC4", .concepto = "Certificado de Empleado Público CC4"},
+        {.code = "AD", .number = 4, .label = "ORG. ADM.", .concepto = "Certificado de Órgano Administrativo", .rules = R::Sha256Key, .pages = P::LegalSubscriber | P::Representative | P::Responsible, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 18, .documentFamily = "SOR", .addedAtVersion = 101},
+        {.code = "CO", .number = 5, .label = "COLEG.", .concepto = "Certificado de Colegiado", .rules = R::NaturalPersonSubscriber | R::BrandAsOrganisation | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::PolicyArcByUsage | R::BilledToPerson, .pages = P::NaturalSubscriber | P::Representative | P::Professional, .subscriberList = TSubscriberList::NaturalPerson, .offerOrder = 6, .productNumber = "5", .documentFamily = "COL", .addedAtVersion = 101},
+        {.code = "RD", .number = 6, .label = "RDE", .concepto = "Certificado de RDE", .rules = R::NaturalPersonSubscriber | R::OrganisationInDirectory | R::EmployeeIdentity | R::OwnAuthorityExtension | R::CheckedAtGenerateId | R::Sha256Key, .pages = P::NaturalSubscriber | P::Rde, .subscriberList = TSubscriberList::Rde, .offerOrder = 19, .offeredTo = TOfferedTo::RdeOperators, .offeredIn = TOfferedIn::SpainOnly, .organisationNote = TOrganisationNote::Employer, .productNumber = "13", .documentFamily = "RDE", .addedAtVersion = 101},
+        {.code = "EP", .number = 7, .label = "E. PUBL.", .concepto = "Certificado de Empleado Público", .rules = R::OrganisationInDirectory | R::EmployeeIdentity | R::CheckedAtGenerateId | R::Department | R::Dir3 | R::Sha256Key, .pages = P::LegalSubscriber | P::Representative | P::Responsible, .subscriberList = TSubscriberList::PublicEmployee, .offerOrder = 7, .offeredTo = TOfferedTo::AnyOperator, .organisationNote = TOrganisationNote::PublicBody, .productNumber = "6", .documentFamily = "EP", .addedAtVersion = 101},
+        {.code = "ES", .number = 8, .label = "ENT. SIN PJ", .concepto = "Certificado de Entidad sin P.J.", .rules = R::LegalPersonSubject | R::ClassTwoLegalPersonUnit | R::CifSubscriber | R::Sha256Key, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 8, .productNumber = "7", .documentFamily = "ENT", .addedAtVersion = 101},
+        {.code = "FA", .number = 9, .label = "AR-PF", .concepto = "Certificado de AR - PF", .rules = R::NaturalPersonSubscriber | R::RegistrationAuthorityProduct | R::BrandAsOrganisation | R::CheckedAtGenerateId | R::OwnRepresentation | R::WithoutUsageLimits, .pages = P::NaturalSubscriber | P::Representative | P::RegistrationAuthority, .subscriberList = TSubscriberList::NaturalPerson, .productNumber = "8", .documentFamily = "AR", .addedAtVersion = 101},
+        {.code = "JA", .number = 10, .label = "AR-PJ", .concepto = "Certificado de AR - PJ", .rules = R::RegistrationAuthorityProduct | R::CifSubscriber | R::WithoutUsageLimits, .pages = P::LegalSubscriber | P::Representative | P::RegistrationAuthority, .productNumber = "11", .documentFamily = "AR", .addedAtVersion = 101},
+        {.code = "FC", .number = 11, .label = "A.C.C.-PF", .concepto = "Cert. Apli/Código/Cifrado - PF", .rules = R::NaturalPersonSubscriber | R::ApplicationCodeCipherProduct | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::PolicyArcByUsage, .pages = P::NaturalSubscriber | P::Representative | P::Responsible | P::ApplicationCodeCipher, .subscriberList = TSubscriberList::NaturalPerson, .offerOrder = 9, .productNumber = "9", .documentFamily = "ACC", .addedAtVersion = 101},
+        {.code = "JC", .number = 12, .label = "A.C.C.-PJ", .concepto = "Cert. Apli/Código/Cifrado - PJ", .rules = R::ApplicationCodeCipherProduct | R::CifSubscriber | R::Sha256Key | R::PolicyArcByUsage, .pages = P::LegalSubscriber | P::Representative | P::Responsible | P::ApplicationCodeCipher, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 10, .productNumber = "12", .documentFamily = "ACC", .addedAtVersion = 101},
+        {.code = "SL", .number = 13, .label = "SSL", .concepto = "Certificado SSL", .rules = R::NaturalPersonSubscriber | R::Server | R::CheckedAtGenerateId | R::OwnRepresentation | R::Department | R::BilledToPerson | R::WithoutUsageLimits, .pages = P::NaturalSubscriber | P::Representative | P::Responsible | P::Ssl, .subscriberList = TSubscriberList::Server, .offerOrder = 11, .offeredTo = TOfferedTo::AnyOperator, .offeredIn = TOfferedIn::SpainOnly, .organisationNote = TOrganisationNote::Subscriber, .productNumber = "17", .variants = {"SSL Dv", "SSL Ev", "SSL Ov"}, .addedAtVersion = 101},
+        {.code = "OA", .number = 14, .label = "ORG. ADM.", .concepto = "Certificado de Organo Administrativo", .rules = R::CheckedAtGenerateId | R::OwnRepresentation | R::RepresentativeDocumentType | R::Department | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage | R::BilledToCompany, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 13, .productNumber = "3", .documentFamily = "PJUR", .addedAtVersion = 105},
+        {.code = "EE", .number = 15, .label = "EE", .concepto = "Certificado de Empleado Público", .rules = R::Sha256Key | R::BilledToCompany, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 14, .productNumber = "28", .documentFamily = "EE", .variants = {"Nivel Medio", "Nivel Alto"}, .addedAtVersion = 106},
+        {.code = "SE", .number = 16, .label = "SEAAPP", .concepto = "Certificado de Sello Electrónico", .rules = R::Sha256Key, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 15, .productNumber = "26", .documentFamily = "SE", .variants = {"Nivel Medio", "Nivel Alto"}, .addedAtVersion = 106},
+        {.code = "A1", .number = 17, .label = "A.R. Nivel 1", .concepto = "Certificado de AR Nivel 1", .rules = R::NaturalPersonSubscriber | R::Individual | R::RegistrationOperator | R::BrandAsOrganisation | R::OrganisationInDirectory | R::EmployeeIdentity | R::OwnAuthorityExtension | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage | R::RepresentsItself, .pages = P::NaturalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::NaturalPerson, .offeredTo = TOfferedTo::RdeOperators, .offeredIn = TOfferedIn::SpainOnly, .raLevel = TRaLevel::One, .organisationNote = TOrganisationNote::Association, .productNumber = "19", .documentFamily = "PFIS"},
+        {.code = "F2", .number = 18, .label = "A.R. Nivel 2-PF", .concepto = "Certificado de AR Nivel 2 - PF", .rules = R::NaturalPersonSubscriber | R::Individual | R::RegistrationOperator | R::BrandAsOrganisation | R::OrganisationInDirectory | R::EmployeeIdentity | R::OwnAuthorityExtension | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage | R::BilledToPerson | R::RepresentsItself, .pages = P::NaturalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::NaturalPerson, .offeredTo = TOfferedTo::RdeOrLevelOneOperators, .raLevel = TRaLevel::Two, .organisationNote = TOrganisationNote::Association, .productNumber = "20", .documentFamily = "PFIS"},
+        {.code = "J2", .number = 19, .label = "A.R. Nivel 2-PJ", .concepto = "Certificado de AR Nivel 2 - PJ", .rules = R::LegalPersonSubject | R::RegistrationOperator | R::ClassTwoLegalPersonUnit | R::OwnAuthorityExtension | R::CifSubscriber | R::CheckedAtGenerateId | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offeredTo = TOfferedTo::RdeOrLevelOneOperators, .raLevel = TRaLevel::Two, .documentFamily = "PJUR"},
+        {.code = "Fi", .number = 20, .label = "A.R. Nivel2i-PF", .concepto = "Certificado de AR Nivel 2i - PF", .rules = R::NaturalPersonSubscriber | R::Individual | R::RegistrationOperator | R::BrandAsOrganisation | R::OwnAuthorityExtension | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage, .pages = P::NaturalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::NaturalPerson, .offeredTo = TOfferedTo::RdeOrLevelOneOperators, .raLevel = TRaLevel::TwoI, .productNumber = "21", .documentFamily = "PFIS"},
+        {.code = "Ji", .number = 21, .label = "A.R. Nivel2i-PJ", .concepto = "Certificado de AR Nivel 2i - PJ", .rules = R::LegalPersonSubject | R::RegistrationOperator | R::ClassTwoLegalPersonUnit | R::OwnAuthorityExtension | R::CifSubscriber | R::CheckedAtGenerateId | R::Sha256Key | R::DocumentationAtTheEnd | R::PolicyArcByUsage, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offeredTo = TOfferedTo::RdeOperators, .raLevel = TRaLevel::TwoI, .productNumber = "22", .documentFamily = "PJUR"},
+        {.code = "PK", .number = 22, .label = "Oper. PKI", .concepto = "Certificado de Operador PKI", .rules = R::NaturalPersonSubscriber | R::Individual | R::BrandAsOrganisation | R::EmployeeIdentity | R::OwnAuthorityExtension | R::CheckedAtGenerateId | R::OwnRepresentation | R::Sha256Key | R::DocumentationAtTheEnd, .pages = P::NaturalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::NaturalPerson, .offeredTo = TOfferedTo::RdeOperators, .organisationNote = TOrganisationNote::Employer, .productNumber = "23", .documentFamily = "PFIS"},
+        {.code = "PF", .number = 23, .label = "", .concepto = "Certificado de prueba", .offeredTo = TOfferedTo::RdeOrLevelOneOperators},
+        {.code = "RJ", .number = 24, .label = "R.P.J.", .concepto = "Certificado de Representante de persona jurídica", .rules = R::LegalPersonSubject | R::Representative | R::RepresentativeIdentity | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Sha256Key | R::DocumentationAtTheEnd | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 3, .offeredTo = TOfferedTo::AnyOperator, .productNumber = "18", .documentFamily = "PJURRJ"},
+        {.code = "RE", .number = 25, .label = "R.E. Sin P.J.", .concepto = "Certificado de Representante de entidad sin P.J.", .rules = R::LegalPersonSubject | R::Representative | R::RepresentativeIdentity | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Sha256Key | R::DocumentationAtTheEnd | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 4, .offeredTo = TOfferedTo::AnyOperator, .productNumber = "24", .documentFamily = "PJURRE"},
+        {.code = "RA", .number = 26, .label = "R. Adm. Unic. Sol.", .concepto = "Certificado de Representante Adm. Único o Solidario", .rules = R::LegalPersonSubject | R::Representative | R::RepresentativeIdentity | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Sha256Key | R::DocumentationAtTheEnd | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 5, .offeredTo = TOfferedTo::AnyOperator, .productNumber = "15", .documentFamily = "PJURRA"},
+        {.code = "SK", .number = 27, .label = "SEK", .concepto = "Certificado de Sello de Empresa", .rules = R::LegalPersonSubject | R::RepresentativeIdentity | R::Seal | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Sha256Key | R::DocumentationAtTheEnd | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Responsible | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 16, .offeredTo = TOfferedTo::AnyOperator, .productNumber = "25", .documentFamily = "SEC"},
+        {.code = "AP", .number = 28, .label = "SE AA.PP.", .concepto = "Certificado de Sello de AA.PP.", .rules = R::LegalPersonSubject | R::RepresentativeIdentity | R::Seal | R::CifSubscriber | R::CheckedAtGenerateId | R::RepresentativeDocumentType | R::Department | R::Dir3 | R::Sha256Key | R::DocumentationAtTheEnd | R::BilledToCompany, .pages = P::LegalSubscriber | P::Representative | P::Extensions, .subscriberList = TSubscriberList::LegalPerson, .offerOrder = 17, .offeredTo = TOfferedTo::AnyOperator, .productNumber = "27"},
+        {.code = "SD", .number = 29, .label = "SD", .concepto = "Certificado Sede AAPP", .rules = R::NaturalPersonSubscriber | R::Server | R::CheckedAtGenerateId | R::OwnRepresentation | R::Department | R::BilledToPerson | R::WithoutUsageLimits, .pages = P::NaturalSubscriber | P::Representative | P::Responsible | P::Ssl, .subscriberList = TSubscriberList::Server, .offerOrder = 12, .offeredTo = TOfferedTo::AnyOperator, .offeredIn = TOfferedIn::Everywhere, .organisationNote = TOrganisationNote::Subscriber, .productNumber = "17", .variants = {"AA.PP.", "AA.PP. EV"}, .addedAtVersion = 101},
     };
+    // clang-format on
     return types;
+}
+
+const TCertificateType* certificateType(const QString& code) {
+    const QString wanted = code.trimmed();
+    for (const TCertificateType& type : certificateTypes())
+        if (type.code == wanted) return &type;
+    return nullptr;
+}
+
+bool typeHas(const QString& type, TypeRule rule) {
+    const TCertificateType* entry = certificateType(type);
+    return entry && entry->rules.testFlag(rule);
 }
 
 int TipoCertificadoI(const QString& code) {
@@ -251,13 +267,11 @@ QList<QPair<QString, QString>> policyColumns(const QString& code, const QString&
 }
 
 bool isLegalPersonSubject(const QString& type) {
-    static const QStringList legal = {"AB", "ES", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"};
-    return legal.contains(type.trimmed());
+    return typeHas(type, TypeRule::LegalPersonSubject);
 }
 
 bool hasNaturalPersonSubscriber(const QString& type) {
-    static const QStringList natural = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC", "SD", "SL"};
-    return natural.contains(type.trimmed());
+    return typeHas(type, TypeRule::NaturalPersonSubscriber);
 }
 
 bool asksFormsOfAddress(const QString& type) {
@@ -265,7 +279,7 @@ bool asksFormsOfAddress(const QString& type) {
 }
 
 bool isServerType(const QString& type) {
-    return type.trimmed() == QLatin1String("SL") || type.trimmed() == QLatin1String("SD");
+    return typeHas(type, TypeRule::Server);
 }
 
 }  // namespace tessaly

@@ -42,8 +42,6 @@ const ChildFieldRoute kChildFieldRoutes[] = {
 const std::pair<const char*, View> kFreeRowRoutes[] = {{"ExtensionDoc", View::ViewDocument},
                                                        {"alumnoscurso", View::Alumno}};
 
-// Types whose common name is the subscriber's full name.
-const QStringList kPersonNameTypes = {"A1", "F2", "Fi", "PK", "AA", "CO", "RD", "FA", "FC"};
 const QStringList kSampleCodes = {"56631191", "CERTIFICADO"};
 
 const QStringList kHistoryFromMain = {
@@ -74,11 +72,12 @@ void DossierLifecycle::beforeSave(TableHandle& main) {
         }
     }
     const QString type = text(main, QStringLiteral("TipoCert"));
-    if (kPersonNameTypes.contains(type))
+    // The common name of a natural person's certificate is the subscriber's full name.
+    if (hasNaturalPersonSubscriber(type) && !isServerType(type))
         main.setValue(QStringLiteral("CommonName"), text(main, QStringLiteral("Nombre")) + QLatin1Char(' ') +
                                                         text(main, QStringLiteral("Apellido1")) + QLatin1Char(' ') +
                                                         text(main, QStringLiteral("Apellido2")));
-    if (type == QLatin1String("SL") || type == QLatin1String("SD")) {
+    if (isServerType(type)) {
         TableHandle& extension = m_views[View::ExtensionTitular];
         if (extension.isOpen() && !extension.isEmpty()) {
             for (const QString& line : text(extension, QStringLiteral("SSL_Dominio1")).split(QLatin1Char('\n'))) {
@@ -107,7 +106,7 @@ void DossierLifecycle::beforeSave(TableHandle& main) {
             child.post();
         };
         const QString representative = choice(m_windowState.representativeDocumentType);
-        if (QStringList{"AB", "RJ", "SK", "AP", "RE", "OA", "RA"}.contains(type)) {
+        if (typeHas(type, TypeRule::RepresentativeDocumentType)) {
             writeChild(View::extratitular, "TipoDocumentoRepresentante", representative);
         } else if (hasNaturalPersonSubscriber(type)) {
             const QString subscriber = choice(m_windowState.subscriberDocumentType);

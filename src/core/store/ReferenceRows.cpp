@@ -59,34 +59,6 @@ const ProfileDefinitionRow kProfileDefinitionRows[5] = {
 
 namespace {
 
-// Concepts of the types whose rows come with a delivered store; a new store
-// gets them from here.
-struct DeliveredType {
-    const char* code;
-    const char* concepto;
-};
-const DeliveredType kDeliveredTypes[] = {
-    {"AA", "Certificado de persona física"},
-    {"AB", "Certificado de persona jurídica"},
-    {"AC", "Certificado de Empleado Público CC4"},
-    {"A1", "Certificado de AR Nivel 1"},
-    {"F2", "Certificado de AR Nivel 2 - PF"},
-    {"J2", "Certificado de AR Nivel 2 - PJ"},
-    {"Fi", "Certificado de AR Nivel 2i - PF"},
-    {"Ji", "Certificado de AR Nivel 2i - PJ"},
-    {"PK", "Certificado de Operador PKI"},
-    {"PF", "Certificado de prueba"},
-    {"RJ", "Certificado de Representante de persona jurídica"},
-    {"RE", "Certificado de Representante de entidad sin P.J."},
-    {"RA", "Certificado de Representante Adm. Único o Solidario"},
-    {"SK", "Certificado de Sello de Empresa"},
-    {"AP", "Certificado de Sello de AA.PP."},
-};
-
-// The types offered for a new dossier, in the order of the list (Order2Show).
-const QStringList kOfferedTypes = {"AA", "AB", "RJ", "RE", "RA", "CO", "EP", "ES", "FC", "JC",
-                                   "SL", "SD", "OA", "EE", "SE", "SK", "AP", "AD", "RD"};
-
 struct Country {
     const char* iso;
     const char* name;
@@ -122,13 +94,9 @@ const Country kCountries[] = {
 void insertTypes(SqlCipherDatabase& database, const QString& documentsAddress) {
     const TableDef& tipocert = dossierTable(QStringLiteral("tipocert"));
     for (const TCertificateType& type : certificateTypes()) {
-        QString concepto = type.concepto;
-        for (const DeliveredType& delivered : kDeliveredTypes)
-            if (type.code == QLatin1String(delivered.code)) concepto = QString::fromUtf8(delivered.concepto);
-        const int order = int(kOfferedTypes.indexOf(type.code)) + 1;
         QList<QPair<QString, QVariant>> values = {{QStringLiteral("codigo"), type.code},
-                                                  {QStringLiteral("concepto"), concepto},
-                                                  {QStringLiteral("Order2Show"), order}};
+                                                  {QStringLiteral("concepto"), type.concepto},
+                                                  {QStringLiteral("Order2Show"), type.offerOrder}};
         for (const auto& [column, value] : policyColumns(type.code, documentsAddress)) values.append({column, value});
         tipocert.insert(database, values);
     }

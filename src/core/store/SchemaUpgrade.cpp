@@ -221,28 +221,27 @@ void SchemaUpgrade::firstBlock() {
         ensureFields(code("extratitular"), currentFields(code("extratitular"), code("C336")));
         addOidExtensions(kExtraFieldExtensions);
     });
-    if (!hasRow(code("tipocert"), code("codigo"), code("AD")))
-        appendType(code("AD"), QStringLiteral("Certificado de Órgano Administrativo"), false);
     for (const char* last : {"uid_usb", "tratamiento", "ColegiadoOtros"})
         ignoringErrors("extra fields to",
                        [&] { ensureFields(code("extratitular"), currentFields(code("extratitular"), code(last))); });
-    for (const TCertificateType& type : certificateTypes()) {
-        static const QStringList addedWithConcept = {"CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC", "SL", "SD"};
-        if (addedWithConcept.contains(type.code) && !hasRow(code("tipocert"), code("codigo"), type.code))
+    for (const TCertificateType& type : certificateTypes())
+        if (type.addedAtVersion == 101 && !hasRow(code("tipocert"), code("codigo"), type.code))
             appendType(type.code, type.concepto, false);
-    }
     ignoringErrors("key data of extensiontitular", [&] {
         ensureFields(code("extensiontitular"), currentFields(code("extensiontitular"), code("EP_Departamento")));
         ensureFields(code("extensiontitular"),
                      currentFields(code("extensiontitular"), code("EP_Departamento")) + keyDataLayout());
     });
     ignoringErrors("AA policy", [&] { writePolicy(code("AA")); });
-    for (const char* first : {"AB", "J2", "Ji", "RJ", "RE", "RA", "SK", "AP"}) {
-        if (!hasRow(code("tipocert"), code("codigo"), code(first))) continue;
-        writePolicy(code(first));
+    // The legal-person types share one policy row: the first present one carries it.
+    for (const TCertificateType& type : certificateTypes()) {
+        if (!isLegalPersonSubject(type.code) || type.code == QLatin1String("ES")) continue;
+        if (!hasRow(code("tipocert"), code("codigo"), type.code)) continue;
+        writePolicy(type.code);
         break;
     }
-    for (const char* type : {"AD", "CO", "RD", "EP", "ES", "FA", "JA", "FC", "JC"}) writePolicy(code(type));
+    for (const TCertificateType& type : certificateTypes())
+        if (type.addedAtVersion == 101 && !isServerType(type.code)) writePolicy(type.code);
     m_db.exec(QStringLiteral("UPDATE tipocert SET ExtendedKeyUsages_Cifrado_ES = '' WHERE codigo = 'SL'"));
     writePolicy(code("SL"));
     m_version = 101;
@@ -292,17 +291,13 @@ void SchemaUpgrade::laterSteps() {
         m_version = 104;
     }
     // The last two steps add their types only once, even on a store that has them already.
-    if (m_version < 105) {
-        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("OA")))
-            appendType(QStringLiteral("OA"), QStringLiteral("Certificado de Organo Administrativo"), true);
-        m_version = 105;
-    }
-    if (m_version < 106) {
-        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("EE")))
-            appendType(QStringLiteral("EE"), QStringLiteral("Certificado de Empleado Público"), true);
-        if (!hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), QStringLiteral("SE")))
-            appendType(QStringLiteral("SE"), QStringLiteral("Certificado de Sello Electrónico"), true);
-        m_version = 106;
+    for (const int version : {105, 106}) {
+        if (m_version >= version) continue;
+        for (const TCertificateType& type : certificateTypes())
+            if (type.addedAtVersion == version &&
+                !hasRow(QStringLiteral("tipocert"), QStringLiteral("codigo"), type.code))
+                appendType(type.code, type.concepto, true);
+        m_version = version;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/issuing/ActaLaunch.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
+#include "core/store/CertificateTypes.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDM.h"
 #include "gui/dossier/ControlBitsPage.h"
@@ -180,7 +181,7 @@ void DossierDetail::loadDossier() {
     // Only a pending dossier is edited; a completed one is shown as it was sent.
     const bool editable = main.text(QStringLiteral("EstadoCalc")) == QLatin1String("Pendiente");
     // An RA certificate's level is one the operator's own certificate allows.
-    if (type == QLatin1String("FA") || type == QLatin1String("JA"))
+    if (typeHas(type, TypeRule::RegistrationAuthorityProduct))
         m_authorityData->setChoices(QStringLiteral("AR_Nivel"), QStringList{QString()} + m_settings.arLevels);
     const auto review = std::make_shared<TDossierValidation>(record, choices);
     const QSet<QString> required = review->requiredFields();

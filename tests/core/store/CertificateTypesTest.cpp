@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tessaly {
 namespace {
 
@@ -79,6 +81,29 @@ TEST(CertificateTypes, FamiliesAnswerForEachType) {
         EXPECT_EQ(isLegalPersonSubject(type), c.legal) << c.type;
         EXPECT_EQ(isServerType(type), c.server) << c.type;
     }
+}
+
+// The columns of a row say the same thing more than once; a mistyped row breaks one of these.
+TEST(CertificateTypes, EveryRowAgreesWithItself) {
+    QList<int> offerOrders;
+    for (const TCertificateType& type : certificateTypes()) {
+        const auto has = [&type](TypeRule rule) { return type.rules.testFlag(rule); };
+        const std::string code = type.code.toStdString();
+        EXPECT_EQ(has(TypeRule::NaturalPersonSubscriber), type.pages.testFlag(TypePage::NaturalSubscriber)) << code;
+        EXPECT_FALSE(has(TypeRule::NaturalPersonSubscriber) && has(TypeRule::LegalPersonSubject)) << code;
+        EXPECT_EQ(has(TypeRule::Server), type.subscriberList == TSubscriberList::Server) << code;
+        EXPECT_EQ(has(TypeRule::RegistrationOperator), type.raLevel != TRaLevel::None) << code;
+        EXPECT_TRUE(!has(TypeRule::Representative) || has(TypeRule::RepresentativeIdentity)) << code;
+        EXPECT_TRUE(!has(TypeRule::RepresentativeIdentity) || has(TypeRule::LegalPersonSubject)) << code;
+        EXPECT_TRUE(!has(TypeRule::Individual) || has(TypeRule::NaturalPersonSubscriber)) << code;
+        EXPECT_FALSE(has(TypeRule::BilledToPerson) && has(TypeRule::BilledToCompany)) << code;
+        if (type.offerOrder > 0) offerOrders.append(type.offerOrder);
+    }
+    std::sort(offerOrders.begin(), offerOrders.end());
+    for (int i = 0; i < offerOrders.size(); ++i) EXPECT_EQ(offerOrders[i], i + 1) << "the offered types' order";
+    EXPECT_EQ(certificateType(QStringLiteral(" Fi "))->number, 20);
+    EXPECT_EQ(certificateType(QStringLiteral("ZZ")), nullptr);
+    EXPECT_FALSE(typeHas(QStringLiteral("ZZ"), TypeRule::Server));
 }
 
 }  // namespace
