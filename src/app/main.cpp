@@ -4,6 +4,7 @@
 #include "core/app/ServerCheck.h"
 #include "core/app/StartupSequence.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/Trace.h"
 #include "gui/MainWindow.h"
 #include "gui/app/CountryDialog.h"
@@ -53,8 +54,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const QString unreachable =
         CheckVelorACURLs(QDir(workstation.folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
-                         httpStatusProbe(context.settings().GetSessionValue(QStringLiteral("SSL"),
-                                                                            QStringLiteral("cafile"), QString())));
+                         httpStatusProbe(readSetting(context.settings(), SettingKey::CaFile)));
     QGuiApplication::restoreOverrideCursor();
     if (!unreachable.isEmpty()) {
         if (!dialogs.askYesNo(QStringLiteral("Tessaly"), offlineQuestion(unreachable))) return 1;

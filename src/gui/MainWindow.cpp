@@ -8,6 +8,7 @@
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
 #include "gui/app/CountryDialog.h"
@@ -62,9 +63,7 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         detail.isoCountry = m_context.environment().si_ISOCountry;
         detail.reaScanFile =
             ReaScanCount::pathFor(m_context.workstation().folder(), QCoreApplication::applicationFilePath());
-        detail.testCertificates =
-            m_context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
-                                                 QStringLiteral("Off")) == QLatin1String("On");
+        detail.testCertificates = settingIsOn(m_context.settings(), SettingKey::CertificadosPrueba);
         if (OperatorLogin* login = m_context.operatorLogin()) {
             // The list shows the operator's authority; with FiltrarAR also by its number.
             const TCertificateAR& certificate = login->certificate();
@@ -74,7 +73,7 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
             else if (!certificate.getARRecNivel1().trimmed().isEmpty())
                 detail.arLevels = {QStringLiteral("Nivel 2")};
             m_context.dataModule().setListAuthority(certificate.getLocalizadorDelAR(),
-                                                    switchOn(m_context.settings(), QStringLiteral("FiltrarAR"))
+                                                    settingIsOn(m_context.settings(), SettingKey::FiltrarAR)
                                                         ? std::optional<int>(certificate.getAR())
                                                         : std::nullopt);
         }

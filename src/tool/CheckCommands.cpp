@@ -3,6 +3,7 @@
 #include "core/dossier/DossierSnapshot.h"
 #include "core/dossier/TValidaciones.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 #include "tool/ToolContext.h"
@@ -58,9 +59,7 @@ int runValidateCommand(ToolContext& context, const QStringList& arguments) {
     ToolContext::locateDossier(tdm, args[0]);
 
     const TDossierRecord record = readDossierRecord(tdm, country, operatorEmail);
-    const bool testCertificates =
-        settings->GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
-                                  QStringLiteral("Off")) == QLatin1String("On");
+    const bool testCertificates = settingIsOn(*settings, SettingKey::CertificadosPrueba);
     TDossierValidation validation(record, windowChoicesFromDossier(tdm, record, testCertificates));
     const bool ready = validation.canGenerateID();
     QByteArray out;

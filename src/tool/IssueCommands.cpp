@@ -10,6 +10,7 @@
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
@@ -87,9 +88,7 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     // As from the window: the request page's key defaults, then the gate of every launch.
     ValoresPorDefecto(tdm);
     if (!tdm.ViewMain().post()) throw ToolError(QStringLiteral("the dossier was not saved"));
-    const bool testCertificates =
-        context.settings().GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
-                                           QStringLiteral("Off")) == QLatin1String("On");
+    const bool testCertificates = settingIsOn(context.settings(), SettingKey::CertificadosPrueba);
     if (const QString refusal =
             generateIdRefusal(tdm, context.storedCountry(), certificate.getEMail(), testCertificates);
         !refusal.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "core/issuing/IssuingSetup.h"
 #include "core/issuing/WebServiceCalls.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
@@ -64,10 +65,7 @@ bool ApplicationContext::openStore(IOperator& op) {
             m_tdm->registerOperatorAuthority(certificate.getAR(), certificate.getARRecNivel1(),
                                              certificate.getARRecNivel2());
             // The partner entry of the operator's company exists from the first start.
-            const QString partnerKey = QStringLiteral("PARTNER._") + certificate.getNIF();
-            settings().SetSessionValue(
-                QStringLiteral("SUSCRIPCION"), partnerKey,
-                settings().GetSessionValue(QStringLiteral("SUSCRIPCION"), partnerKey, QString()));
+            keepPartnerEntry(settings(), certificate.getNIF());
         }
         return true;
     } catch (const StoreError& error) {
@@ -81,9 +79,8 @@ bool ApplicationContext::openStore(IOperator& op) {
 
 QString ApplicationContext::initWebServices(IOperator& op, const QString& programFile) {
     if (!m_login || offline()) return {};
-    TWebServices services(TWebServiceEndpoints::from(
-                              m_environment.services, WorkstationSettings(&settings()).sites(),
-                              settings().GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString())),
+    TWebServices services(TWebServiceEndpoints::from(m_environment.services, WorkstationSettings(&settings()).sites(),
+                                                     readSetting(settings(), SettingKey::CaFile)),
                           op);
     bool inmediatos = m_environment.services.TiposCertificados.CertificadoInmediato;
     QString message;
@@ -102,12 +99,10 @@ void ApplicationContext::open() {
     m_environment.PasswordsSistema.si_PassEncripSecure = WorkstationSettings(m_settings.get()).passEncripSecure();
 
     const QString contrato = m_environment.services.si_URL.Contrato;
-    m_settings->SetSessionValue(QStringLiteral("CONTRATO"), QStringLiteral("urlimgVELOR"), contrato);
-    m_settings->SetSessionValue(QStringLiteral("CONTRATO"), QStringLiteral("urlimgAR"), contrato);
-    m_settings->SetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERPENDENT"),
-                                m_workstation.pendingFolder());
-    m_settings->SetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERSECUREPETITION"),
-                                m_workstation.securePetitionFolder());
+    writeSetting(*m_settings, SettingKey::ContractImages, contrato);
+    writeSetting(*m_settings, SettingKey::CompanyImage, contrato);
+    writeSetting(*m_settings, SettingKey::FolderPendent, m_workstation.pendingFolder());
+    writeSetting(*m_settings, SettingKey::FolderSecurePetition, m_workstation.securePetitionFolder());
     if (!QDir().mkpath(m_workstation.pendingFolder()))
         trace(QStringLiteral("cannot create %1").arg(m_workstation.pendingFolder()));
     // What killed runs left (work folders with signed personal data, packages set aside) is put right now.

@@ -2,6 +2,7 @@
 
 #include "core/config/WorkstationSettings.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 namespace tessaly {
 
@@ -13,10 +14,8 @@ TDMSettings storeSettingsFor(const Workstation& workstation, ICFSessionManager& 
     store.storePassword = values.storePassword();
     store.isoCountry = isoCountry;
     store.documentsAddress = values.sites().main + QStringLiteral("/documentos");
-    store.chkusb =
-        settings.GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("chkusb"), QStringLiteral("1"));
-    store.gestcobros2_0 =
-        settings.GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("gestcobros2_0"), QStringLiteral("1"));
+    store.chkusb = readSetting(settings, SettingKey::UsbCharging);
+    store.gestcobros2_0 = readSetting(settings, SettingKey::ChargingVersion2);
     return store;
 }
 

@@ -1,53 +1,38 @@
 #include "core/config/WorkstationSettings.h"
 
-#include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 namespace tessaly {
 
 TServiceSites TServiceSites::defaults() {
-    return {QStringLiteral("https://actualizaciones.velorac.example"),
-            QStringLiteral("https://soporte.velorac.example"),
-            QStringLiteral("https://bd.velorac.example"),
-            QStringLiteral("https://facturacion.velorac.example"),
-            QStringLiteral("https://www.velorac.example"),
-            QStringLiteral("https://ws.velorac.example"),
-            QStringLiteral("https://ra.velorac.example")};
-}
-
-QString WorkstationSettings::value(const QString& section, const QString& key, const QString& defaultValue) const {
-    return m_settings ? m_settings->GetSessionValue(section, key, defaultValue) : defaultValue;
+    return WorkstationSettings(nullptr).sites();
 }
 
 TServiceSites WorkstationSettings::sites() const {
-    const TServiceSites d = TServiceSites::defaults();
-    const QString section = QStringLiteral("SITES");
-    return {value(section, QStringLiteral("update"), d.update),
-            value(section, QStringLiteral("support"), d.support),
-            value(section, QStringLiteral("database"), d.database),
-            value(section, QStringLiteral("billing"), d.billing),
-            value(section, QStringLiteral("main"), d.main),
-            value(section, QStringLiteral("webservices"), d.webservices),
-            value(section, QStringLiteral("authority"), d.authority)};
+    return {readSetting(m_settings, SettingKey::SiteUpdate),   readSetting(m_settings, SettingKey::SiteSupport),
+            readSetting(m_settings, SettingKey::SiteDatabase), readSetting(m_settings, SettingKey::SiteBilling),
+            readSetting(m_settings, SettingKey::SiteMain),     readSetting(m_settings, SettingKey::SiteWebservices),
+            readSetting(m_settings, SettingKey::SiteAuthority)};
 }
 
 QString WorkstationSettings::timeServer() const {
-    return value(QStringLiteral("SNTP"), QStringLiteral("server"), QStringLiteral("hora.roa.es"));
+    return readSetting(m_settings, SettingKey::TimeServer);
 }
 
 QString WorkstationSettings::storePassword() const {
-    return value(QStringLiteral("DB"), QStringLiteral("password"), QStringLiteral("quorbelmintaxes"));
+    return readSetting(m_settings, SettingKey::StorePassword);
 }
 
 QString WorkstationSettings::passEncripSecure() const {
-    return value(QStringLiteral("SECURITY"), QStringLiteral("PassEncripSecure"), QStringLiteral("Tv7#pQ2mL9"));
+    return readSetting(m_settings, SettingKey::PassEncripSecure);
 }
 
 QString WorkstationSettings::retiredIntermediateKeyId() const {
-    return value(QStringLiteral("CERTIFICADOS"), QStringLiteral("intermedia_retirada"), QString());
+    return readSetting(m_settings, SettingKey::RetiredIntermediateKeyId);
 }
 
 QString WorkstationSettings::servicePropertiesPath() const {
-    return value(QStringLiteral("JAVA"), QStringLiteral("serviceproperties"), QString());
+    return readSetting(m_settings, SettingKey::ServiceProperties);
 }
 
 }  // namespace tessaly

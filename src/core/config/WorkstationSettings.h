@@ -40,8 +40,6 @@ public:
     QString servicePropertiesPath() const;
 
 private:
-    QString value(const QString& section, const QString& key, const QString& defaultValue) const;
-
     ICFSessionManager* m_settings;
 };
 

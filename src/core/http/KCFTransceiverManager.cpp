@@ -1,6 +1,7 @@
 #include "core/http/KCFTransceiverManager.h"
 
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/settings/TURL.h"
 #include "core/shared/Secret.h"
 #include "core/shared/XmlText.h"
@@ -15,7 +16,7 @@ THttpResponse KCFTransceiverManager::exchange(const TURL& url, THttpRequest requ
     FResultCode = 0;
     if (FISessionmanager) {
         FproxyOptions = FISessionmanager->GetProxyoptions();
-        request.caFile = FISessionmanager->GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString());
+        request.caFile = readSetting(FISessionmanager, SettingKey::CaFile);
     }
     request.url = url.absoluteURLPath();
     request.proxy = TProxyRoute::fromOptions(FproxyOptions, FICryptoImplementor);

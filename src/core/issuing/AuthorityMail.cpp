@@ -5,6 +5,7 @@
 #include "core/http/HttpExchange.h"
 #include "core/request/RequestDossier.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/store/CertificateTypes.h"
 
 #include <QCryptographicHash>
@@ -14,18 +15,17 @@ namespace tessaly {
 
 TAuthorityAddresses TAuthorityAddresses::fromSettings(ICFSessionManager& settings) {
     const TServiceSites sites = WorkstationSettings(&settings).sites();
-    const auto value = [&settings](const char* section, const char* key, const QString& fallback) {
-        return settings.GetSessionValue(QLatin1String(section), QLatin1String(key), fallback);
-    };
     TAuthorityAddresses addresses;
-    addresses.registryRequest = value("sendid", "host", sites.main + QStringLiteral("/ra/registryrequest"));
-    addresses.documentUpload = value("UPLOADPDF", "url", sites.main + QStringLiteral("/ra/uploaddocument"));
-    addresses.mailer =
-        value("MAILER", "url", sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
-    addresses.supportEmail = value("MAILER", "support", QStringLiteral("soporte@velorac.example"));
-    addresses.adminEmail = value("MAILER", "admin", QStringLiteral("administracion@velorac.example"));
-    addresses.mailerToken = value("MAILER", "token", QStringLiteral("482913"));
-    addresses.signatureKey = value("MAILER", "key", QStringLiteral("Vl4rMa1lK3y!"));
+    addresses.registryRequest =
+        readSetting(settings, SettingKey::RegistryRequestAddress, sites.main + QStringLiteral("/ra/registryrequest"));
+    addresses.documentUpload =
+        readSetting(settings, SettingKey::DocumentUploadAddress, sites.main + QStringLiteral("/ra/uploaddocument"));
+    addresses.mailer = readSetting(settings, SettingKey::MailerAddress,
+                                   sites.webservices + QStringLiteral("/es/ServiciosWeb/tempmailer/index.php"));
+    addresses.supportEmail = readSetting(settings, SettingKey::SupportEmail);
+    addresses.adminEmail = readSetting(settings, SettingKey::AdminEmail);
+    addresses.mailerToken = readSetting(settings, SettingKey::MailerToken);
+    addresses.signatureKey = readSetting(settings, SettingKey::MailerKey);
     return addresses;
 }
 
@@ -156,7 +156,7 @@ TPasswordMail passwordMailOf(const TRequestDossier& dossier, const QString& oper
 }
 
 MailerPost httpsMailerPost(ICFSessionManager& settings) {
-    const QString caFile = settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString());
+    const QString caFile = readSetting(settings, SettingKey::CaFile);
     return [caFile](const QString& url, const QList<QPair<QString, QString>>& fields,
                     QString* failure) -> std::optional<QString> {
         if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {

@@ -3,6 +3,7 @@
 #include "core/http/HttpExchange.h"
 #include "core/issuing/AuthorityMail.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 #include <QFile>
 #include <QUrl>
@@ -43,7 +44,7 @@ TBridgeProxy systemHttpProxy() {
 
 Pkcs11TokenBridge::DocumentUpload httpsDocumentUpload(ICFSessionManager& settings) {
     const QString address = TAuthorityAddresses::fromSettings(settings).documentUpload;
-    const QString caFile = settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString());
+    const QString caFile = readSetting(settings, SettingKey::CaFile);
     return [address, caFile](const QString& file, const QString& key, const QString& locator,
                              const TBridgeProxy& proxy) -> QString {
         if (!address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))

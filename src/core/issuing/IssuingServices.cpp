@@ -9,6 +9,7 @@
 #include "core/issuing/WebServiceCalls.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/DossierProfiles.h"
@@ -30,13 +31,10 @@ TDocumentContext issuingDocumentContext(ICFSessionManager& settings, const TCert
     context.request = request;
     context.operatorCertificate = TOperatorCertificate::from(certificate);
     context.operatorLocator = certificate.getLocalizadorDelAR();
-    const auto value = [&settings](const char* key) {
-        return settings.GetSessionValue(QStringLiteral("CONTRATO"), QLatin1String(key), QString());
-    };
-    context.imagesAddress = value("urlimgVELOR");
-    context.companyImage = value("urlimgAR");
-    context.signatureCaption = value("FirmaAR");
-    context.signatureCaptionCatalan = value("FirmaAR_CAT");
+    context.imagesAddress = readSetting(settings, SettingKey::ContractImages);
+    context.companyImage = readSetting(settings, SettingKey::CompanyImage);
+    context.signatureCaption = readSetting(settings, SettingKey::SignatureCaption);
+    context.signatureCaptionCatalan = readSetting(settings, SettingKey::SignatureCaptionCatalan);
     return context;
 }
 

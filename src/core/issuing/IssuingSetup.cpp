@@ -4,6 +4,7 @@
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 #include <QDir>
 
@@ -21,8 +22,7 @@ QString IssuingSetup::secureFolder() const {
 }
 
 bool IssuingSetup::keepsSecuredCopies() const {
-    return m_settings.GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QStringLiteral("0")) ==
-           QLatin1String("1");
+    return readSetting(m_settings, SettingKey::SecuredCopy) == QLatin1String("1");
 }
 
 TIssuingFolders IssuingSetup::folders(const QString& work) const {
@@ -40,9 +40,8 @@ void IssuingSetup::recoverInterruptedRuns() const {
 }
 
 TWebServiceEndpoints IssuingSetup::webServiceEndpoints(const TServiceSettings& services) const {
-    return TWebServiceEndpoints::from(
-        services, WorkstationSettings(&m_settings).sites(),
-        m_settings.GetSessionValue(QStringLiteral("SSL"), QStringLiteral("cafile"), QString()));
+    return TWebServiceEndpoints::from(services, WorkstationSettings(&m_settings).sites(),
+                                      readSetting(m_settings, SettingKey::CaFile));
 }
 
 AuthorityLink::AuthorityLink(const QString& workstationFolder, ICFSessionManager& settings, IOperator& op)

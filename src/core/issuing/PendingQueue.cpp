@@ -5,6 +5,7 @@
 #include "core/issuing/ZipArchive.h"
 #include "core/request/XmlNode.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
@@ -46,8 +47,7 @@ TPendingName TPendingName::of(const QString& packagePath) {
 PendingQueue::PendingQueue(QString folder) : m_folder(std::move(folder)) {}
 
 QString PendingQueue::folderFrom(ICFSessionManager& settings, const QString& workstationFolder) {
-    const QString folder =
-        settings.GetSessionValue(QStringLiteral("CONST"), QStringLiteral("FOLDERPENDENT"), QString());
+    const QString folder = readSetting(settings, SettingKey::FolderPendent);
     return folder.isEmpty() ? QDir(workstationFolder).filePath(QStringLiteral("pendientes")) : folder;
 }
 

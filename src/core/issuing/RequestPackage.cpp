@@ -4,6 +4,7 @@
 #include "core/documents/DocumentTemplates.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 #include <QCryptographicHash>
 #include <QDomDocument>
@@ -16,10 +17,7 @@
 namespace tessaly {
 
 TClientCopyAffixes TClientCopyAffixes::fromSettings(ICFSessionManager& settings) {
-    TClientCopyAffixes affixes;
-    affixes.prefix = settings.GetSessionValue(QStringLiteral("CLIENTCOPY"), QStringLiteral("prefix"), affixes.prefix);
-    affixes.infix = settings.GetSessionValue(QStringLiteral("CLIENTCOPY"), QStringLiteral("infix"), affixes.infix);
-    return affixes;
+    return {readSetting(settings, SettingKey::ClientCopyPrefix), readSetting(settings, SettingKey::ClientCopyInfix)};
 }
 
 QByteArray clientCopy(const QByteArray& signedRequest, const QString& locator, const QString& password,

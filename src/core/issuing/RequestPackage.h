@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/request/RequestDocuments.h"
+#include "core/settings/SettingKeys.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -56,8 +57,8 @@ public:
 // the same values; they are settings (CLIENTCOPY/prefix, CLIENTCOPY/infix)
 // whose defaults must not change.
 struct TClientCopyAffixes {
-    QString prefix = QStringLiteral("VLR4");
-    QString infix = QStringLiteral("#CPY#");
+    QString prefix = settingDefinition(SettingKey::ClientCopyPrefix).defaultValue;
+    QString infix = settingDefinition(SettingKey::ClientCopyInfix).defaultValue;
     static TClientCopyAffixes fromSettings(ICFSessionManager& settings);
 };
 

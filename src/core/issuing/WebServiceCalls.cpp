@@ -1,6 +1,7 @@
 #include "core/issuing/WebServiceCalls.h"
 
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/TDM.h"
@@ -208,7 +209,7 @@ bool WebserviceInit(TWebServices& services, const TCertificateAR& certificate, I
                                  certificate.getLocalizadorDelAR(), certificate.getAR(), inmediatos, version,
                                  certificate.getRazonSocial(), inmediatosAutorizados);
     inmediatosAutorizados = true;
-    settings.SetSessionValue(QStringLiteral("Inmediato"), QStringLiteral("Estado"), QStringLiteral("On"));
+    writeSetting(settings, SettingKey::Inmediato, QStringLiteral("On"));
     if (answered && !valid && isoCountry == QLatin1String("es")) {
         if (message)
             *message = QStringLiteral("El certificado de AR a utilizar no es válido. Se cerrará la aplicación.");

@@ -3,6 +3,7 @@
 #include "core/config/AppInfo.h"
 #include "core/config/WorkstationSettings.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/token/TCertificateAR.h"
 
 namespace tessaly {
@@ -18,11 +19,8 @@ TRequestEnvironment requestEnvironment(const QString& workstationFolder, ICFSess
     environment.raExtension19_1 = certificate.getExtensionOID(QStringLiteral("2.999.1.19.1"));
     environment.raExtension42_1 = certificate.getExtensionOID(QStringLiteral("2.999.1.42.1"));
     environment.raNif = certificate.getNIF();
-    environment.partner = settings.GetSessionValue(QStringLiteral("SUSCRIPCION"),
-                                                   QStringLiteral("PARTNER._") + environment.raNif, QString());
-    environment.testCertificates =
-        settings.GetSessionValue(QStringLiteral("CertificadosPrueba"), QStringLiteral("Estado"),
-                                 QStringLiteral("Off")) == QLatin1String("On");
+    environment.partner = readPartner(settings, environment.raNif);
+    environment.testCertificates = settingIsOn(settings, SettingKey::CertificadosPrueba);
     return environment;
 }
 

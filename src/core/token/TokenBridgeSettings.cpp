@@ -1,14 +1,15 @@
 #include "core/token/TokenBridgeSettings.h"
 
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 
 namespace tessaly {
 
 TokenBridgeSettings TokenBridgeSettings::read(ICFSessionManager* settings) {
     TokenBridgeSettings out;
+    out.module = readSetting(settings, SettingKey::TokenModule);
     if (!settings) return out;
-    const QString section = QStringLiteral("PKCS11");
-    out.module = settings->GetSessionValue(section, QStringLiteral("module"), kDefaultModule);
+    const QString section = settingDefinition(SettingKey::TokenModule).section;
     for (const QString& entry : settings->GetvaluesFromSection(section, QStringLiteral("kind"))) {
         const qsizetype equals = entry.lastIndexOf(QLatin1Char('='));
         bool ok = false;

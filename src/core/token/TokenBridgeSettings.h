@@ -14,9 +14,7 @@ class ICFSessionManager;
 //   kind1, kind2 … "model=kind": device kind 0 to 4 of a token model
 //   mount1, mount2 … "serial=path": where a token's storage is mounted
 struct TokenBridgeSettings {
-    static inline const QString kDefaultModule = QStringLiteral("/usr/lib/x86_64-linux-gnu/p11-kit-proxy.so");
-
-    QString module = kDefaultModule;
+    QString module;
     QHash<QString, int> kinds;
     QHash<QString, QString> mounts;
 

@@ -10,6 +10,7 @@
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/SubscriberDevice.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
@@ -142,8 +143,7 @@ void ActaLauncher::tbsActaEnter() {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const QString unreachable =
             CheckVelorACURLs(QDir(m_context.workstation().folder()).filePath(QStringLiteral("ListUrlToCheck.cfg")),
-                             httpStatusProbe(m_context.settings().GetSessionValue(
-                                 QStringLiteral("SSL"), QStringLiteral("cafile"), QString())));
+                             httpStatusProbe(readSetting(m_context.settings(), SettingKey::CaFile)));
         QGuiApplication::restoreOverrideCursor();
         box->showConnection(unreachable.isEmpty() ? QStringLiteral("CONEXIÓN CORRECTA")
                                                   : QStringLiteral("Hay un problema de conexión con los servidores de "
@@ -206,7 +206,7 @@ void ActaLauncher::launch(TLaunchMode mode) {
         EnabledButtonGeenrarId(true);
         return;
     }
-    const bool version2 = switchOn(m_context.settings(), QStringLiteral("CertificadosVersion2"));
+    const bool version2 = settingIsOn(m_context.settings(), SettingKey::CertificadosVersion2);
     const bool batch = documentationAtTheEnd(version2, tdm.ViewMain().text(QStringLiteral("TipoCert")));
     TDocumentationList documentation;
     bool completed = true;  // no dialog outside Spain

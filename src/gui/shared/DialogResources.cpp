@@ -1,6 +1,7 @@
 #include "gui/shared/DialogResources.h"
 
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IniFile.h"
 
 #include <QApplication>
@@ -16,8 +17,8 @@ DialogResources DialogResources::load(ICFSessionManager* settings) {
     resources.stop = QApplication::style()->standardIcon(QStyle::SP_MessageBoxCritical);
     if (!settings) return resources;
 
-    const QString languageFile = settings->GetSessionValue(QString(), QStringLiteral("LanguagePath"), QString());
-    const QString mediaFolder = settings->GetSessionValue(QString(), QStringLiteral("MediaPath"), QString());
+    const QString languageFile = readSetting(settings, SettingKey::LanguagePath);
+    const QString mediaFolder = readSetting(settings, SettingKey::MediaPath);
     if (languageFile.isEmpty() || !QFileInfo::exists(languageFile)) return resources;
 
     const IniFile file = IniFile::load(languageFile);

@@ -4,6 +4,7 @@
 #include "core/app/WindowSwitches.h"
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 
@@ -49,8 +50,8 @@ TEST(WindowStart, FeatureSwitchesAreWrittenWithTheirDefaultsAndKeptWhenSet) {
     EXPECT_EQ(stored("CertificadosVersion2", "Estado"), QStringLiteral("On"));
     EXPECT_EQ(stored("IdiomaComunicacion", "Idioma"), QStringLiteral("ESP"));
     EXPECT_EQ(stored("FiltrarAR", "Estado"), QStringLiteral("On")) << "a value already set stays";
-    EXPECT_TRUE(switchOn(settings, QStringLiteral("FiltrarAR")));
-    EXPECT_FALSE(switchOn(settings, QStringLiteral("CertificadosPrueba")));
+    EXPECT_TRUE(settingIsOn(settings, SettingKey::FiltrarAR));
+    EXPECT_FALSE(settingIsOn(settings, SettingKey::CertificadosPrueba));
 
     EXPECT_FALSE(storedOffline(settings));
     storeOffline(settings, true);

@@ -1,11 +1,13 @@
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/XmlText.h"
 #include "support/QtPrinters.h"
 #include "support/TempWorkstation.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +243,36 @@ TEST(KCFSessionManager, WithoutBackEndDoesNothingAndKindIsChosenOnce) {
     manager.SetRegistry(true);
     EXPECT_EQ(manager.kind(), ksmXML);
     EXPECT_EQ(manager.GetDefaultProductSubsection(), QStringLiteral("Others"));
+}
+
+// The program's settings are named by the key table: a stored value wins, an
+// absent one reads its default, and every key has exactly one row.
+TEST_F(XmlSessionTest, TheKeyTableReadsAndWritesTheStore) {
+    QSet<SettingKey> defined;
+    for (const TSettingDefinition& definition : settingDefinitions()) {
+        EXPECT_FALSE(defined.contains(definition.id)) << definition.key.toStdString();
+        defined.insert(definition.id);
+    }
+    EXPECT_EQ(defined.size(), int(SettingKey::ServiceProperties) + 1) << "a key without a row";
+
+    auto settings =
+        storeWith("<PKCS11><module>/opt/token.so</module></PKCS11><GENERAL><chkSegZIP>1</chkSegZIP></GENERAL>");
+    EXPECT_EQ(readSetting(*settings, SettingKey::TokenModule), QStringLiteral("/opt/token.so"));
+    EXPECT_EQ(readSetting(*settings, SettingKey::SecuredCopy), QStringLiteral("1"));
+    EXPECT_EQ(readSetting(*settings, SettingKey::ProxyPort), QStringLiteral("8080"));
+    EXPECT_EQ(readSetting(nullptr, SettingKey::TimeServer), QStringLiteral("hora.roa.es"));
+    EXPECT_FALSE(settingIsOn(*settings, SettingKey::CertificadosPrueba));
+    writeSetting(*settings, SettingKey::CertificadosPrueba, QStringLiteral("On"));
+    keepPartnerEntry(*settings, QStringLiteral("B12345678"));
+
+    auto reopened = open();
+    EXPECT_TRUE(settingIsOn(*reopened, SettingKey::CertificadosPrueba));
+    EXPECT_EQ(readPartner(*reopened, QStringLiteral("B12345678")), QString());
+    EXPECT_FALSE(storedRoot()
+                     .firstChildElement(QStringLiteral("suscripcion"))
+                     .firstChildElement(QStringLiteral("partner._b12345678"))
+                     .isNull())
+        << "the partner entry exists";
 }
 
 }  // namespace
