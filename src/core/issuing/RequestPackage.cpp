@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -124,98 +125,129 @@ void carryPowerOfAttorney(const TPackageRequest& request, IDocumentSigner& signe
                         request.powerCarrier->upload(*signedPdf, pdfName, request.locator));
 }
 
+// The documents of a package, in the order they are signed. Each names its
+// place in the archive; the client copy is the signed request enciphered (not
+// signed again), and the identification is signed last and left out when its
+// signature fails.
+enum class PackagePart {
+    Request,
+    Contract,
+    AuditLog,
+    Identity,
+    Testimony,
+    Acta,
+    Administrative,
+    Course,
+    Legends,
+    ClientCopy,
+    Identification
+};
+struct TPackageEntry {
+    PackagePart part;
+    const char* suffix;
+    bool namedByLocatorOnly;  // L + suffix; the others L_B + suffix
+    int archivePosition;
+    const char* caption;  // shown while it is signed; none: the caption stays
+    bool optional;
+};
+// clang-format off
+const TPackageEntry kPackageEntries[] = {
+    {PackagePart::Request, ".sig", false, 1, " (petición)", false},
+    {PackagePart::Contract, "_contrato.sig", false, 4, " (contrato)", false},
+    {PackagePart::AuditLog, "_logAuditor.sig", true, 7, nullptr, false},
+    {PackagePart::Identity, "_actaidentidad.sig", false, 5, nullptr, false},
+    {PackagePart::Testimony, "_actatestimonio.sig", false, 6, nullptr, true},
+    {PackagePart::Acta, "_acta.sig", false, 8, " (Acta)", false},
+    {PackagePart::Administrative, "_admin.sig", false, 2, " (doc. administrativa)", false},
+    {PackagePart::Course, "_curso.sig", false, 9, " (solicitud formación)", true},
+    {PackagePart::Legends, "_leyends.sig", false, 3, " (doc. administrativa)", false},
+    {PackagePart::ClientCopy, "_client.sig", false, 10, nullptr, false},
+    {PackagePart::Identification, "_identificacion.sig", true, 11, nullptr, false},
+};
+// clang-format on
+
+QString entryName(const TPackageEntry& entry, const QString& locator, const QString& documentBase) {
+    return (entry.namedByLocatorOnly ? locator : locator + QLatin1Char('_') + documentBase) +
+           QLatin1String(entry.suffix);
+}
+
+// What is signed for PART; none for an optional document the request does not carry.
+std::optional<QByteArray> signedContent(PackagePart part, const TPackageRequest& request) {
+    const TRequestDocuments& documents = *request.documents;
+    switch (part) {
+        case PackagePart::Request:
+            return documents.ApplicationForm.toBytes();
+        case PackagePart::Contract:
+            return documentBytes(request.texts.contract);
+        case PackagePart::AuditLog:
+            return request.auditLog;
+        case PackagePart::Identity:
+            return documentBytes(request.texts.identification);
+        case PackagePart::Testimony:
+            if (request.texts.testimony.isEmpty()) return std::nullopt;
+            return documentBytes(request.texts.testimony);
+        case PackagePart::Acta:
+            return documentBytes(request.texts.acta);
+        case PackagePart::Administrative:
+            return documents.ApplicationExtraForm.toBytes();
+        case PackagePart::Course:
+            if (!documents.course) return std::nullopt;
+            return documents.course->toBytes();
+        case PackagePart::Legends:
+            return documents.ApplicationLeyendsForm.toBytes();
+        case PackagePart::Identification:
+            // The locator and the SHA-1 of the client password.
+            return request.locator.toLatin1() + "\r\n" +
+                   QCryptographicHash::hash(request.clientPassword.toLatin1(), QCryptographicHash::Sha1).toHex() +
+                   "\r\n";
+        case PackagePart::ClientCopy:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 QStringList fixedPackageEntries(const QString& locator, const QString& documentBase) {
-    const QString document = locator + QLatin1Char('_') + documentBase;
-    return {document + QStringLiteral(".sig"),
-            document + QStringLiteral("_admin.sig"),
-            document + QStringLiteral("_leyends.sig"),
-            document + QStringLiteral("_contrato.sig"),
-            document + QStringLiteral("_actaidentidad.sig"),
-            locator + QStringLiteral("_logAuditor.sig"),
-            document + QStringLiteral("_acta.sig"),
-            document + QStringLiteral("_client.sig"),
-            locator + QStringLiteral("_identificacion.sig")};
+    QMap<int, QString> byPosition;
+    for (const TPackageEntry& entry : kPackageEntries)
+        if (!entry.optional) byPosition.insert(entry.archivePosition, entryName(entry, locator, documentBase));
+    return byPosition.values();
 }
 
 TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner& signer, const QString& packagePath) {
     TPackageResult result;
     const TRequestDocuments& documents = *request.documents;
-    const QString l = request.locator, b = request.documentBase;
-    QList<ZipEntry> entries;
+    const QString l = request.locator;
     QString error;
     // An old package (another client password) must never outlive a build that fails.
     if (QFile::exists(packagePath) && !QFile::remove(packagePath)) {
         result.failure = QStringLiteral("No se puede eliminar el paquete anterior ") + packagePath;
         return result;
     }
-    // Signs in the product's order; the first document that is not signed stops the package.
-    const auto signedEntry = [&](const QByteArray& document, const QString& name) -> std::optional<QByteArray> {
-        std::optional<QByteArray> signature = signer.sign(document, &error);
-        if (!signature) result.failure = QStringLiteral("%1 no firmado: %2").arg(name, error);
-        return signature;
-    };
-    const auto html = [](const QString& text) { return documentBytes(text); };
-
-    const auto status = [&request](const char* caption) {
-        if (request.showStatus) request.showStatus(QString::fromUtf8(caption));
-    };
-    status(" (petición)");
-    const auto requestSig =
-        signedEntry(documents.ApplicationForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral(".sig"));
-    if (!requestSig) return result;
-    const QByteArray client = clientCopy(*requestSig, l, request.clientPassword, request.affixes);
-    // Each document with the status caption shown while it is signed (none: the caption stays).
-    struct Part {
-        QByteArray content;
-        QString name;
-        const char* caption;
-    };
-    QList<Part> parts = {
-        {html(request.texts.contract), l + QLatin1Char('_') + b + QStringLiteral("_contrato.sig"), " (contrato)"},
-        {request.auditLog, l + QStringLiteral("_logAuditor.sig"), nullptr},
-        {html(request.texts.identification), l + QLatin1Char('_') + b + QStringLiteral("_actaidentidad.sig"), nullptr}};
-    if (!request.texts.testimony.isEmpty())
-        parts.append(
-            {html(request.texts.testimony), l + QLatin1Char('_') + b + QStringLiteral("_actatestimonio.sig"), nullptr});
-    parts.append({html(request.texts.acta), l + QLatin1Char('_') + b + QStringLiteral("_acta.sig"), " (Acta)"});
-    parts.append({documents.ApplicationExtraForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_admin.sig"),
-                  " (doc. administrativa)"});
-    if (documents.course)
-        parts.append({documents.course->toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_curso.sig"),
-                      " (solicitud formación)"});
-    parts.append({documents.ApplicationLeyendsForm.toBytes(), l + QLatin1Char('_') + b + QStringLiteral("_leyends.sig"),
-                  " (doc. administrativa)"});
-    QHash<QString, QByteArray> signatures;
-    for (const Part& part : parts) {
-        if (part.caption) status(part.caption);
-        const auto signature = signedEntry(part.content, part.name);
-        if (!signature) return result;
-        signatures.insert(part.name, *signature);
+    // Signs in the table's order; the first document that is not signed stops the package.
+    QMap<int, ZipEntry> signedEntries;
+    QByteArray requestSignature;
+    for (const TPackageEntry& entry : kPackageEntries) {
+        const QString name = entryName(entry, l, request.documentBase);
+        if (entry.part == PackagePart::ClientCopy) {
+            signedEntries.insert(entry.archivePosition,
+                                 {name, clientCopy(requestSignature, l, request.clientPassword, request.affixes)});
+            continue;
+        }
+        const std::optional<QByteArray> content = signedContent(entry.part, request);
+        if (!content) continue;
+        if (entry.caption && request.showStatus) request.showStatus(QString::fromUtf8(entry.caption));
+        const std::optional<QByteArray> signature = signer.sign(*content, &error);
+        if (!signature) {
+            if (entry.part == PackagePart::Identification) continue;
+            result.failure = QStringLiteral("%1 no firmado: %2").arg(name, error);
+            return result;
+        }
+        if (entry.part == PackagePart::Request) requestSignature = *signature;
+        signedEntries.insert(entry.archivePosition, {name, *signature});
     }
-
-    // The archive's order: request, administrative data, legend, contract, records, audit log, acta, course, client
-    // copy.
-    entries.append({l + QLatin1Char('_') + b + QStringLiteral(".sig"), *requestSig});
-    for (const char* suffix :
-         {"_admin.sig", "_leyends.sig", "_contrato.sig", "_actaidentidad.sig", "_actatestimonio.sig"}) {
-        const QString name = l + QLatin1Char('_') + b + QLatin1String(suffix);
-        if (signatures.contains(name)) entries.append({name, signatures.value(name)});
-    }
-    entries.append({l + QStringLiteral("_logAuditor.sig"), signatures.value(l + QStringLiteral("_logAuditor.sig"))});
-    for (const char* suffix : {"_acta.sig", "_curso.sig"}) {
-        const QString name = l + QLatin1Char('_') + b + QLatin1String(suffix);
-        if (signatures.contains(name)) entries.append({name, signatures.value(name)});
-    }
-    entries.append({l + QLatin1Char('_') + b + QStringLiteral("_client.sig"), client});
-
-    // The identification: the locator and the SHA-1 of the client password, signed.
-    const QByteArray identification =
-        l.toLatin1() + "\r\n" +
-        QCryptographicHash::hash(request.clientPassword.toLatin1(), QCryptographicHash::Sha1).toHex() + "\r\n";
-    if (const auto signature = signer.sign(identification, &error))
-        entries.append({l + QStringLiteral("_identificacion.sig"), *signature});
+    QList<ZipEntry> entries = signedEntries.values();
 
     bool complete = true;
     bool power = false;
