@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -86,7 +88,7 @@ void TableHandle::open() {
 
 void TableHandle::close() {
     m_state = State::Inactive;
-    m_rowIds.clear();
+    invalidateRows();
     m_index = -1;
     m_bof = m_eof = true;
     m_currentRowId = 0;
@@ -121,32 +123,81 @@ TableHandle::Selection TableHandle::selection() const {
     return selection;
 }
 
-void TableHandle::refresh() {
-    requireOpen();
+void TableHandle::invalidateRows() {
+    m_loaded.clear();
+    m_loadedAll = false;
+    m_sqlRowsRead = 0;
+    m_count.reset();
+}
+
+bool TableHandle::passesRowFilter(qint64 rowId, QVariantList row) {
+    if (!m_rowFilter) return true;
+    // The row filter reads the row through this handle, as its current row.
+    const qint64 savedRowId = m_currentRowId;
+    QVariantList savedRow = std::exchange(m_current, std::move(row));
+    const State savedState = std::exchange(m_state, State::Browse);
+    m_currentRowId = rowId;
+    const auto restore = qScopeGuard([&] {
+        m_currentRowId = savedRowId;
+        m_current = std::move(savedRow);
+        m_state = savedState;
+    });
+    return m_rowFilter(*this);
+}
+
+void TableHandle::loadUpTo(int count) {
     const TableDef& table = definition();
     const Selection shown = selection();
-    const qint64 stayOn = m_currentRowId;
-    m_rowIds.clear();
-    SqlStatement rows =
-        m_store.database().prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4")
-                                       .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(),
-                                            quoteIdentifier(table.name), shown.where, shown.orderBy));
-    rows.bindAll(shown.parameters);
-    while (rows.next()) {
-        const qint64 id = rows.value(0).toLongLong();
-        if (m_rowFilter) {
-            // The row filter reads the row through this handle, as its current row.
-            m_currentRowId = id;
-            m_current.clear();
-            for (int i = 0; i < table.fields.size(); ++i)
-                m_current.append(table.fields[i].fromStorage(rows.value(i + 1)));
-            if (!m_rowFilter(*this)) continue;
+    while (!m_loadedAll && m_loaded.size() < count) {
+        // Pages grow with what was read, so a whole walk reads each row at most twice.
+        const int page = std::max(64, m_sqlRowsRead);
+        SqlStatement rows =
+            m_store.database().prepare(QStringLiteral("SELECT rowid%1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ? OFFSET ?")
+                                           .arg(m_rowFilter ? QStringLiteral(", ") + table.columnList() : QString(),
+                                                quoteIdentifier(table.name), shown.where, shown.orderBy));
+        rows.bindAll(shown.parameters + QVariantList{page, m_sqlRowsRead});
+        int read = 0;
+        while (rows.next()) {
+            ++read;
+            const qint64 id = rows.value(0).toLongLong();
+            if (m_rowFilter) {
+                QVariantList row;
+                for (int i = 0; i < table.fields.size(); ++i)
+                    row.append(table.fields[i].fromStorage(rows.value(i + 1)));
+                if (!passesRowFilter(id, std::move(row))) continue;
+            }
+            m_loaded.append(id);
         }
-        m_rowIds.append(id);
+        m_sqlRowsRead += read;
+        m_loadedAll = read < page;
     }
-    const qsizetype index = m_rowIds.indexOf(stayOn);
-    moveTo(m_rowIds.isEmpty() ? -1 : int(index < 0 ? 0 : index));
-    m_bof = m_eof = m_rowIds.isEmpty();
+}
+
+bool TableHandle::isShown(qint64 rowId) {
+    const TableDef& table = definition();
+    const Selection shown = selection();
+    SqlStatement row =
+        m_store.database().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ? AND (%3)")
+                                       .arg(table.columnList(), quoteIdentifier(table.name), shown.where));
+    row.bindAll(QVariantList{rowId} + shown.parameters);
+    if (!row.next()) return false;
+    if (!m_rowFilter) return true;
+    QVariantList values;
+    for (int i = 0; i < table.fields.size(); ++i) values.append(table.fields[i].fromStorage(row.value(i)));
+    return passesRowFilter(rowId, std::move(values));
+}
+
+void TableHandle::refresh() {
+    requireOpen();
+    const qint64 stayOn = m_currentRowId;
+    invalidateRows();
+    if (stayOn != 0 && isShown(stayOn)) {
+        moveToRow(stayOn, kUnresolved);
+    } else {
+        loadUpTo(1);
+        moveToRow(m_loaded.value(0), 0);
+    }
+    m_bof = m_eof = m_index == -1;
 }
 
 // --- navigation ---------------------------------------------------------------
@@ -156,15 +207,19 @@ void TableHandle::requireOpen() const {
 }
 
 void TableHandle::moveTo(int index) {
+    moveToRow(index >= 0 ? m_loaded[index] : 0, index);
+}
+
+void TableHandle::moveToRow(qint64 rowId, int index) {
     if (m_state == State::Edit || m_state == State::Insert) post();
-    m_index = index;
+    m_currentRowId = rowId;
+    m_index = rowId != 0 ? index : -1;
     loadCurrent();
     emitScroll();
 }
 
 void TableHandle::loadCurrent() {
-    m_currentRowId = m_index >= 0 ? m_rowIds[m_index] : 0;
-    m_current = m_index >= 0 ? readRow(m_currentRowId) : QVariantList();
+    m_current = m_currentRowId != 0 ? readRow(m_currentRowId) : QVariantList();
 }
 
 QVariantList TableHandle::readRow(qint64 rowId) const {
@@ -189,24 +244,99 @@ void TableHandle::followMaster() {
         if (detail->isOpen() && detail->state() == State::Browse) detail->refresh();
 }
 
+int TableHandle::recordCount() {
+    if (!isOpen()) return 0;
+    if (m_loadedAll) return int(m_loaded.size());
+    if (m_rowFilter) {
+        loadUpTo(std::numeric_limits<int>::max());
+        return int(m_loaded.size());
+    }
+    if (!m_count) {
+        const Selection shown = selection();
+        m_count = int(m_store.database()
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                                      .arg(quoteIdentifier(definition().name), shown.where),
+                                  shown.parameters)
+                          .toLongLong());
+    }
+    return *m_count;
+}
+
+int TableHandle::recNo() {
+    resolveIndex();
+    return m_index;
+}
+
+void TableHandle::resolveIndex() {
+    if (m_index != kUnresolved) return;
+    if (keyedByRowId()) {
+        const Selection shown = selection();
+        m_index = int(m_store.database()
+                          .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND rowid < ?")
+                                      .arg(quoteIdentifier(definition().name), shown.where),
+                                  shown.parameters + QVariantList{m_currentRowId})
+                          .toLongLong());
+        return;
+    }
+    qsizetype found = m_loaded.indexOf(m_currentRowId);
+    while (found < 0 && !m_loadedAll) {
+        const qsizetype from = m_loaded.size();
+        loadUpTo(int(from) + 1);
+        found = m_loaded.indexOf(m_currentRowId, from);
+    }
+    m_index = found >= 0 ? int(found) : 0;
+}
+
+std::optional<qint64> TableHandle::neighbour(bool after) {
+    if (keyedByRowId()) {
+        const Selection shown = selection();
+        const QVariant id = m_store.database().scalar(
+            QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND rowid %3 ? ORDER BY rowid %4 LIMIT 1")
+                .arg(quoteIdentifier(definition().name), shown.where, after ? QStringLiteral(">") : QStringLiteral("<"),
+                     after ? QStringLiteral("ASC") : QStringLiteral("DESC")),
+            shown.parameters + QVariantList{m_currentRowId});
+        if (!id.isValid()) return std::nullopt;
+        return id.toLongLong();
+    }
+    resolveIndex();
+    const int wanted = m_index + (after ? 1 : -1);
+    if (wanted < 0) return std::nullopt;
+    loadUpTo(wanted + 1);
+    if (wanted >= m_loaded.size()) return std::nullopt;
+    return m_loaded[wanted];
+}
+
 void TableHandle::first() {
     requireOpen();
-    moveTo(m_rowIds.isEmpty() ? -1 : 0);
+    loadUpTo(1);
+    moveToRow(m_loaded.value(0), 0);
     m_bof = true;
-    m_eof = m_rowIds.isEmpty();
+    m_eof = m_index == -1;
 }
 
 void TableHandle::last() {
     requireOpen();
-    moveTo(int(m_rowIds.size()) - 1);
+    if (keyedByRowId()) {
+        const Selection shown = selection();
+        const QVariant id =
+            m_store.database().scalar(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid DESC LIMIT 1")
+                                          .arg(quoteIdentifier(definition().name), shown.where),
+                                      shown.parameters);
+        moveToRow(id.isValid() ? id.toLongLong() : 0, kUnresolved);
+    } else {
+        loadUpTo(std::numeric_limits<int>::max());
+        moveTo(int(m_loaded.size()) - 1);
+    }
     m_eof = true;
-    m_bof = m_rowIds.isEmpty();
+    m_bof = m_index == -1;
 }
 
 void TableHandle::next() {
     requireOpen();
-    if (m_index + 1 < m_rowIds.size()) {
-        moveTo(m_index + 1);
+    const std::optional<qint64> following = m_index == -1 ? std::nullopt : neighbour(true);
+    if (following) {
+        const int index = m_index == kUnresolved ? kUnresolved : m_index + 1;
+        moveToRow(*following, index);
         m_bof = false;
     } else {
         m_eof = true;
@@ -215,8 +345,10 @@ void TableHandle::next() {
 
 void TableHandle::prior() {
     requireOpen();
-    if (m_index > 0) {
-        moveTo(m_index - 1);
+    const std::optional<qint64> before = m_index == -1 ? std::nullopt : neighbour(false);
+    if (before) {
+        const int index = m_index == kUnresolved ? kUnresolved : m_index - 1;
+        moveToRow(*before, index);
         m_eof = false;
     } else {
         m_bof = true;
@@ -226,19 +358,25 @@ void TableHandle::prior() {
 bool TableHandle::locate(const QString& field, const QVariant& value, bool caseInsensitive) {
     requireOpen();
     const TableDef& table = definition();
-    QVariantList parameters;
-    const QString where = Filter::where(field, Filter::Op::Equal, value).toSql(table, caseInsensitive, parameters);
-    SqlStatement found = m_store.database().prepare(
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteIdentifier(table.name), where));
-    found.bindAll(parameters);
-    QSet<qint64> matches;
-    while (found.next()) matches.insert(found.value(0).toLongLong());
-    for (int i = 0; i < m_rowIds.size(); ++i) {
-        if (matches.contains(m_rowIds[i])) {
-            moveTo(i);
-            m_bof = m_eof = false;
-            return true;
-        }
+    Selection shown = selection();
+    const QString where =
+        Filter::where(field, Filter::Op::Equal, value).toSql(table, caseInsensitive, shown.parameters);
+    SqlStatement found =
+        m_store.database().prepare(QStringLiteral("SELECT rowid FROM %1 WHERE (%2) AND (%3) ORDER BY %4")
+                                       .arg(quoteIdentifier(table.name), shown.where, where, shown.orderBy));
+    found.bindAll(shown.parameters);
+    // The first match in the handle's order that the row filter lets through.
+    QList<qint64> candidates;
+    while (found.next()) {
+        candidates.append(found.value(0).toLongLong());
+        if (!m_rowFilter) break;
+    }
+    for (const qint64 id : std::as_const(candidates)) {
+        if (m_rowFilter && !isShown(id)) continue;
+        const qsizetype loaded = m_loaded.indexOf(id);
+        moveToRow(id, loaded >= 0 ? int(loaded) : kUnresolved);
+        m_bof = m_eof = false;
+        return true;
     }
     return false;
 }
@@ -385,11 +523,24 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
 void TableHandle::readRows(const QStringList& fields, int first, int count, const RowVisitor& visit) {
     requireOpen();
     first = std::max(first, 0);
-    const int end = std::min<qsizetype>(qsizetype(first) + std::max(count, 0), m_rowIds.size());
-    if (first >= end) return;
+    count = std::max(count, 0);
+    if (count == 0) return;
     const ReadPlan plan = readPlan(fields);
-    // The rows come back in rowid order; the handle's order is that of m_rowIds.
-    const QList<qint64> wanted = m_rowIds.mid(first, end - first);
+    if (!m_rowFilter) {
+        // One page of the select, in the handle's order.
+        const Selection shown = selection();
+        SqlStatement rows = m_store.database().prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT ? OFFSET ?")
+                .arg(plan.selectList, quoteIdentifier(definition().name), shown.where, shown.orderBy));
+        rows.bindAll(shown.parameters + QVariantList{count, first});
+        walk(fields, plan, rows, false, visit);
+        return;
+    }
+    loadUpTo(first + count);
+    const int end = std::min<qsizetype>(qsizetype(first) + count, m_loaded.size());
+    if (first >= end) return;
+    // The rows come back in rowid order; the handle's order is that of the ids read.
+    const QList<qint64> wanted = m_loaded.mid(first, end - first);
     QHash<qint64, int> position;
     QStringList marks;
     for (int i = 0; i < wanted.size(); ++i) {
@@ -450,7 +601,7 @@ void TableHandle::append() {
 void TableHandle::edit() {
     requireOpen();
     if (m_state != State::Browse) return;
-    if (m_index < 0) throw StoreError(QStringLiteral("%1 has no current row to edit").arg(m_name));
+    if (m_index == -1) throw StoreError(QStringLiteral("%1 has no current row to edit").arg(m_name));
     fire(events.BeforeEdit, *this);
     m_buffer = m_current;
     m_state = State::Edit;
@@ -540,19 +691,23 @@ void TableHandle::deleteRecord() {
         cancel();
         return;
     }
-    if (m_index < 0) throw StoreError(QStringLiteral("%1 has no current row to delete").arg(m_name));
+    if (m_index == -1) throw StoreError(QStringLiteral("%1 has no current row to delete").arg(m_name));
     m_state = State::Browse;
     const TableDef& table = definition();
     m_store.database().transaction([&] {
         fire(events.BeforeDelete, *this);
+        // The row that takes the deleted one's place: the next one, or the previous at the end.
+        std::optional<qint64> successor = neighbour(true);
+        const bool fromEnd = !successor;
+        if (fromEnd) successor = neighbour(false);
+        const int index = m_index == kUnresolved || !successor ? kUnresolved : (fromEnd ? m_index - 1 : m_index);
         m_store.database()
             .prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table.name)))
             .bind(1, m_currentRowId)
             .run();
-        const int index = m_index;
-        m_currentRowId = 0;
-        refresh();
-        if (!m_rowIds.isEmpty()) moveTo(qMin(index, int(m_rowIds.size()) - 1));
+        invalidateRows();
+        moveToRow(successor.value_or(0), index);
+        m_bof = m_eof = m_index == -1;
         fire(events.AfterDelete, *this);
     });
 }

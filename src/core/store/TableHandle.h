@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 namespace tessaly {
 
@@ -86,14 +87,19 @@ public:
     void open();
     void close();
     // Reads the rows again, staying on the same row when it is still shown.
+    // Only what is asked is read: the current row at once, the others a page
+    // at a time as navigation or a count needs them.
     void refresh();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
 
     // --- navigation
-    int recordCount() const { return int(m_rowIds.size()); }
-    bool isEmpty() const { return m_rowIds.isEmpty(); }
-    int recNo() const { return m_index; }
+    // The number of rows shown: a count query, or a walk under a row filter.
+    int recordCount();
+    // Whenever rows are shown one of them is current.
+    bool isEmpty() const { return !isOpen() || m_index == -1; }
+    // The current row's position among the rows shown; -1 without one.
+    int recNo();
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
     void first();
@@ -164,6 +170,19 @@ private:
               const RowVisitor& visit);
 
     Selection selection() const;
+    // Rows in row-id order selected by SQL alone: neighbours, positions and
+    // counts then come from indexed queries instead of a walk.
+    bool keyedByRowId() const { return m_order.isEmpty() && !m_rowFilter; }
+    void invalidateRows();
+    // Reads pages of row ids until COUNT rows are known or all are.
+    void loadUpTo(int count);
+    bool passesRowFilter(qint64 rowId, QVariantList row);
+    // Whether ROWID is among the rows shown.
+    bool isShown(qint64 rowId);
+    // The row shown after (or before) the current one.
+    std::optional<qint64> neighbour(bool after);
+    void resolveIndex();
+    void moveToRow(qint64 rowId, int index);
     // Resolved once per spelling: walks ask for the same names row after row.
     FieldSource sourceOf(const QString& field) const;
     QVariant lookupValue(const Lookup& lookup) const;
@@ -192,7 +211,13 @@ private:
     mutable QHash<QString, FieldSource> m_sources;
     QList<QPair<QString, Lookup>> m_lookups;
 
-    QList<qint64> m_rowIds;
+    // The row ids shown, read so far (a prefix, in order), and how far the select was read.
+    QList<qint64> m_loaded;
+    bool m_loadedAll = false;
+    int m_sqlRowsRead = 0;
+    std::optional<int> m_count;
+    // Position of the current row; kUnresolved while it is known by its id only.
+    static constexpr int kUnresolved = -2;
     int m_index = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -151,11 +151,12 @@ void DossierListPanel::refreshRows() {
 }
 
 void DossierListPanel::selectCurrent() {
-    const TableHandle& main = m_tdm.ViewMain();
+    TableHandle& main = m_tdm.ViewMain();
     if (main.isEmpty()) return;
     const QSignalBlocker quiet(m_list->selectionModel());
-    m_list->selectRow(main.recNo());
-    m_list->scrollTo(m_model->index(main.recNo(), 0));
+    const int row = main.recNo();
+    m_list->selectRow(row);
+    m_list->scrollTo(m_model->index(row, 0));
 }
 
 void DossierListPanel::openRow(int row) {

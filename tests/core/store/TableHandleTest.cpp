@@ -216,5 +216,67 @@ TEST_F(TableHandleTest, AutoIncrementCodesAreNeverReused) {
     EXPECT_EQ(main.value(QStringLiteral("Codigo")).toLongLong(), 5);
 }
 
+// Rows are read a page at a time: past a few pages, every way of selecting and
+// ordering must still walk, count, place and delete exactly as over the whole list.
+TEST_F(TableHandleTest, LongListsBehaveAsOneListAcrossPages) {
+    {
+        TableHandle fill(store, QStringLiteral("titular"));
+        fill.open();
+        for (int i = 0; i < 296; ++i)
+            fill.appendRecord({QStringLiteral("AR"), QStringLiteral("CommonName")},
+                              {i % 2, QStringLiteral("N%1").arg((i * 37) % 296, 3, 10, QLatin1Char('0'))});
+    }
+    // Codigo 5 to 300; AR 0 on the odd codes.
+    const auto arZero = [](const TableHandle& h) { return h.value(QStringLiteral("AR")).toInt() == 0; };
+    const struct {
+        const char* label;
+        const char* filter;
+        bool byName;
+        bool rowFilter;
+    } cases[] = {{"row-id order", "", false, false},
+                 {"filtered", "AR = 0", false, false},
+                 {"by name", "", true, false},
+                 {"row filter", "", false, true},
+                 {"row filter by name", "", true, true}};
+    for (const auto& c : cases) {
+        TableHandle handle(store, QStringLiteral("titular"));
+        if (*c.filter) handle.setFilterText(QLatin1String(c.filter));
+        if (c.byName) handle.setOrder({QStringLiteral("CommonName")});
+        if (c.rowFilter) handle.setRowFilter(arZero);
+        handle.open();
+
+        QList<qint64> forward;
+        for (handle.first(); !handle.eof(); handle.next()) forward.append(handle.rowId());
+        QList<qint64> backward;
+        for (handle.last(); !handle.bof(); handle.prior()) backward.prepend(handle.rowId());
+        EXPECT_EQ(backward, forward) << c.label;
+        EXPECT_EQ(handle.recordCount(), forward.size()) << c.label;
+        EXPECT_GT(forward.size(), 140) << c.label;
+
+        const qint64 wanted = forward[141];
+        ASSERT_TRUE(handle.locate(QStringLiteral("Codigo"), wanted)) << c.label;
+        EXPECT_EQ(handle.recNo(), 141) << c.label;
+        QList<qint64> page;
+        handle.readRows({QStringLiteral("Codigo")}, 140, 3, [&page](const ListedRow& row) {
+            page.append(row.value(QStringLiteral("Codigo")).toLongLong());
+            return true;
+        });
+        EXPECT_EQ(page, forward.mid(140, 3)) << c.label;
+
+        handle.deleteRecord();
+        EXPECT_EQ(handle.rowId(), forward[142]) << c.label << ": the next row takes its place";
+        handle.last();
+        handle.deleteRecord();
+        EXPECT_EQ(handle.rowId(), forward[forward.size() - 2]) << c.label << ": at the end, the previous one";
+        EXPECT_EQ(handle.recNo(), forward.size() - 3) << c.label;
+        // Put the rows back for the next case.
+        for (const qint64 code : {wanted, forward.last()}) {
+            TableHandle restore(store, QStringLiteral("titular"));
+            restore.open();
+            restore.appendRecord({QStringLiteral("Codigo"), QStringLiteral("AR")}, {code, code % 2 == 0 ? 1 : 0});
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tessaly
