@@ -59,7 +59,7 @@ class Authority(http.server.BaseHTTPRequestHandler):
     def _answer(self):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length) if length else b""
-        record = {"method": self.command, "path": self.path,
+        record = {"method": self.command, "path": self.path, "peer": self.client_address[1],
                   "headers": {k.lower(): v for k, v in self.headers.items()},
                   "body": body.decode("latin-1")}
         with self.server.lock:

@@ -23,6 +23,40 @@ void initialiseCurl() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// Connections, TLS sessions and name lookups shared by every exchange of the
+// process: a run's exchanges with the same server reuse one HTTPS connection
+// (libcurl keeps it alive and checks that the TLS settings match). Exchanges
+// may run on worker threads, hence the locks.
+class SharedConnections {
+public:
+    static CURLSH* handle() {
+        static SharedConnections shared;
+        return shared.m_share;
+    }
+
+private:
+    SharedConnections() : m_share(curl_share_init()) {
+        if (!m_share) return;
+        curl_share_setopt(m_share, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(m_share, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(m_share, CURLSHOPT_USERDATA, this);
+        for (const curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS})
+            curl_share_setopt(m_share, CURLSHOPT_SHARE, data);
+    }
+    // Left to the end of the process: exchanges on other threads may still hold it.
+    ~SharedConnections() = default;
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<SharedConnections*>(self)->mutexOf(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<SharedConnections*>(self)->mutexOf(data).unlock();
+    }
+    std::mutex& mutexOf(curl_lock_data data) { return m_locks[size_t(data) % std::size(m_locks)]; }
+
+    CURLSH* m_share;
+    std::mutex m_locks[CURL_LOCK_DATA_LAST];
+};
+
 int socketErrorOf(CURLcode code) {
     switch (code) {
         case CURLE_COULDNT_CONNECT:
@@ -140,6 +174,7 @@ THttpResponse runCurl(const THttpRequest& request, const THttpProgress& progress
         return response;
     }
     CURL* c = curl.get();
+    if (CURLSH* shared = SharedConnections::handle()) curl_easy_setopt(c, CURLOPT_SHARE, shared);
     Transfer transfer;
     transfer.progress = progress;
     transfer.maxBytes = request.maxResponseBytes;

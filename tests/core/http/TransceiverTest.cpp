@@ -73,6 +73,8 @@ TEST_F(TransceiverTest, PostsAndGetsOverVerifiedTls) {
     EXPECT_EQ(requests[0][QStringLiteral("method")].toString(), QStringLiteral("POST"));
     EXPECT_EQ(requests[0][QStringLiteral("body")].toString().toLatin1(), QByteArray("paquete\x01\x02", 9));
     EXPECT_EQ(requests[1][QStringLiteral("method")].toString(), QStringLiteral("GET"));
+    EXPECT_EQ(requests[1][QStringLiteral("peer")].toInt(), requests[0][QStringLiteral("peer")].toInt())
+        << "the second exchange reuses the first one's connection";
 }
 
 TEST_F(TransceiverTest, FailuresLeaveAnErrorAnswer) {
