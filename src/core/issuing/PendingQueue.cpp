@@ -223,42 +223,31 @@ QList<TPublishedPackage> PendingPublication::run() {
 QString PendingPublication::resign(const QString& packagePath, const QString& workFolder, QString* why) {
     const QString fileName = QFileInfo(packagePath).fileName();
     QString error;
-    const auto extracted = extractZip(packagePath, workFolder, &error);
-    if (!extracted) {
+    // The documents are signed again in memory: the repacked archive is the only file written.
+    auto entries = readPackage(packagePath, &error);
+    if (!entries) {
         logLine(QStringLiteral("ERROR : ") + fileName + QStringLiteral(" :") + error);
         *why = error;
         return QString();
     }
-    bool signedAll = true;
-    for (qsizetype i = extracted->size() - 1; i >= 0 && signedAll; --i) {
-        const QString& file = extracted->at(i);
-        const QString name = QFileInfo(file).fileName();
+    for (qsizetype i = entries->size() - 1; i >= 0; --i) {
+        auto& [name, bytes] = (*entries)[i];
         if (name.contains(QStringLiteral("_client.sig"))) continue;
-        QFile document(file);
-        const QByteArray bytes = document.open(QIODevice::ReadOnly) ? document.readAll() : QByteArray();
-        document.close();
         // The attached images travel unsigned, as in a package sent on line; only signed documents gain a signer.
         if (!cmssignature::isSignedDocument(bytes)) continue;
         status(QStringLiteral("Procesando firma ...(") + name + QLatin1Char(')'));
         const TAddedSignature added = m_services.signer->firmarDocumentoFirmado(bytes);
-        if (added.signature && writePrivateFile(file, *added.signature)) continue;
-        signedAll = false;
+        if (added.signature) {
+            bytes = *added.signature;
+            continue;
+        }
         *why = QStringLiteral("no se ha podido firmar %1: %2").arg(name, added.error);
         logLine(QStringLiteral("ERROR : ") + name + QStringLiteral(" :") + added.error);
         if (added.code == 5 || added.code == 8 || added.code == 9) m_cancelled = true;
+        return QString();
     }
-    QList<ZipEntry> entries;
-    for (const QString& file : *extracted) {
-        QFile document(file);
-        if (signedAll && document.open(QIODevice::ReadOnly))
-            entries.append({QFileInfo(file).fileName(), document.readAll()});
-        document.close();
-        QFile::remove(file);
-        QFile::remove(file + QLatin1Char('~'));
-    }
-    if (!signedAll) return QString();
     const QString repacked = QDir(workFolder).filePath(fileName);
-    if (!writeZip(repacked, entries, &error)) {
+    if (!writeZip(repacked, *entries, &error)) {
         logLine(QStringLiteral("ERROR : ") + fileName + QStringLiteral(" :") + error);
         *why = error;
         return QString();

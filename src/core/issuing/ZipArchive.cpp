@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -110,6 +111,14 @@ bool isPackageEntryName(const QString& name) {
     return true;
 }
 
+namespace {
+bool refuseUnlessPackageEntry(const QString& name, QString* why) {
+    if (isPackageEntryName(name)) return true;
+    if (why) *why = QStringLiteral("refused entry name: %1").arg(name);
+    return false;
+}
+}  // namespace
+
 std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes) {
     TArchiveLimits limits;
     limits.maxEntryBytes = limits.maxTotalBytes = maxBytes;
@@ -124,6 +133,24 @@ std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint
     return read ? std::optional(entries) : std::nullopt;
 }
 
+std::optional<QList<ZipEntry>> readPackage(const QString& path, QString* error, const TArchiveLimits& limits) {
+    QList<ZipEntry> entries;
+    const bool read = walkZip(
+        path, limits,
+        [&entries](const QString& name, const QByteArray& bytes, QString* why) {
+            if (!refuseUnlessPackageEntry(name, why)) return false;
+            const auto same = std::find_if(entries.begin(), entries.end(),
+                                           [&name](const ZipEntry& entry) { return entry.first == name; });
+            if (same != entries.end())
+                same->second = bytes;
+            else
+                entries.append({name, bytes});
+            return true;
+        },
+        error);
+    return read ? std::optional(entries) : std::nullopt;
+}
+
 std::optional<QStringList> extractZip(const QString& path, const QString& folder, QString* error,
                                       const TArchiveLimits& limits) {
     const QDir target(folder);
@@ -131,10 +158,7 @@ std::optional<QStringList> extractZip(const QString& path, const QString& folder
     const bool extracted = walkZip(
         path, limits,
         [&](const QString& name, const QByteArray& bytes, QString* why) {
-            if (!isPackageEntryName(name)) {
-                if (why) *why = QStringLiteral("refused entry name: %1").arg(name);
-                return false;
-            }
+            if (!refuseUnlessPackageEntry(name, why)) return false;
             const QString file = target.filePath(name);
             if (!writePrivateFile(file, bytes)) {
                 if (why) *why = QStringLiteral("cannot write %1").arg(file);

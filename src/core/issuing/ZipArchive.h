@@ -37,6 +37,10 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
 // ERROR when the file is not a ZIP archive or is too large.
 std::optional<QList<ZipEntry>> readZip(const QString& path, QString* error, qint64 maxBytes = 256 * 1024 * 1024);
 
+// Reads a request package into memory under the rules extractZip applies
+// (package entry names, LIMITS, a later entry of the same name replacing the
+// earlier one in its place): for work on its documents that writes no file.
+std::optional<QList<ZipEntry>> readPackage(const QString& path, QString* error, const TArchiveLimits& limits = {});
 // Unpacks every entry of the ZIP file PATH into FOLDER (owner-only files,
 // an entry of the same name overwriting the one before) and answers the
 // files written, in the archive's order. An entry whose name is not a
