@@ -62,8 +62,15 @@ QStringList applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values)
         const QString table =
             name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 0, 0) : QStringLiteral("titular");
         const QString field = name.contains(QLatin1Char('.')) ? name.section(QLatin1Char('.'), 1) : name;
-        const FieldDef& def = dossierTable(table).field(field);
-        const QVariant stored = tdm.fieldValue(table, field), given = def.fromStorage(def.toStorage(value));
+        const TableDef& definition = dossierTable(table);
+        const QVariant stored = tdm.fieldValue(table, field);
+        if (definition.indexOf(field) < 0) {
+            // Rows of key and value (profiles, subsidy answers) name a key, not a column; their value is text.
+            if (stored.toString() != value) notKept.append(name);
+            continue;
+        }
+        const FieldDef& def = definition.field(field);
+        const QVariant given = def.fromStorage(def.toStorage(value));
         // Names are kept in capitals: a change of case is the store's way of keeping them.
         const bool kept = stored.typeId() == QMetaType::QString && given.typeId() == QMetaType::QString
                               ? stored.toString().compare(given.toString(), Qt::CaseInsensitive) == 0

@@ -1,6 +1,7 @@
 #include "tool/ToolContext.h"
 
 #include "core/app/ServiceSettingsLoader.h"
+#include "core/dossier/ReaScanCount.h"
 
 #include "core/issuing/DocumentUpload.h"
 #include "core/issuing/IssuingSetup.h"
@@ -82,6 +83,8 @@ TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificat
     TIssuingContext issuing;
     issuing.workstationFolder = m_workstation.folder();
     issuing.programPath = QCoreApplication::applicationFilePath();
+    // Named after the command operators type, not the executable that runs it.
+    issuing.reaScanFile = ReaScanCount::pathFor(issuing.workstationFolder, QStringLiteral("tessaly-tool"));
     issuing.country = storedCountry().toLower();
     issuing.settings = &settings();
     issuing.tdm = &tdm;
@@ -116,34 +119,6 @@ TokenBridgeSettings ToolContext::tokenBridgeSettings(const QString& module) {
 void ToolContext::locateDossier(TDM& tdm, const QString& code) {
     if (!tdm.ViewMain().locate(QStringLiteral("Codigo"), code))
         throw ToolError(QStringLiteral("no dossier %1").arg(code));
-}
-
-QString ToolContext::takeOption(QStringList& args, const QString& option) {
-    const qsizetype at = args.indexOf(option);
-    if (at < 0) return {};
-    if (at + 1 >= args.size()) throw ToolError(QStringLiteral("%1 needs a value").arg(option));
-    const QString value = args[at + 1];
-    args.remove(at, 2);
-    return value;
-}
-
-void ToolContext::print(const QString& line) {
-    writeRaw(line.toUtf8() + '\n');
-}
-
-void ToolContext::writeRaw(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-QByteArray ToolContext::readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw ToolError(QStringLiteral("cannot read %1").arg(path));
-    return file.readAll();
-}
-
-void ToolContext::expectArguments(const QStringList& args, int count, int max) {
-    if (args.size() < count || args.size() > max) throw UsageError();
 }
 
 // TESSALY_PIN, or one line of standard input (not echoed on a terminal);

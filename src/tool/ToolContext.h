@@ -6,6 +6,7 @@
 #include "core/store/TDM.h"
 #include "core/token/TokenBridgeSettings.h"
 #include "tool/ConsoleOperator.h"
+#include "tool/ToolConsole.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tessaly {
@@ -23,21 +23,9 @@ class Pkcs11TokenBridge;
 class TCertificateAR;
 class TTokens;
 
-// A failure the tool reports as one line on standard error with exit status 1.
-class ToolError : public std::runtime_error {
-public:
-    explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
-};
-
-// A command line the command does not take: the tool answers with the command's usage.
-class UsageError : public ToolError {
-public:
-    UsageError() : ToolError(QStringLiteral("usage")) {}
-};
-
 // What every command may use: the workstation, its settings (read once per
 // run, when first asked for), the operator stand-in and the console.
-class ToolContext {
+class ToolContext : public ToolConsole {
 public:
     explicit ToolContext(Workstation workstation);
     ~ToolContext();
@@ -74,13 +62,6 @@ public:
     // The PIN: TESSALY_PIN, or one line of standard input (not echoed on a
     // terminal); never the command line.
     static QString readPin();
-    static void print(const QString& line);
-    static void writeRaw(const QByteArray& bytes);
-    static QByteArray readFile(const QString& path);
-    // Removes "OPTION VALUE" from ARGS and answers VALUE (empty when the option is absent).
-    static QString takeOption(QStringList& args, const QString& option);
-    // ARGS must have between COUNT and MAX entries; UsageError otherwise.
-    static void expectArguments(const QStringList& args, int count, int max);
     // Moves TDM to dossier CODE; ToolError when there is none.
     static void locateDossier(TDM& tdm, const QString& code);
 

@@ -61,6 +61,7 @@ check "nothing of it reached the authority" "0" "$(grep -c "${incomplete}-7_pkcs
 # A REA dossier carries the number of documents scanned for it, signed.
 code_rea=$(new_dossier)
 t dossier set "$code_rea" --ar 7 perfiles.REAPRE=1 >/dev/null
+check "a profile is set like a field" "0" "$?"
 printf '[REA]\nNDIGITALIZACIONES_%s=3\n' "$code_rea" > "$home/tessaly-tool_rea.ini"
 t issue "$code_rea" --serial "$serial" >/dev/null 2>&1
 entry() { python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); n = [e for e in z.namelist() if e.startswith("REF_REA_")]; print(n[0]) if len(sys.argv) < 3 else sys.stdout.buffer.write(z.read(sys.argv[2]))' "$@"; }

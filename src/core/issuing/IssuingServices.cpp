@@ -188,8 +188,7 @@ TPackageRequest IssuingServices::packageRequest(bool online) {
     DossierProfiles profiles(*m_context.tdm, *m_context.op);
     if (profiles.hasProfile(QStringLiteral("REAPRE")) || profiles.hasProfile(QStringLiteral("REAC")))
         request.reaScannedDocuments =
-            ReaScanCount(ReaScanCount::pathFor(m_context.workstationFolder, m_context.programPath))
-                .of(m_context.tdm->ViewMain().text(QStringLiteral("Codigo")));
+            ReaScanCount(m_context.reaScanFile).of(m_context.tdm->ViewMain().text(QStringLiteral("Codigo")));
     if (!m_context.subscriberTokenSerial.isEmpty()) {
         m_authority->carrier.emplace(m_context.certificate->getSignatureManager().bridge(),
                                      m_context.subscriberTokenSerial, systemHttpProxy());

@@ -18,6 +18,7 @@ class TWebServices;
 struct TIssuingContext {
     QString workstationFolder;
     QString programPath;  // the program file (its version goes into the request)
+    QString reaScanFile;  // where the scanned documents of REA dossiers are counted (ReaScanCount)
     QString country;      // chosen at start-up, lower case
     ICFSessionManager* settings = nullptr;
     TDM* tdm = nullptr;

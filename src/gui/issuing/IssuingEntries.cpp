@@ -5,6 +5,7 @@
 #include "core/config/WorkstationSettings.h"
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/documents/DocumentationList.h"
+#include "core/dossier/ReaScanCount.h"
 #include "core/http/WebServices.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/IssuingSetup.h"
@@ -40,6 +41,7 @@ TIssuingContext issuingContext(ApplicationContext& context, TCertificateAR& cert
     TIssuingContext issuing;
     issuing.workstationFolder = context.workstation().folder();
     issuing.programPath = QCoreApplication::applicationFilePath();
+    issuing.reaScanFile = ReaScanCount::pathFor(issuing.workstationFolder, issuing.programPath);
     issuing.country = context.environment().si_ISOCountry.toLower();
     issuing.settings = &context.settings();
     issuing.tdm = &context.dataModule();
