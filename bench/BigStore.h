@@ -1,14 +1,15 @@
 #pragma once
 
 // The dossier store at the size of a busy authority, shared by the store and
-// window benchmarks: 100,000 dossiers with their child rows, built once.
+// window benchmarks: 100,000 dossiers with their child rows by default, or as
+// many as TESSALY_BENCH_DOSSIERS says (10,000 to 1,000,000 for the growth
+// table), built once per run with SQL, as bench/fill_big_store.sh does.
 
 #include "core/store/DossierSchema.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/TDM.h"
 
-#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,7 +18,11 @@ namespace bench {
 
 using namespace tessaly;
 
-constexpr int kDossiers = 100000;
+inline const int kDossiers = [] {
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("TESSALY_BENCH_DOSSIERS", &ok);
+    return ok && asked > 0 ? asked : 100000;
+}();
 
 // Built once for all benchmarks: filling it through the lifecycle would take
 // far longer than what is measured.
@@ -38,25 +43,21 @@ private:
         TDM::createStore(settings);
         SqlCipherDatabase db(TDM::storePath(m_dir.path()), settings.storePassword,
                              SqlCipherDatabase::OpenMode::Existing);
-        static const QStringList surnames = {"GARCÍA", "MUÑOZ", "LÓPEZ", "PÉREZ", "SÁNCHEZ", "O'BRIEN", "IBÁÑEZ"};
-        const QDateTime now = QDateTime::currentDateTime();
+        // Names as the list shows them, a third of the dossiers completed.
         db.transaction([&] {
-            const TableDef& titular = dossierTable(QStringLiteral("titular"));
-            for (int i = 1; i <= kDossiers; ++i) {
-                const QString name = surnames[i % surnames.size()] + QStringLiteral(", PERSONA %1").arg(i);
-                titular.insert(db, {{QStringLiteral("Codigo"), i},
-                                    {QStringLiteral("AR"), 7},
-                                    {QStringLiteral("CommonName"), name},
-                                    {QStringLiteral("TipoCert"), QStringLiteral("AB")},
-                                    {QStringLiteral("estado_expediente"),
-                                     i % 3 ? QStringLiteral("10000") : QStringLiteral("00010")},
-                                    {QStringLiteral("chk_cbr_scert"), true},
-                                    {QStringLiteral("Transmitido"), now}});
-                for (const char* table : {"extratitular", "extensiontitular", "facturacion", "alumnoscurso"})
-                    dossierTable(QString::fromLatin1(table)).insert(db, {{QStringLiteral("id"), i}});
-                for (const char* table : {"acreditation", "INCLUDEFIELDS"})
-                    dossierTable(QString::fromLatin1(table)).insert(db, {{QStringLiteral("Codigo"), i}});
-            }
+            db.prepare(QStringLiteral(
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO titular (Codigo, AR, CommonName, TipoCert, estado_expediente, chk_cbr_scert, "
+                           "Transmitido) SELECT i, 7, CASE i % 7 WHEN 0 THEN 'GARCÍA' WHEN 1 THEN 'MUÑOZ' WHEN 2 THEN "
+                           "'LÓPEZ' WHEN 3 THEN 'PÉREZ' WHEN 4 THEN 'SÁNCHEZ' WHEN 5 THEN 'O''BRIEN' ELSE 'IBÁÑEZ' END "
+                           "|| ', PERSONA ' || i, 'AB', CASE WHEN i % 3 THEN '10000' ELSE '00010' END, 1, "
+                           "'2026-01-01 10:00:00' FROM n"))
+                .bind(1, kDossiers)
+                .run();
+            for (const char* table : {"extratitular", "extensiontitular", "facturacion", "alumnoscurso"})
+                db.exec(QStringLiteral("INSERT INTO %1 (id) SELECT Codigo FROM titular").arg(QLatin1String(table)));
+            for (const char* table : {"acreditation", "INCLUDEFIELDS"})
+                db.exec(QStringLiteral("INSERT INTO %1 (Codigo) SELECT Codigo FROM titular").arg(QLatin1String(table)));
         });
     }
     QTemporaryDir m_dir;

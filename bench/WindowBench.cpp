@@ -1,4 +1,4 @@
-// The main window on a store of 100,000 dossiers: from opening the store to
+// The main window on the big store (BigStore.h): from opening the store to
 // the list and the first dossier's pages ready, and scrolling the whole list
 // from top to bottom as a view does (only the rows shown are ever read).
 
@@ -37,7 +37,7 @@ double residentMegabytes() {
     return fields.value(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void BM_WindowReadyOn100k(benchmark::State& state) {
+void BM_WindowReady(benchmark::State& state) {
     BigStore::instance();
     ensureOffscreenApplication();
     SilentOperator op;
@@ -50,9 +50,9 @@ void BM_WindowReadyOn100k(benchmark::State& state) {
         state.counters["rss_mb"] = residentMegabytes();
     }
 }
-BENCHMARK(BM_WindowReadyOn100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowReady)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_ListScroll100k(benchmark::State& state) {
+void BM_ListScroll(benchmark::State& state) {
     ensureOffscreenApplication();
     auto tdm = openedStore();
     DossierListModel model(tdm->ViewMain());
@@ -67,6 +67,6 @@ void BM_ListScroll100k(benchmark::State& state) {
     state.counters["rows"] = model.rowCount();
     state.counters["rss_mb"] = residentMegabytes();
 }
-BENCHMARK(BM_ListScroll100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ListScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Times the desktop program's start on a store of 100,000 dossiers, under
+# Times the desktop program's start on a store of DOSSIERS (100,000 by default), under
 # Xvfb, with a SoftHSM2 token and a server test against the loopback
 # authority: settings and server test up to the log-in, then the store and the
 # window from the log-in to the first shown window (the certificate and PIN
 # dialogs are not counted), from the program's own trace; and its resident
 # memory with the window open.
-# usage: bench/start_timing.sh [BUILD_DIR] (a release build)
+# usage: bench/start_timing.sh [BUILD_DIR] [DOSSIERS] (a release build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
+dossiers=${2:-100000}
 tool=$build/src/tool/tessaly-tool
 home=$(mktemp -d)
 server_pid=
@@ -26,7 +27,7 @@ export SOFTHSM2_CONF=$home/tokens/softhsm2.conf
 t settings set PKCS11 module /usr/lib/softhsm/libsofthsm2.so
 store=$(t store init)
 source "$root/bench/fill_big_store.sh"
-fill_big_store "$store" "$password"
+fill_big_store "$store" "$password" "$dossiers"
 
 echo '{"routes": {"/": {"body": "ok"}}}' > "$home/script.json"
 source "$root/tests/tool/authority.sh"

@@ -6,8 +6,8 @@
 #include "tool/InputChecks.h"
 #include "tool/ToolConsole.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 

@@ -124,6 +124,7 @@ TableHandle::Selection TableHandle::selection() const {
 }
 
 void TableHandle::invalidateRows() {
+    m_pageAnchors.clear();
     m_loaded.clear();
     m_loadedAll = false;
     m_sqlRowsRead = 0;
@@ -269,7 +270,18 @@ int TableHandle::recNo() {
 
 void TableHandle::resolveIndex() {
     if (m_index != kUnresolved) return;
+    // Most rows asked for stand near the top: the first page answers without a count.
+    loadUpTo(1);
+    if (const qsizetype loaded = m_loaded.indexOf(m_currentRowId); loaded >= 0) {
+        m_index = int(loaded);
+        return;
+    }
     if (keyedByRowId()) {
+        // The last row, where the program starts, is placed by the count of all rows, which needs no walk.
+        if (!neighbour(true)) {
+            m_index = recordCount() - 1;
+            return;
+        }
         const Selection shown = selection();
         m_index = int(m_store.database()
                           .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (%2) AND rowid < ?")
@@ -526,6 +538,29 @@ void TableHandle::readRows(const QStringList& fields, int first, int count, cons
     count = std::max(count, 0);
     if (count == 0) return;
     const ReadPlan plan = readPlan(fields);
+    if (keyedByRowId()) {
+        // One page in row-id order, from the nearest row read before: pages
+        // read one after another, as a list scrolls, never skip over the rows above.
+        const Selection shown = selection();
+        auto anchor = m_pageAnchors.upperBound(first);
+        const bool anchored = anchor != m_pageAnchors.begin();
+        if (anchored) --anchor;
+        const int skip = anchored ? first - anchor.key() : first;
+        SqlStatement rows =
+            m_store.database().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE (%3)%4 ORDER BY rowid LIMIT ? OFFSET ?")
+                                           .arg(plan.selectList, quoteIdentifier(definition().name), shown.where,
+                                                anchored ? QStringLiteral(" AND rowid >= ?") : QString()));
+        QVariantList parameters = shown.parameters;
+        if (anchored) parameters.append(anchor.value());
+        rows.bindAll(parameters + QVariantList{count, skip});
+        int position = first;
+        walk(fields, plan, rows, false, [&](const ListedRow& row) {
+            if (position == first || position == first + count - 1) m_pageAnchors.insert(position, m_currentRowId);
+            ++position;
+            return visit(row);
+        });
+        return;
+    }
     if (!m_rowFilter) {
         // One page of the select, in the handle's order.
         const Selection shown = selection();

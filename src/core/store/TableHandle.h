@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 
@@ -216,6 +217,8 @@ private:
     bool m_loadedAll = false;
     int m_sqlRowsRead = 0;
     std::optional<int> m_count;
+    // Positions whose row ids a page read found: where the next page of a row-id list starts.
+    QMap<int, qint64> m_pageAnchors;
     // Position of the current row; kUnresolved while it is known by its id only.
     static constexpr int kUnresolved = -2;
     int m_index = -1;
