@@ -63,7 +63,7 @@ qint64 stepAll(sqlite3* db, const char* sql, qint64 parameter = 0, const char* t
 }
 
 // A dossier spread over the store: the same codes in every run.
-qint64 someCode(int& round) {
+qint64 someCode(qint64& round) {
     round = (round * 7919 + 13) % kDossiers;
     return round + 1;
 }
@@ -83,7 +83,7 @@ BENCHMARK(BM_StoreOpen)->Unit(benchmark::kMillisecond);
 void BM_StoreShowDossier(benchmark::State& state) {
     auto tdm = openedStore();
     sqlite3* db = tdm->store().database().handle();
-    int round = 1;
+    qint64 round = 1;
     qint64 code = 0;
     sideBySide(
         state,

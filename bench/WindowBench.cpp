@@ -43,6 +43,8 @@ void BM_WindowReady(benchmark::State& state) {
     SilentOperator op;
     for (auto _ : state) {
         auto tdm = openedStore();
+        // As the window does: the list shows the operator's authority.
+        tdm->setListAuthority(QStringLiteral("7"), std::nullopt);
         DossierListPanel list(*tdm, op);
         DossierDetail detail(*tdm, op, TDetailSettings());
         QCoreApplication::processEvents();

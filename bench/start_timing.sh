@@ -34,6 +34,9 @@ source "$root/tests/tool/authority.sh"
 start_authority "$home" "$root/tests/peers"
 t settings set SSL cafile "$home/tls/ca.pem"
 echo "$base/" > "$home/ListUrlToCheck.cfg"
+# Off line: the web services of the installation are not on the loopback
+# authority, and a name that does not resolve would time the resolver, not the start.
+t settings set "" WithoutConexion 1
 
 for run in 1 2 3; do
   rm -f "$home/tessaly_logger.txt"

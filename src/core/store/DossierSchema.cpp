@@ -113,7 +113,8 @@ QList<TableDef> buildSchema() {
                 {"observ_estado", "memo"},
                 {"tipotarjeta", "integer"},
                 {"mpTitularBankAccount", "text(255)"}},
-               {{"estado_expediente", {"estado_expediente"}}}),
+               // The list shows the operator's authority: its count and pages come from the AR index.
+               {{"estado_expediente", {"estado_expediente"}}, {"AR", {"AR"}}}),
         layout("extratitular",
                {{"id", "integer"},
                 {"fcreacion", "datetime"},
