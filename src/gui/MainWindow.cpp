@@ -4,6 +4,7 @@
 #include "core/app/CountryChoice.h"
 #include "core/app/ExtrasMenu.h"
 #include "core/app/StartupSequence.h"
+#include "core/app/StoreTools.h"
 #include "core/app/WindowSwitches.h"
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -267,6 +270,7 @@ void MainWindow::buildActions() {
         connect(close, &QAction::triggered, this, [this] { guarded([this] { closeDetail(); }); });
         file->addAction(close);
     }
+    if (withDossiers) addStoreEntries(tools);
     tools->addSeparator();
     QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
     country->setObjectName(QStringLiteral("SeleccionarPais1"));
@@ -274,6 +278,33 @@ void MainWindow::buildActions() {
     m_offlineEntry = tools->addAction(QString());
     m_offlineEntry->setObjectName(QStringLiteral("trabajarsinconexin1"));
     connect(m_offlineEntry, &QAction::triggered, this, [this] { guarded([this] { toggleOffline(); }); });
+}
+
+void MainWindow::addStoreEntries(QMenu* tools) {
+    tools->addSeparator();
+    QAction* backup = tools->addAction(QStringLiteral("Copia seguridad BBDD"));
+    backup->setObjectName(QStringLiteral("CopiaseguridadBBDD1"));
+    connect(backup, &QAction::triggered, this, [this] {
+        guarded([this] {
+            CopiaSeguridadBBDDManual(m_context.dataModule(), m_op, [this](const QString& folder, const QString& name) {
+                // The overwrite question is the program's own.
+                return QFileDialog::getSaveFileName(
+                    this, QStringLiteral("Salvar Base de Datos"), QDir(folder).filePath(name),
+                    QStringLiteral("Base Datos Segura (*.seg)"), nullptr, QFileDialog::DontConfirmOverwrite);
+            });
+        });
+    });
+    QAction* resetCode = tools->addAction(QStringLiteral("Actualizar ID"));
+    resetCode->setObjectName(QStringLiteral("ActualizarID1"));
+    connect(resetCode, &QAction::triggered, this, [this] {
+        guarded([this] {
+            bool entered = false;
+            const QString code = QInputDialog::getText(this, QStringLiteral("Actualiza ID usuario"),
+                                                       QStringLiteral("Introduzca el código de usuario"),
+                                                       QLineEdit::Normal, QStringLiteral("1"), &entered);
+            ActualizarID(m_context.dataModule(), m_op, entered ? std::optional(code) : std::nullopt);
+        });
+    });
 }
 
 void MainWindow::buildExtrasMenu() {

@@ -33,6 +33,8 @@ protected:
 private:
     void buildActions();
     void buildExtrasMenu();
+    // "Copia seguridad BBDD" and "Actualizar ID".
+    void addStoreEntries(QMenu* tools);
     // trabajarsinconexin1Click: on line / off line, remembered across runs.
     void toggleOffline();
     void showConnectionMode();

@@ -10,6 +10,8 @@
 #include "core/store/TDM.h"
 #include "tool/ToolContext.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 namespace tessaly {
@@ -140,6 +142,30 @@ int runStoreCommand(ToolContext& context, const QStringList& args) {
         tdm.initDataBase();
         return 0;
     }
+    if (verb == QLatin1String("backup")) {
+        QStringList rest = args.mid(1);
+        const bool overwrite = rest.removeAll(QStringLiteral("--overwrite")) > 0;
+        ToolContext::expectArguments(rest, 0, 1);
+        const QString target = rest.isEmpty() ? QFileInfo(TDM::storePath(settings.appDir))
+                                                    .dir()
+                                                    .filePath(backupFileName(QDateTime::currentDateTime()))
+                                              : QFileInfo(rest[0]).absoluteFilePath();
+        if (QFileInfo::exists(target) && !overwrite)
+            throw ToolError(QStringLiteral("%1 exists; --overwrite replaces it").arg(target));
+        tdm.initDataBase();
+        backupStore(tdm.store().database(), target);
+        ToolContext::print(QStringLiteral("backup=") + target);
+        return 0;
+    }
+    if (verb == QLatin1String("reset-id")) {
+        ToolContext::expectArguments(args, 2, 2);
+        tdm.initDataBase();
+        bool number = false;
+        const qint64 code = args[1].toLongLong(&number);
+        if (!number || !tdm.updateCodeUnique(code))
+            throw ToolError(QStringLiteral("El código introducido no es correcto"));
+        return 0;
+    }
     if (verb == QLatin1String("compact")) {
         compactStore(TDM::storePath(settings.appDir), settings.storePassword, {});
         return 0;
@@ -219,7 +245,8 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
 
 const std::vector<ToolCommand>& storeCommands() {
     static const std::vector<ToolCommand> commands = {
-        {"store", "store init|info|check|upgrade|compact|repair", runStoreCommand},
+        {"store", "store init|info|check|upgrade|compact|repair | store backup [FILE] [--overwrite] | store reset-id N",
+         runStoreCommand},
         {"dossier",
          "dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n  dossier add CODE "
          "--ar N ExtensionDoc|alumnoscurso FIELD=VALUE ...\n  dossier show "

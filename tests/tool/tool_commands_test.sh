@@ -102,7 +102,7 @@ for command in config settings text hash oid store dossier token check validate 
     case "$err" in usage:*|tessaly-tool:*) ;; *) check "$command $verb: one-line answer" "usage or message" "$err" ;; esac
   done
 done
-check "usage of the group" "usage: tessaly-tool store init|info|check|upgrade|compact|repair" "$(t store nonsense 2>&1)"
+check "usage of the group" "usage: tessaly-tool store init|info|check|upgrade|compact|repair | store backup [FILE] [--overwrite] | store reset-id N" "$(t store nonsense 2>&1)"
 check "store version" "version=106" "$(t store info | head -n 1)"
 check "no dossiers yet" "titular=0" "$(t store info | grep '^titular=')"
 new=$(t dossier new --ar 7 --type FA Nombre=Ana "Apellido1=Muñoz" "extratitular.NombreRepresentante=Luis")
@@ -137,6 +137,13 @@ check "a value the dossier's rules clear is not reported as stored" \
 check "integrity" "ok" "$(t store check)"
 t store compact; check "compact" "0" "$?"
 check "repair keeps the old file" "kept=" "$(t store repair | cut -c1-5)"
+backup=$(t store backup | sed -n 's/^backup=//p')
+check "a backup is the store byte for byte" "0" "$(cmp -s "$backup" "$home/DB/flashP.tdb"; echo $?)"
+check "a backup is named by its time, beside the store" "1" "$(grep -c '/DB/back_[0-9]\{14\}\.seg$' <<<"$backup")"
+t store backup "$backup" 2>/dev/null; check "an existing backup is kept without --overwrite" "1" "$?"
+check "the store is never its own backup" "1" "$(t store backup "$home/DB/flashP.tdb" --overwrite 2>/dev/null; echo $?)"
+check "a user code below the codes given is refused" "tessaly-tool: El código introducido no es correcto" \
+  "$(t store reset-id 1 2>&1)"
 if command -v sqlite3 >/dev/null; then
   sqlite3 "$home/DB/flashP.tdb" 'SELECT count(*) FROM titular;' >/dev/null 2>&1 && readable=yes || readable=no
   check "sqlite3 cannot read the store" "no" "$readable"

@@ -1,11 +1,13 @@
 #include "core/store/StoreMaintenance.h"
 
+#include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryFile>
@@ -146,6 +148,23 @@ TStoreRepair repairStore(const QString& path, const QString& password, const Mai
     result.keptPath = kept;
     report(progress, 100);
     return result;
+}
+
+QString backupFileName(const QDateTime& now) {
+    return QStringLiteral("back_") + now.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".seg");
+}
+
+void backupStore(SqlCipherDatabase& database, const QString& target) {
+    const QFileInfo store(database.path());
+    const QFileInfo copy(target);
+    if (copy.absoluteFilePath() == store.absoluteFilePath() ||
+        (copy.exists() && copy.canonicalFilePath() == store.canonicalFilePath()))
+        throw StoreError(QStringLiteral("the store cannot be its own backup"));
+    // A write lock for the copy: every committed change is in the file and none can start.
+    database.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const bool copied = copyPrivateFile(store.absoluteFilePath(), copy.absoluteFilePath());
+    database.exec(QStringLiteral("ROLLBACK"));
+    if (!copied) throw StoreError(QStringLiteral("cannot copy the store to %1").arg(target));
 }
 
 }  // namespace tessaly

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -23,5 +24,17 @@ struct TStoreRepair {
 // crash at any moment leaves a store in place. No work file is left behind.
 // StoreError when the store cannot be read at all.
 TStoreRepair repairStore(const QString& path, const QString& password, const MaintenanceProgress& progress);
+
+class SqlCipherDatabase;
+
+// The name a backup of the store is proposed under: "back_" + yyyyMMddhhmmss + ".seg".
+QString backupFileName(const QDateTime& now);
+
+// Copies the store file of DATABASE byte for byte to TARGET, while no one can
+// write to it (the copy opens with the store's password). The copy is written
+// beside TARGET, flushed to disk and renamed over it, readable by its owner
+// only. StoreError when TARGET is the store itself or the copy cannot be made;
+// TARGET is then untouched.
+void backupStore(SqlCipherDatabase& database, const QString& target);
 
 }  // namespace tessaly
