@@ -41,8 +41,8 @@ TEST(StoreTools, ABackupIsTheStoreByteForByteAndOpensWithItsPassword) {
     EXPECT_EQ(offeredFolder, QFileInfo(storePath).absolutePath());
     EXPECT_EQ(op.texts().last(), QStringLiteral("Base de datos salvada exitosamente."));
     EXPECT_EQ(bytesOf(target), bytesOf(storePath));
-    EXPECT_EQ(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                              QFileDevice::WriteUser);
+    EXPECT_EQ(QFile::permissions(target),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     SqlCipherDatabase copy(target, store.settings.storePassword, SqlCipherDatabase::OpenMode::Existing);
     EXPECT_EQ(copy.scalar(QStringLiteral("SELECT Nombre FROM titular WHERE Codigo = ?"), {code}).toString(),
               QStringLiteral("Ana"));
@@ -100,8 +100,8 @@ TEST(StoreTools, TheUserCodeTakesOnlyANumberAboveEveryCode) {
     for (const auto& c : cases) {
         ScriptedOperator op;
         ActualizarID(*store.tdm, op, c.entered);
-        EXPECT_EQ(op.texts(), c.refused ? QStringList{QStringLiteral("El código introducido no es correcto")}
-                                        : QStringList())
+        EXPECT_EQ(op.texts(),
+                  c.refused ? QStringList{QStringLiteral("El código introducido no es correcto")} : QStringList())
             << c.entered.value_or(QStringLiteral("(cancelled)")).toStdString();
     }
 }
