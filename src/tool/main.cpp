@@ -14,19 +14,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <unistd.h>
 
 namespace {
 
-// The command line as the full tool reads it, when it is an input check it can answer alone.
-bool isInputCheck(const QStringList& args) {
+// The arguments of an input check ("nif 12345678Z"), when the command line is
+// one the front answers alone: no trace switch, "--home DIR" ignored.
+std::optional<QStringList> inputCheckArguments(QStringList args) {
     for (const char* traced : {"/console", "/alert", "/log"})
-        if (args.contains(QLatin1String(traced))) return false;
-    QStringList command = args;
-    const qsizetype home = command.indexOf(QStringLiteral("--home"));
-    if (home >= 0) command.remove(home, qMin<qsizetype>(2, command.size() - home));
-    return command.value(0) == QLatin1String("check");
+        if (args.contains(QLatin1String(traced))) return std::nullopt;
+    const qsizetype home = args.indexOf(QStringLiteral("--home"));
+    if (home >= 0) args.remove(home, qMin<qsizetype>(2, args.size() - home));
+    if (args.value(0) != QLatin1String("check")) return std::nullopt;
+    return args.mid(1);
 }
 
 }  // namespace
@@ -35,10 +37,9 @@ int main(int argc, char* argv[]) {
     using namespace tessaly;
     QStringList args;
     for (int i = 1; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
-    if (isInputCheck(args)) {
+    if (const std::optional<QStringList> check = inputCheckArguments(args)) {
         try {
-            const qsizetype at = args.indexOf(QStringLiteral("check"));
-            return runInputCheck(args.mid(at + 1));
+            return runInputCheck(*check);
         } catch (const UsageError&) {
             // The full tool prints the usage.
         }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QList>
-#include <QString>
-
 #include "core/token/ITokenBridge.h"
 
 namespace tessaly {

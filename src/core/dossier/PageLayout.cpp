@@ -45,9 +45,9 @@ int dossierPageIndex(const QString& name) {
 
 QList<bool> enabledPages(const QString& type, const TLayoutOptions& options) {
     QList<bool> enabled(kDossierPageCount, false);
-    // AC, EE, SE, PF and unknown codes show the legal-person pages.
+    // Unknown codes show the pages of a row that names none (the legal person's).
     const TCertificateType* entry = certificateType(type);
-    const TypePages byType = entry ? entry->pages : TypePages{TypePage::LegalSubscriber, TypePage::Representative};
+    const TypePages byType = entry ? entry->pages : TCertificateType().pages;
     const std::pair<TypePage, TDossierPage> typed[] = {{TypePage::NaturalSubscriber, tbsTitularFisica},
                                                        {TypePage::LegalSubscriber, tbsTitularJuridica},
                                                        {TypePage::Representative, tbsRepresentante},
