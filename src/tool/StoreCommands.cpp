@@ -1,5 +1,7 @@
 // store and dossier: the encrypted dossier store and the dossier lifecycle.
 
+#include "core/dossier/DossierCopies.h"
+#include "core/dossier/IdentityCardReader.h"
 #include "core/settings/KCFSessionManager.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DerivedFields.h"
@@ -30,14 +32,18 @@ QList<QPair<QString, QString>> assignments(const QStringList& args) {
 // Saves the dossier's own fields, then those of its child rows (table.field),
 // as one save of the dossier (one history row) when only child rows change.
 // Answers the fields the dossier's rules did not keep as given.
+// Saves the current dossier as the window's "Guardar" does (one history row).
+void saveDossier(TDM& tdm) {
+    TableHandle& main = tdm.ViewMain();
+    if (main.state() == TableHandle::State::Browse) main.edit();
+    tdm.syncWindowStateFromDossier();
+    if (!main.post()) throw ToolError(QStringLiteral("the dossier was not saved"));
+}
+
 QStringList applyAndSave(TDM& tdm, const QList<QPair<QString, QString>>& values) {
     QList<QPair<QString, QString>> childValues;
     TableHandle& main = tdm.ViewMain();
-    const auto save = [&] {
-        if (main.state() == TableHandle::State::Browse) main.edit();
-        tdm.syncWindowStateFromDossier();
-        if (!main.post()) throw ToolError(QStringLiteral("the dossier was not saved"));
-    };
+    const auto save = [&] { saveDossier(tdm); };
     bool ownFields = main.state() == TableHandle::State::Insert;
     for (const auto& [field, value] : values) {
         if (field.contains(QLatin1Char('.'))) {
@@ -218,7 +224,49 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
     if (verb == QLatin1String("delete")) {
         ToolContext::expectArguments(args, 1, 1);
         ToolContext::locateDossier(tdm, args[0]);
-        tdm.deleteDossier(nullptr);
+        if (!tdm.deleteDossier(nullptr)) throw ToolError(QStringLiteral("dossier %1 was not deleted").arg(args[0]));
+        ToolContext::print(QStringLiteral("deleted=") + args[0]);
+        return 0;
+    }
+    if (verb == QLatin1String("duplicate")) {
+        ToolContext::expectArguments(args, 1, 1);
+        bool number = false;
+        const qint64 code = args[0].toLongLong(&number);
+        if (!number) throw UsageError();
+        const TDuplicate made = tdm.DuplicateRecord(code);
+        ToolContext::print(QStringLiteral("Codigo=%1").arg(made.code));
+        ToolContext::print(QStringLiteral("CarpetaCalc=") + tdm.ViewMain().text(QStringLiteral("CarpetaCalc")));
+        for (const auto& [table, rows] : made.copied) ToolContext::print(QStringLiteral("copied=%1 %2").arg(table).arg(rows));
+        for (const QString& file : made.files) ToolContext::print(QStringLiteral("file=") + file);
+        for (const QString& file : made.missing) ToolContext::print(QStringLiteral("missing=") + file);
+        return 0;
+    }
+    if (verb == QLatin1String("copy")) {
+        ToolContext::expectArguments(args, 2, 2);
+        const std::optional<TPersonCopy> copy = personCopyNamed(args[1]);
+        if (!copy || ar.isEmpty()) throw UsageError();
+        ToolContext::locateDossier(tdm, args[0]);
+        copyPersonData(tdm, *copy);
+        saveDossier(tdm);
+        return 0;
+    }
+    if (verb == QLatin1String("dnie")) {
+        ToolContext::expectArguments(args, 2, 2);
+        const std::optional<TCardHolder> holder = cardHolderNamed(args[1]);
+        if (!holder || ar.isEmpty()) throw UsageError();
+        ToolContext::locateDossier(tdm, args[0]);
+        const std::optional<TCardIdentity> identity =
+            readIdentityCard(cardReaderProgram(context.settings(), context.workstation().folder()));
+        if (!identity) {
+            ToolContext::print(QStringLiteral("read=0"));
+            return 0;
+        }
+        fillFromCard(tdm, *holder, *identity);
+        saveDossier(tdm);
+        for (const QString& field : cardFields(*holder))
+            ToolContext::print(field.section(QLatin1Char('.'), 1) + QLatin1Char('=') +
+                               tdm.fieldValue(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1))
+                                   .toString());
         return 0;
     }
     if (verb == QLatin1String("list")) {
@@ -250,7 +298,9 @@ const std::vector<ToolCommand>& storeCommands() {
         {"dossier",
          "dossier new --ar N --type TT [FIELD=VALUE ...] | dossier set CODE --ar N FIELD=VALUE ...\n  dossier add CODE "
          "--ar N ExtensionDoc|alumnoscurso FIELD=VALUE ...\n  dossier show "
-         "CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]",
+         "CODE | dossier delete CODE | dossier list [--name TEXT] [--state STATE]\n  dossier duplicate CODE | dossier "
+         "copy CODE --ar N subscriber-representative|subscriber-responsible|representative-responsible\n  dossier dnie "
+         "CODE --ar N subscriber|representative|responsible",
          runDossierCommand},
     };
     return commands;

@@ -98,5 +98,6 @@ const std::vector<ToolCommand>& documentCommands();
 const std::vector<ToolCommand>& packageCommands();
 const std::vector<ToolCommand>& httpCommands();
 const std::vector<ToolCommand>& issueCommands();
+const std::vector<ToolCommand>& historyCommands();
 
 }  // namespace tessaly

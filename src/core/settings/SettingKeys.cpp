@@ -59,6 +59,10 @@ const QList<TSettingDefinition>& settingDefinitions() {
         {K::PassEncripSecure, "SECURITY", "PassEncripSecure", "Tv7#pQ2mL9"},
         {K::RetiredIntermediateKeyId, "CERTIFICADOS", "intermedia_retirada", ""},
         {K::ServiceProperties, "JAVA", "serviceproperties", ""},
+        {K::CardReaderRuntime, "DNIE", "java", "java"},
+        {K::CardReaderJar, "DNIE", "jar", "AccesoDNIe.jar"},
+        {K::CardReaderTimeout, "DNIE", "timeout", "120"},
+        {K::HistoryExportDateFormat, "HISTORICO", "formatoFecha", "dd/MM/yyyy HH:mm"},
     };
     // clang-format on
     return definitions;

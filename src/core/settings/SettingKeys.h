@@ -67,6 +67,12 @@ enum class SettingKey {
     PassEncripSecure,
     RetiredIntermediateKeyId,
     ServiceProperties,
+    // The identity-card reader, an outside program, and how long it may take.
+    CardReaderRuntime,
+    CardReaderJar,
+    CardReaderTimeout,
+    // The date form of the history export.
+    HistoryExportDateFormat,
 };
 
 struct TSettingDefinition {

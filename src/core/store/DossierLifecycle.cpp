@@ -2,6 +2,7 @@
 
 #include "core/store/CertificateTypes.h"
 
+#include "core/history/HistoryLog.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/DossierSchema.h"
@@ -43,13 +44,6 @@ const std::pair<const char*, View> kFreeRowRoutes[] = {{"ExtensionDoc", View::Vi
                                                        {"alumnoscurso", View::Alumno}};
 
 const QStringList kSampleCodes = {"56631191", "CERTIFICADO"};
-
-const QStringList kHistoryFromMain = {
-    "Nombre", "Apellido1",    "Apellido2", "NIFtitular", "NIFresponsable", "CommonName", "EMail",
-    "Limite", "Telefono1",    "Movil",     "DirFiscal",  "FormaJuridica",  "Poblacion",  "Provincia",
-    "CP",     "Denominacion", "iso"};
-const QStringList kHistoryFromAccreditation = {"documento", "tipo",     "entidad",    "fecha1",
-                                               "fecha2",    "registro", "inscripcion"};
 
 QString text(const TableHandle& view, const QString& field) {
     return view.value(field).toString();
@@ -186,31 +180,16 @@ void DossierLifecycle::createChildRows(qint64 code) {
 
 void DossierLifecycle::writeHistory(const QString& action) {
     if (!m_views[View::Viewhistoricos].isOpen()) return;
-    const TableDef& logs = dossierTable(QStringLiteral("logs"));
     TableHandle& main = m_views.main();
-    QList<QPair<QString, QVariant>> values = {{QStringLiteral("IDFecha"), QDateTime::currentDateTime()},
-                                              {QStringLiteral("TipoAccion"), action},
-                                              {QStringLiteral("Codigo"), main.value(QStringLiteral("Codigo"))}};
-    const auto copy = [&](const TableHandle& source, const QString& from, const QString& to) {
-        const FieldDef& field = logs.field(to);
-        QString value = text(source, from);
-        if (field.type == FieldType::Text) value = value.left(field.width);
-        values.append({to, value});
-    };
-    for (const QString& field : kHistoryFromMain) copy(main, field, field);
-    copy(main, QStringLiteral("Fax"), QStringLiteral("FAX"));
-    copy(main, QStringLiteral("LookUpISOCountry"), QStringLiteral("Country"));
-    copy(main, QStringLiteral("LookUpTipoCert"), QStringLiteral("lookupTipoCert"));
-    copy(main, QStringLiteral("LookUpAR"), QStringLiteral("lookupAR"));
-    for (const FieldDef& field : logs.fields)
-        if (field.name.startsWith(QLatin1Char('C')) && field.name.size() <= 4 && field.name[1].isDigit())
-            copy(main, field.name, field.name);
-    copy(main, QStringLiteral("atr0_35"), QStringLiteral("atr0_35"));
-    copy(main, QStringLiteral("Moneda"), QStringLiteral("Moneda"));
     TableHandle& accreditation = m_views[View::ViewAcreditacion];
-    if (accreditation.isOpen() && !accreditation.isEmpty())
-        for (const QString& field : kHistoryFromAccreditation) copy(accreditation, field, field);
-    logs.insert(m_database, values);
+    const bool accredited = accreditation.isOpen() && !accreditation.isEmpty();
+    appendHistory(m_database,
+                  historyRow(action, main.value(QStringLiteral("Codigo")),
+                             [&main](const QString& field) { return text(main, field); },
+                             accredited ? THistorySource([&accreditation](const QString& field) {
+                                 return text(accreditation, field);
+                             })
+                                        : THistorySource()));
     m_views[View::Viewhistoricos].refresh();
 }
 
@@ -220,7 +199,9 @@ void DossierLifecycle::deleteChildRows(qint64 code) {
         db.prepare(QStringLiteral("DELETE FROM %1 WHERE Codigo = ?").arg(quoteIdentifier(QString::fromLatin1(table))))
             .bind(1, code)
             .run();
-    for (const char* table : {"extensiontitular", "extratitular", "facturacion"})
+    // Rows linked to 0 are strays of failed saves; they go with any deletion.
+    for (const char* table :
+         {"extensiontitular", "extratitular", "facturacion", "perfiles", "alumnoscurso", "subvencion2007"})
         db.prepare(
               QStringLiteral("DELETE FROM %1 WHERE id = ? OR id = 0").arg(quoteIdentifier(QString::fromLatin1(table))))
             .bind(1, code)

@@ -1,5 +1,6 @@
 #include "core/store/ReferenceRows.h"
 
+#include "core/history/HistoryChain.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/SqlCipherDatabase.h"
@@ -116,6 +117,7 @@ QHash<QString, int> countryOrders(QStringList isoCodes) {
 void createCurrentStore(SqlCipherDatabase& database, const QString& documentsAddress) {
     database.transaction([&] {
         for (const TableDef& table : dossierSchema()) table.create(database);
+        HistoryChain(database).ensure();
         dossierTable(QStringLiteral("version")).insert(database, {{QStringLiteral("version"), kCurrentSchemaVersion}});
         insertTypes(database, documentsAddress);
 

@@ -1,5 +1,6 @@
 #include "core/store/SchemaUpgrade.h"
 
+#include "core/history/HistoryChain.h"
 #include "core/shared/Trace.h"
 #include "core/store/CertificateTypes.h"
 #include "core/store/DossierSchema.h"
@@ -169,6 +170,7 @@ void SchemaUpgrade::run() {
         // A complete store is not written.
         completeLayout();
         completeDeliveredPolicies();
+        HistoryChain(m_db).ensure();
         if (m_version != m_startVersion)
             m_db.prepare(QStringLiteral("UPDATE version SET version = ?")).bind(1, m_version).run();
     });

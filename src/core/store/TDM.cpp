@@ -188,6 +188,22 @@ void TDM::addRow(const QString& table, const QList<QPair<QString, QVariant>>& va
     m_lifecycle->addRow(table, values);
 }
 
+TDuplicate TDM::DuplicateRecord(qint64 code) {
+    const TDuplicate made = duplicateDossier(
+        m_store->database(), code,
+        [this] {
+            m_authority.SetLastIdUser(GenerateIDFromTime());
+            updateCodeUnique(m_authority.LastIdUser());
+        },
+        [this](qint64 newCode, const QString& authority) {
+            return requestFolder(QString::number(newCode), authority);
+        });
+    m_authority.SetLastIdUser(made.code);
+    ViewMain().refresh();
+    ViewMain().locate(QStringLiteral("Codigo"), made.code);
+    return made;
+}
+
 bool TDM::deleteDossier(IOperator* op) {
     return m_lifecycle->deleteDossier(op);
 }
@@ -232,10 +248,12 @@ void TDM::appendDossier() {
     ViewMain().append();
 }
 
+QString TDM::requestFolder(const QString& code, const QString& authority) const {
+    return QDir(m_settings.workstationFolder).filePath(code + QLatin1Char('-') + authority);
+}
+
 QString TDM::NombreCarpetaSolicitud() {
-    TableHandle& main = ViewMain();
-    return QDir(m_settings.workstationFolder)
-        .filePath(text(main, QStringLiteral("Codigo")) + QLatin1Char('-') + text(main, QStringLiteral("AR")));
+    return requestFolder(text(ViewMain(), QStringLiteral("Codigo")), text(ViewMain(), QStringLiteral("AR")));
 }
 
 void TDM::CrearCarpetaSolicitud() {
@@ -243,7 +261,7 @@ void TDM::CrearCarpetaSolicitud() {
 }
 
 void TDM::CrearCarpetaSolicitudDpl(const QString& code, const QString& authority) {
-    const QString folder = QDir(m_settings.workstationFolder).filePath(code + QLatin1Char('-') + authority);
+    const QString folder = requestFolder(code, authority);
     if (!QDir().mkpath(QDir(folder).filePath(QStringLiteral("bio"))))
         trace(QStringLiteral("cannot create %1").arg(folder));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/CertificatePolicies.h"
+#include "core/store/DossierDuplicate.h"
 #include "core/store/DossierViews.h"
 #include "core/store/DossierWindowState.h"
 #include "core/store/TableHandle.h"
@@ -73,6 +74,10 @@ public:
     void CrearCarpetaSolicitud();
     void CrearCarpetaSolicitudDpl(const QString& code, const QString& authority);
 
+    // Copies dossier CODE into a new pending dossier (see duplicateDossier)
+    // and makes the copy the current dossier of ViewMain.
+    TDuplicate DuplicateRecord(qint64 code);
+
     // Deletes the current dossier with its child rows and a history row.
     // With an operator, asks first; false when the operator declines.
     bool deleteDossier(IOperator* op);
@@ -125,6 +130,7 @@ public:
 private:
     void wireMainView();
     void wireChildRules();
+    QString requestFolder(const QString& code, const QString& authority) const;
     Filter mainListFilter(const QString& name, const QString& state) const;
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
 
