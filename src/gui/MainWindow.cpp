@@ -6,6 +6,7 @@
 #include "core/app/StartupSequence.h"
 #include "core/app/StoreTools.h"
 #include "core/app/WindowSwitches.h"
+#include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
 #include "core/settings/ICFSessionManager.h"
@@ -22,6 +23,7 @@
 #include "gui/shared/GuardedSlot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -30,6 +32,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -67,6 +70,10 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         detail.reaScanFile =
             ReaScanCount::pathFor(m_context.workstation().folder(), QCoreApplication::applicationFilePath());
         detail.testCertificates = settingIsOn(m_context.settings(), SettingKey::CertificadosPrueba);
+        detail.historyDateFormat = readSetting(m_context.settings(), SettingKey::HistoryExportDateFormat);
+        // The card reader's buttons where there is a reader to run (never in Ecuador).
+        const TCardReaderProgram reader = cardReaderProgram(m_context.settings(), m_context.workstation().folder());
+        if (detail.isoCountry != QLatin1String("ec") && QFileInfo(reader.jar).isFile()) detail.cardReader = reader;
         if (OperatorLogin* login = m_context.operatorLogin()) {
             // The list shows the operator's authority; with FiltrarAR also by its number.
             const TCertificateAR& certificate = login->certificate();
@@ -211,6 +218,15 @@ void MainWindow::buildActions() {
         if (m_detail->shownCode() < 0 || m_detail->shownCode() != m_list->currentCode()) return;
         if (m_context.dataModule().deleteDossier(&m_op)) m_list->btbuscarClick();
     };
+    if (withDossiers)
+        connect(m_list, &DossierListPanel::deleteRequested, this, [this, deleteDossier](qint64 code) {
+            guarded([this, deleteDossier, code] {
+                // EliminarExp: the token first; then the dossier the list and the detail stand on.
+                checkTokenConnected();
+                if (m_closingConfirmed || code != m_list->currentCode()) return;
+                deleteDossier();
+            });
+        });
     struct Entry {
         const char* text;
         const char* name;
@@ -282,6 +298,18 @@ void MainWindow::buildActions() {
 
 void MainWindow::addStoreEntries(QMenu* tools) {
     tools->addSeparator();
+    QAction* duplicate = tools->addAction(QStringLiteral("Duplicar registro"));
+    duplicate->setObjectName(QStringLiteral("DuplicarRegistro1"));
+    connect(duplicate, &QAction::triggered, this, [this] {
+        guarded([this] {
+            // The copy is of the dossier as stored: the shown one is saved first.
+            const qint64 shown = m_detail->shownCode();
+            if (shown < 0 || shown != m_list->currentCode() || !saveMain()) return;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            if (DuplicateRecord(m_context.dataModule(), m_op, shown) >= 0) m_list->btbuscarClick();
+        });
+    });
     QAction* backup = tools->addAction(QStringLiteral("Copia seguridad BBDD"));
     backup->setObjectName(QStringLiteral("CopiaseguridadBBDD1"));
     connect(backup, &QAction::triggered, this, [this] {

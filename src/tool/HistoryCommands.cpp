@@ -28,14 +28,14 @@ void listHistory(SqlCipherDatabase& database, QStringList args) {
     const QString code = ToolContext::takeOption(args, QStringLiteral("--code"));
     ToolContext::expectArguments(args, 0, 0);
     const FieldDef& time = dossierTable(QStringLiteral("logs")).field(QStringLiteral("IDFecha"));
-    SqlStatement rows = database.prepare(
-        QStringLiteral("SELECT IDFecha, Codigo, TipoAccion, Nombre FROM logs%1 ORDER BY rowid")
-            .arg(code.isEmpty() ? QString() : QStringLiteral(" WHERE Codigo = ?")));
+    SqlStatement rows =
+        database.prepare(QStringLiteral("SELECT IDFecha, Codigo, TipoAccion, Nombre FROM logs%1 ORDER BY rowid")
+                             .arg(code.isEmpty() ? QString() : QStringLiteral(" WHERE Codigo = ?")));
     if (!code.isEmpty()) rows.bind(1, code.toLongLong());
     while (rows.next())
         ToolContext::print(time.fromStorage(rows.value(0)).toDateTime().toString(Qt::ISODate) + QLatin1Char('\t') +
-                           rows.value(1).toString() + QLatin1Char('\t') + rows.value(2).toString() +
-                           QLatin1Char('\t') + rows.value(3).toString());
+                           rows.value(1).toString() + QLatin1Char('\t') + rows.value(2).toString() + QLatin1Char('\t') +
+                           rows.value(3).toString());
 }
 
 void exportHistory(ToolContext& context, SqlCipherDatabase& database, QStringList args) {

@@ -236,7 +236,8 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         const TDuplicate made = tdm.DuplicateRecord(code);
         ToolContext::print(QStringLiteral("Codigo=%1").arg(made.code));
         ToolContext::print(QStringLiteral("CarpetaCalc=") + tdm.ViewMain().text(QStringLiteral("CarpetaCalc")));
-        for (const auto& [table, rows] : made.copied) ToolContext::print(QStringLiteral("copied=%1 %2").arg(table).arg(rows));
+        for (const auto& [table, rows] : made.copied)
+            ToolContext::print(QStringLiteral("copied=%1 %2").arg(table).arg(rows));
         for (const QString& file : made.files) ToolContext::print(QStringLiteral("file=") + file);
         for (const QString& file : made.missing) ToolContext::print(QStringLiteral("missing=") + file);
         return 0;
@@ -264,9 +265,9 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         fillFromCard(tdm, *holder, *identity);
         saveDossier(tdm);
         for (const QString& field : cardFields(*holder))
-            ToolContext::print(field.section(QLatin1Char('.'), 1) + QLatin1Char('=') +
-                               tdm.fieldValue(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1))
-                                   .toString());
+            ToolContext::print(
+                field.section(QLatin1Char('.'), 1) + QLatin1Char('=') +
+                tdm.fieldValue(field.section(QLatin1Char('.'), 0, 0), field.section(QLatin1Char('.'), 1)).toString());
         return 0;
     }
     if (verb == QLatin1String("list")) {

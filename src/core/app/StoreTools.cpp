@@ -40,4 +40,21 @@ void ActualizarID(TDM& tdm, IOperator& op, const std::optional<QString>& entered
         op.ShowMessageOK(QStringLiteral("Tessaly"), QStringLiteral("El código introducido no es correcto"));
 }
 
+qint64 DuplicateRecord(TDM& tdm, IOperator& op, qint64 code) {
+    TDuplicate made;
+    try {
+        made = tdm.DuplicateRecord(code);
+    } catch (const StoreError& error) {
+        op.ShowMessageOK(QStringLiteral("Tessaly"), error.message());
+        return -1;
+    }
+    if (!made.missing.isEmpty())
+        op.ShowMessageOK(QStringLiteral("Tessaly"),
+                         QStringLiteral("Se ha creado el expediente %1, pero estos documentos del expediente original "
+                                        "no se han encontrado y no se han copiado:\n\n%2")
+                             .arg(made.code)
+                             .arg(made.missing.join(QLatin1Char('\n'))));
+    return made.code;
+}
+
 }  // namespace tessaly

@@ -25,4 +25,10 @@ void CopiaSeguridadBBDDManual(TDM& tdm, IOperator& op, const BackupTargetChoice&
 // de usuario" (none when cancelled), becomes the base of new dossier codes.
 void ActualizarID(TDM& tdm, IOperator& op, const std::optional<QString>& entered);
 
+// "Duplicar registro": dossier CODE copied into a new pending dossier, which
+// becomes the current one; answers its code. Attachments that were not there
+// to copy are listed to the operator; a failure shows its reason and keeps
+// nothing (answers -1).
+qint64 DuplicateRecord(TDM& tdm, IOperator& op, qint64 code);
+
 }  // namespace tessaly

@@ -75,9 +75,12 @@ constexpr TFieldCopy kRepresentativeToResponsible[] = {
 
 std::span<const TFieldCopy> personCopyFields(TPersonCopy copy) {
     switch (copy) {
-    case TPersonCopy::SubscriberToRepresentative: return kSubscriberToRepresentative;
-    case TPersonCopy::SubscriberToResponsible: return kSubscriberToResponsible;
-    case TPersonCopy::RepresentativeToResponsible: return kRepresentativeToResponsible;
+        case TPersonCopy::SubscriberToRepresentative:
+            return kSubscriberToRepresentative;
+        case TPersonCopy::SubscriberToResponsible:
+            return kSubscriberToResponsible;
+        case TPersonCopy::RepresentativeToResponsible:
+            return kRepresentativeToResponsible;
     }
     return {};
 }

@@ -62,7 +62,8 @@ std::optional<TCardIdentity> readIdentityCard(const TCardReaderProgram& program)
     QByteArray output;
     const auto deadline = std::chrono::steady_clock::now() + program.timeout;
     while (reader.state() != QProcess::NotRunning) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || output.size() > kMostOutput) {
             trace(QStringLiteral("card reader: stopped (%1)")
                       .arg(left.count() <= 0 ? QStringLiteral("time-out") : QStringLiteral("too much output")));
@@ -80,17 +81,18 @@ std::optional<TCardIdentity> readIdentityCard(const TCardReaderProgram& program)
 
 QStringList cardFields(TCardHolder holder) {
     switch (holder) {
-    case TCardHolder::Subscriber:
-        return {QStringLiteral("titular.NIFTitular"), QStringLiteral("titular.Apellido1"),
-                QStringLiteral("titular.Apellido2"), QStringLiteral("titular.Nombre")};
-    case TCardHolder::Representative:
-        return {QStringLiteral("extratitular.DocumentoRepresentante"),
-                QStringLiteral("extratitular.Apellido1Representante"),
-                QStringLiteral("extratitular.Apellido2Representante"),
-                QStringLiteral("extratitular.NombreRepresentante")};
-    case TCardHolder::Responsible:
-        return {QStringLiteral("extensiontitular.RESP_Documento"), QStringLiteral("extensiontitular.RESP_Apellido1"),
-                QStringLiteral("extensiontitular.RESP_Apellido2"), QStringLiteral("extensiontitular.RESP_Nombre")};
+        case TCardHolder::Subscriber:
+            return {QStringLiteral("titular.NIFTitular"), QStringLiteral("titular.Apellido1"),
+                    QStringLiteral("titular.Apellido2"), QStringLiteral("titular.Nombre")};
+        case TCardHolder::Representative:
+            return {QStringLiteral("extratitular.DocumentoRepresentante"),
+                    QStringLiteral("extratitular.Apellido1Representante"),
+                    QStringLiteral("extratitular.Apellido2Representante"),
+                    QStringLiteral("extratitular.NombreRepresentante")};
+        case TCardHolder::Responsible:
+            return {QStringLiteral("extensiontitular.RESP_Documento"),
+                    QStringLiteral("extensiontitular.RESP_Apellido1"),
+                    QStringLiteral("extensiontitular.RESP_Apellido2"), QStringLiteral("extensiontitular.RESP_Nombre")};
     }
     return {};
 }

@@ -41,8 +41,7 @@ struct ChainEntry {
 
 QList<ChainEntry> chainEntries(SqlCipherDatabase& database) {
     QList<ChainEntry> entries;
-    SqlStatement statement =
-        database.prepare(QStringLiteral("SELECT seq, digest, removed FROM logchain ORDER BY seq"));
+    SqlStatement statement = database.prepare(QStringLiteral("SELECT seq, digest, removed FROM logchain ORDER BY seq"));
     while (statement.next())
         entries.append({statement.value(0).toLongLong(), statement.value(1).toString(), statement.value(2).toBool()});
     return entries;
@@ -52,8 +51,8 @@ QList<ChainEntry> chainEntries(SqlCipherDatabase& database) {
 class HistoryRows {
 public:
     explicit HistoryRows(SqlCipherDatabase& database)
-        : m_statement(database.prepare(
-              QStringLiteral("SELECT rowid, %1 FROM logs ORDER BY rowid").arg(rowTextExpression()))) {
+        : m_statement(
+              database.prepare(QStringLiteral("SELECT rowid, %1 FROM logs ORDER BY rowid").arg(rowTextExpression()))) {
         advance();
     }
     struct Row {
@@ -88,11 +87,12 @@ HistoryChain::HistoryChain(SqlCipherDatabase& database) : m_database(database) {
 void HistoryChain::ensure() {
     if (m_database.tableExists(QStringLiteral("logchain"))) return;
     m_database.transaction([this] {
-        m_database.exec(QStringLiteral(
-            "CREATE TABLE logchain (seq INTEGER PRIMARY KEY, digest TEXT NOT NULL, removed INTEGER NOT NULL DEFAULT 0)"));
+        m_database.exec(
+            QStringLiteral("CREATE TABLE logchain (seq INTEGER PRIMARY KEY, digest TEXT NOT NULL, removed INTEGER NOT "
+                           "NULL DEFAULT 0)"));
         QString previous;
-        SqlStatement rows = m_database.prepare(
-            QStringLiteral("SELECT %1 FROM logs ORDER BY rowid").arg(rowTextExpression()));
+        SqlStatement rows =
+            m_database.prepare(QStringLiteral("SELECT %1 FROM logs ORDER BY rowid").arg(rowTextExpression()));
         SqlStatement insert = m_database.prepare(QStringLiteral("INSERT INTO logchain (digest) VALUES (?)"));
         while (rows.next()) {
             previous = chained(previous, rows.value(0).toString());

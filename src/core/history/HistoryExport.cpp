@@ -64,7 +64,8 @@ THistoryExportResult TCSVMarloHistoryAR::exportTo(const QString& path, const std
     const QString where = days ? QStringLiteral(" WHERE substr(IDFecha, 1, 10) BETWEEN ? AND ?") : QString();
     QVariantList bounds;
     if (days)
-        bounds = {days->first.toString(QStringLiteral("yyyy-MM-dd")), days->last.toString(QStringLiteral("yyyy-MM-dd"))};
+        bounds = {days->first.toString(QStringLiteral("yyyy-MM-dd")),
+                  days->last.toString(QStringLiteral("yyyy-MM-dd"))};
     const qint64 count = m_database.scalar(QStringLiteral("SELECT count(*) FROM logs") + where, bounds).toLongLong();
 
     TCSVMarlo file;
@@ -95,8 +96,7 @@ THistoryExportResult TCSVMarloHistoryAR::exportTo(const QString& path, const std
     if (exported.isEmpty()) throw HistoryExportRefused(QStringLiteral("No se han localizado registros."));
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         out.write(file.bytes()) != file.bytes().size() || !out.commit())
         throw StoreError(QStringLiteral("No se puede escribir %1: %2").arg(path, out.errorString()));
 

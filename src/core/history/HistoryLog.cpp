@@ -9,18 +9,16 @@
 namespace tessaly {
 namespace {
 
-const char* const kFromMain[] = {"Nombre",        "Apellido1", "Apellido2",    "NIFtitular", "NIFresponsable",
-                                 "CommonName",    "EMail",     "Limite",       "Telefono1",  "Movil",
-                                 "DirFiscal",     "FormaJuridica", "Poblacion", "Provincia",  "CP",
-                                 "Denominacion", "iso"};
+const char* const kFromMain[] = {
+    "Nombre", "Apellido1",    "Apellido2", "NIFtitular", "NIFresponsable", "CommonName", "EMail",
+    "Limite", "Telefono1",    "Movil",     "DirFiscal",  "FormaJuridica",  "Poblacion",  "Provincia",
+    "CP",     "Denominacion", "iso"};
 // The dossier's field and the history's, where their names differ.
-const std::pair<const char*, const char*> kRenamedFromMain[] = {{"Fax", "FAX"},
-                                                                {"LookUpISOCountry", "Country"},
-                                                                {"LookUpTipoCert", "lookupTipoCert"},
-                                                                {"LookUpAR", "lookupAR"},
-                                                                {"atr0_35", "atr0_35"},
-                                                                {"Moneda", "Moneda"}};
-const char* const kFromAccreditation[] = {"documento", "tipo", "entidad", "fecha1", "fecha2", "registro", "inscripcion"};
+const std::pair<const char*, const char*> kRenamedFromMain[] = {
+    {"Fax", "FAX"},           {"LookUpISOCountry", "Country"}, {"LookUpTipoCert", "lookupTipoCert"},
+    {"LookUpAR", "lookupAR"}, {"atr0_35", "atr0_35"},          {"Moneda", "Moneda"}};
+const char* const kFromAccreditation[] = {"documento", "tipo",     "entidad",    "fecha1",
+                                          "fecha2",    "registro", "inscripcion"};
 
 bool isAttributeField(const QString& name) {
     return name.startsWith(QLatin1Char('C')) && name.size() <= 4 && name.size() > 1 && name[1].isDigit();

@@ -15,16 +15,15 @@ namespace {
 
 // The child tables a duplicate copies, in the order it copies them, and their link to the dossier.
 const std::pair<const char*, const char*> kChildTables[] = {
-    {"extensiontitular", "id"}, {"perfiles", "id"},     {"INCLUDEFIELDS", "Codigo"},
+    {"extensiontitular", "id"}, {"perfiles", "id"},         {"INCLUDEFIELDS", "Codigo"},
     {"extratitular", "id"},     {"ExtensionDoc", "Codigo"}, {"acreditation", "Codigo"},
-    {"alumnoscurso", "id"},     {"facturacion", "id"},  {"subvencion2007", "id"}};
+    {"alumnoscurso", "id"},     {"facturacion", "id"},      {"subvencion2007", "id"}};
 
 const QString kPendingState = QStringLiteral("10000");
 
 // Copies the rows of TABLE linked to SOURCE, linked to TARGET, every stored
 // field but the automatic keys; the main row's state starts pending. Answers the rows copied.
-qint64 copyRows(SqlCipherDatabase& database, const QString& table, const QString& link, qint64 source,
-                qint64 target) {
+qint64 copyRows(SqlCipherDatabase& database, const QString& table, const QString& link, qint64 source, qint64 target) {
     QStringList columns;
     QStringList values;
     QVariantList bound;
@@ -44,8 +43,8 @@ qint64 copyRows(SqlCipherDatabase& database, const QString& table, const QString
     bound.append(source);
     database
         .prepare(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
-                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")),
-                          values.join(QStringLiteral(", ")), quoteIdentifier(link)))
+                     .arg(quoteIdentifier(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                          quoteIdentifier(link)))
         .bindAll(bound)
         .run();
     return database.scalar(QStringLiteral("SELECT changes()")).toLongLong();
@@ -95,8 +94,8 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
             copyRows(database, QStringLiteral("titular"), QStringLiteral("Codigo"), source, 0);
             made.code = database.lastInsertRowId();
             for (const auto& [table, link] : kChildTables)
-                made.copied.append({QLatin1String(table), copyRows(database, QLatin1String(table), QLatin1String(link),
-                                                                   source, made.code)});
+                made.copied.append({QLatin1String(table),
+                                    copyRows(database, QLatin1String(table), QLatin1String(link), source, made.code)});
 
             const QHash<QString, QString> main =
                 rowTexts(database, QStringLiteral("titular"), QStringLiteral("Codigo"), made.code);
@@ -112,8 +111,8 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
             folderMade = !QFileInfo::exists(made.folder);
             if (!QDir().mkpath(QDir(made.folder).filePath(QStringLiteral("bio"))))
                 throw StoreError(QStringLiteral("No se puede crear la carpeta %1").arg(made.folder));
-            SqlStatement documents = database.prepare(
-                QStringLiteral("SELECT id, Archivo FROM ExtensionDoc WHERE Codigo = ? ORDER BY id"));
+            SqlStatement documents =
+                database.prepare(QStringLiteral("SELECT id, Archivo FROM ExtensionDoc WHERE Codigo = ? ORDER BY id"));
             documents.bind(1, made.code);
             QList<QPair<qint64, QString>> attachments;
             while (documents.next())

@@ -14,10 +14,10 @@ class SqlCipherDatabase;
 // What a duplicate made.
 struct TDuplicate {
     qint64 code = -1;
-    QString folder;                          // the new dossier's request folder
-    QList<QPair<QString, qint64>> copied;    // child table and rows copied, in copy order
-    QStringList files;                       // the attachments' copies
-    QStringList missing;                     // attachments that were not there to copy (the rows are kept)
+    QString folder;                        // the new dossier's request folder
+    QList<QPair<QString, qint64>> copied;  // child table and rows copied, in copy order
+    QStringList files;                     // the attachments' copies
+    QStringList missing;                   // attachments that were not there to copy (the rows are kept)
 };
 
 // DuplicateRecord: copies dossier SOURCE into a new pending dossier in one

@@ -183,13 +183,12 @@ void DossierLifecycle::writeHistory(const QString& action) {
     TableHandle& main = m_views.main();
     TableHandle& accreditation = m_views[View::ViewAcreditacion];
     const bool accredited = accreditation.isOpen() && !accreditation.isEmpty();
-    appendHistory(m_database,
-                  historyRow(action, main.value(QStringLiteral("Codigo")),
-                             [&main](const QString& field) { return text(main, field); },
-                             accredited ? THistorySource([&accreditation](const QString& field) {
-                                 return text(accreditation, field);
-                             })
-                                        : THistorySource()));
+    appendHistory(
+        m_database,
+        historyRow(
+            action, main.value(QStringLiteral("Codigo")), [&main](const QString& field) { return text(main, field); },
+            accredited ? THistorySource([&accreditation](const QString& field) { return text(accreditation, field); })
+                       : THistorySource()));
     m_views[View::Viewhistoricos].refresh();
 }
 

@@ -15,6 +15,7 @@
 #include "gui/dossier/ExtensionEditor.h"
 #include "gui/dossier/FieldPage.h"
 #include "gui/dossier/HistoryPage.h"
+#include "gui/dossier/PersonTools.h"
 #include "gui/dossier/ProcessActaBox.h"
 #include "gui/shared/GuardedSlot.h"
 
@@ -75,7 +76,7 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
     for (int page = 0; page < kDossierPageCount; ++page) {
         const TPageInfo& info = dossierPages()[page];
         if (page == TSHistorico) {
-            m_historyPage = new HistoryPage(m_tdm, m_pages);
+            m_historyPage = new HistoryPage(m_tdm, m_op, m_settings.historyDateFormat, m_pages);
             m_pages->addWidget(m_historyPage);
             continue;
         }
@@ -104,6 +105,22 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
             fields->addSection(groups);
             connect(groups, &ExtensionGroupsBox::activateControlBits, this,
                     [this] { runGuarded(m_op, [this] { activateControlBits(); }); });
+        }
+        if (PersonTools* tools = PersonTools::forPage(TDossierPage(page), *fields, m_tdm, m_op, m_settings.cardReader)) {
+            fields->addSection(tools);
+            m_editOnly.append(tools);
+            connect(tools, &PersonTools::filled, this, [this] { runGuarded(m_op, [this] { refreshReviewLinks(); }); });
+        }
+        if (page == tbsRepresentante) {
+            // Acting for oneself makes the subscriber their own representative.
+            connect(fields, &FieldPage::edited, this, [this, fields](const QString& field) {
+                if (field != QLatin1String("IncluirPoderOMandamiento")) return;
+                runGuarded(m_op, [this, fields] {
+                    fields->commit();
+                    CopiarDatosSuscriptorADatosRepresentante(m_tdm);
+                    fields->load();
+                });
+            });
         }
         if (page == tbsActa) {
             m_processActa = new ProcessActaBox(fields);
@@ -190,6 +207,7 @@ void DossierDetail::loadDossier() {
         fields->setEditable(editable);
         fields->markRequired(required);
     }
+    for (QWidget* widget : std::as_const(m_editOnly)) widget->setEnabled(editable);
     m_readOnly->setVisible(!editable);
     m_documents->load();
     m_documents->setEditable(editable);

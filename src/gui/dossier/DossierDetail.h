@@ -2,12 +2,14 @@
 
 #include "core/dossier/BillingRules.h"
 #include "core/dossier/DossierValidation.h"
+#include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageNavigation.h"
 #include "core/request/RequestDocuments.h"
 
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -34,6 +36,8 @@ struct TDetailSettings {
     QString operatorLocator;         // the authority's locator, for the prepaid-codes service
     QStringList arLevels;            // the RA levels the operator may give an FA or JA dossier
     TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
+    std::optional<TCardReaderProgram> cardReader;
+    QString historyDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");  // the history export's dates  // the identity-card reader; none: no reader buttons
 };
 
 // "Detalle expediente": the current dossier's pages, walked with
@@ -111,6 +115,7 @@ private:
     QLabel* m_readOnly;  // says why a processed dossier's pages take no edits
     QStackedWidget* m_pages;
     QList<FieldPage*> m_fieldPages;
+    QList<QWidget*> m_editOnly;  // enabled only while the dossier may be edited
     FieldPage* m_otherOptions = nullptr;
     ControlBitsPage* m_controlBits = nullptr;
     FieldPage* m_authorityData = nullptr;

@@ -47,6 +47,7 @@ DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
       m_webRequest(named(new QCheckBox(QStringLiteral("Solicitud web"), this), "chkSolicitudWeb")),
       m_accepted(named(new QCheckBox(QStringLiteral("Aceptado"), this), "chkAceptado")),
       m_alert(named(new QCheckBox(QStringLiteral("Alerta"), this), "chkAlerta")),
+      m_delete(named(new QPushButton(QStringLiteral("Eliminar Exp."), this), "btEliminarExp")),
       m_remarks(named(new QPlainTextEdit(this), "memoObservaciones")) {
     setObjectName(QStringLiteral("DossierListPanel"));
     m_name->setPlaceholderText(QStringLiteral("Localizar expediente"));
@@ -87,12 +88,16 @@ DossierListPanel::DossierListPanel(TDM& tdm, IOperator& op, QWidget* parent)
     auto* boxes = new QHBoxLayout;
     for (QCheckBox* box : {m_processed, m_webRequest, m_accepted, m_alert}) boxes->addWidget(box);
     boxes->addStretch(1);
+    boxes->addWidget(m_delete);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(search);
     layout->addWidget(m_list, 1);
     layout->addLayout(boxes);
     layout->addWidget(m_remarks);
 
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (currentCode() >= 0) emit deleteRequested(currentCode());
+    });
     const auto filter = [this] { runGuarded(m_op, [this] { btbuscarClick(); }); };
     connect(m_filter, &QPushButton::clicked, this, filter);
     connect(m_name, &QLineEdit::returnPressed, this, filter);

@@ -45,6 +45,8 @@ signals:
     // The list stands on a dossier to show (CODE -1: none): a click, the
     // keys, a filter or a reload moved it there.
     void dossierOpened(qint64 code);
+    // "Eliminar Exp.": the operator asks to delete the dossier the list stands on.
+    void deleteRequested(qint64 code);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,6 +71,7 @@ private:
     QCheckBox* m_webRequest;
     QCheckBox* m_accepted;
     QCheckBox* m_alert;
+    QPushButton* m_delete;
     QPlainTextEdit* m_remarks;
     std::function<bool()> m_beforeMove;
     int m_currentAtPress = -1;  // the current row when the mouse was pressed on the list

@@ -213,12 +213,11 @@ TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
     op.answerAviso(TAvisoAnswer::Aceptar);
     ASSERT_TRUE(tdm->deleteDossier(&op));
     EXPECT_EQ(count(QStringLiteral("titular")), 0);
-    for (const char* table : {"extratitular", "extensiontitular", "facturacion"})
+    // Every child row goes: none is left holding a deleted dossier's personal data.
+    for (const char* table : {"extratitular", "extensiontitular", "facturacion", "perfiles", "alumnoscurso"})
         EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("id = ?"), {code}), 0) << table;
     for (const char* table : {"acreditation", "INCLUDEFIELDS", "ExtensionDoc"})
         EXPECT_EQ(count(QString::fromLatin1(table), QStringLiteral("Codigo = ?"), {code}), 0) << table;
-    EXPECT_EQ(count(QStringLiteral("perfiles"), QStringLiteral("id = ?"), {code}), 1);
-    EXPECT_EQ(count(QStringLiteral("alumnoscurso"), QStringLiteral("id = ?"), {code}), 1);
     EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("Codigo = ?"), {code}), 2);
     EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("TipoAccion = 'Borrado'")), 1);
 }
