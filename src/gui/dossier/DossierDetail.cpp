@@ -106,7 +106,8 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
             connect(groups, &ExtensionGroupsBox::activateControlBits, this,
                     [this] { runGuarded(m_op, [this] { activateControlBits(); }); });
         }
-        if (PersonTools* tools = PersonTools::forPage(TDossierPage(page), *fields, m_tdm, m_op, m_settings.cardReader)) {
+        if (PersonTools* tools =
+                PersonTools::forPage(TDossierPage(page), *fields, m_tdm, m_op, m_settings.cardReader)) {
             fields->addSection(tools);
             m_editOnly.append(tools);
             connect(tools, &PersonTools::filled, this, [this] { runGuarded(m_op, [this] { refreshReviewLinks(); }); });

@@ -37,7 +37,8 @@ struct TDetailSettings {
     QStringList arLevels;            // the RA levels the operator may give an FA or JA dossier
     TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
     std::optional<TCardReaderProgram> cardReader;
-    QString historyDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");  // the history export's dates  // the identity-card reader; none: no reader buttons
+    QString historyDateFormat = QStringLiteral(
+        "dd/MM/yyyy HH:mm");  // the history export's dates  // the identity-card reader; none: no reader buttons
 };
 
 // "Detalle expediente": the current dossier's pages, walked with

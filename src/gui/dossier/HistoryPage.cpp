@@ -113,8 +113,8 @@ std::optional<THistoryExportChoice> HistoryPage::askForExport() {
     HistoryExportDialog range(this);
     if (range.exec() != QDialog::Accepted) return std::nullopt;
     const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Exportar historico"),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QStringLiteral("CSV (*.csv)"));
+        this, QStringLiteral("Exportar historico"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return std::nullopt;
     return THistoryExportChoice{path, range.days(), range.removeAfterwards()};
 }

@@ -27,8 +27,9 @@ TEST(IdentityCardReaderTest, OnlyFourValuesAreAnAnswer) {
         {"12345678Z|GARCÍA|LÓPEZ|ANA", identity("12345678Z", "GARCÍA", "LÓPEZ", "ANA"), "the four values"},
         {" 12345678Z | GARCÍA|\tLÓPEZ |MARÍA JOSÉ\n", identity("12345678Z", "GARCÍA", "LÓPEZ", "MARÍA JOSÉ"),
          "each value trimmed"},
-        {"12345678Z|GAR\x01" "CÍA|LÓ\x1bPEZ|ANA", identity("12345678Z", "GARCÍA", "LÓPEZ", "ANA"),
-         "control characters removed"},
+        {"12345678Z|GAR\x01"
+         "CÍA|LÓ\x1bPEZ|ANA",
+         identity("12345678Z", "GARCÍA", "LÓPEZ", "ANA"), "control characters removed"},
     };
     for (const Case& c : cases) {
         const std::optional<TCardIdentity> read = parseCardReaderOutput(QByteArray(c.output));

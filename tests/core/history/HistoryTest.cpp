@@ -26,9 +26,9 @@ protected:
     }
     // A history row of dossier CODE logged at TIME.
     void log(qint64 code, const QString& name, const QDateTime& time) {
-        auto row = historyRow(QStringLiteral("Inserción"), code,
-                              [&name](const QString& field) { return field == QLatin1String("Nombre") ? name : QString(); },
-                              {});
+        auto row = historyRow(
+            QStringLiteral("Inserción"), code,
+            [&name](const QString& field) { return field == QLatin1String("Nombre") ? name : QString(); }, {});
         row[0].second = time;
         appendHistory(*db, row);
     }
@@ -46,9 +46,9 @@ TEST_F(HistoryTest, TheChainRunsOnAcrossARemovedRangeAndACompaction) {
     for (int day = 0; day < 5; ++day) log(100 + day, QStringLiteral("Día %1").arg(day), kMonday.addDays(day));
     TCSVMarloHistoryAR exporter(*db, QStringLiteral("dd/MM/yyyy HH:mm"));
     // The middle days leave: the rows before and after them still check.
-    const THistoryExportResult middle = exporter.exportTo(dir.filePath(QStringLiteral("mid.csv")),
-                                                          THistoryDays{kMonday.date().addDays(1), kMonday.date().addDays(3)},
-                                                          true);
+    const THistoryExportResult middle =
+        exporter.exportTo(dir.filePath(QStringLiteral("mid.csv")),
+                          THistoryDays{kMonday.date().addDays(1), kMonday.date().addDays(3)}, true);
     EXPECT_EQ(middle.rows, 3);
     EXPECT_EQ(middle.removed, 3);
     EXPECT_EQ(rows(), 2);
@@ -63,7 +63,8 @@ TEST_F(HistoryTest, TheChainRunsOnAcrossARemovedRangeAndACompaction) {
     EXPECT_TRUE(verify().holds()) << "row ids may change in a compaction; the order does not";
 
     // Everything leaves: the chain keeps one digest to start from.
-    exporter.exportTo(dir.filePath(QStringLiteral("all.csv")), std::nullopt, true);
+    TCSVMarloHistoryAR(*db, QStringLiteral("dd/MM/yyyy HH:mm"))
+        .exportTo(dir.filePath(QStringLiteral("all.csv")), std::nullopt, true);
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM logchain")).toLongLong(), 1);
     log(300, QStringLiteral("Nuevo"), kMonday.addDays(7));
