@@ -3,6 +3,7 @@
 #include "core/store/DossierSchema.h"
 #include "core/store/TDM.h"
 #include "gui/MainWindow.h"
+#include "gui/dossier/HistoryPage.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempWorkstation.h"
@@ -424,6 +425,44 @@ TEST_F(MainWindowTest, TheWindowStartsInSearchModeAndCerrarDetallePutsTheDossier
     list->selectRow(0);
     EXPECT_TRUE(detail->isVisible());
     EXPECT_TRUE(child<QAction>(window, "SeleccionarPais1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, DuplicarRegistroEliminarExpAndTheHistoryExport) {
+    const auto context = contextWithStore();
+    TDM& tdm = context->dataModule();
+    const qint64 source = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    MainWindow window(*context, op);
+    auto* list = child<QTableView>(window, "mGrdSolicitudes");
+    list->selectRow(0);
+    const auto dossiers = [&tdm] {
+        return tdm.store().database().scalar(QStringLiteral("SELECT count(*) FROM titular")).toLongLong();
+    };
+
+    child<QAction>(window, "DuplicarRegistro1")->trigger();
+    EXPECT_EQ(dossiers(), 2);
+    const qint64 copy = tdm.ViewMain().value(QStringLiteral("Codigo")).toLongLong();
+    EXPECT_GT(copy, source) << "the window stands on the copy";
+
+    op.answerAviso(TAvisoAnswer::Aceptar);
+    child<QPushButton>(window, "btEliminarExp")->click();
+    EXPECT_EQ(dossiers(), 1);
+    EXPECT_TRUE(op.said().last().text.startsWith(QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1").arg(copy)))
+        << op.said().last().text.toStdString();
+
+    auto* history = window.findChild<HistoryPage*>(QStringLiteral("TSHistorico"));
+    ASSERT_TRUE(history);
+    const QString out = QDir(ws.workstation().folder()).filePath(QStringLiteral("historico.csv"));
+    const qint64 logged = tdm.store().database().scalar(QStringLiteral("SELECT count(*) FROM logs")).toLongLong();
+    EXPECT_GE(logged, 3) << "two insertions and a deletion at least";
+    history->setExportChoice([&out] { return THistoryExportChoice{out, std::nullopt, true}; });
+    child<QPushButton>(window, "bexporthist")->click();
+    EXPECT_EQ(op.said().last().text, QStringLiteral("El proceso ha finalizado con exito"));
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("\r\n"), logged + 1) << "the names, then every row";
+    EXPECT_EQ(tdm.store().database().scalar(QStringLiteral("SELECT count(*) FROM logs")).toLongLong(), 0);
+    child<QPushButton>(window, "bexporthist")->click();
+    EXPECT_EQ(op.said().last().text, QStringLiteral("No se han localizado registros."));
 }
 
 }  // namespace

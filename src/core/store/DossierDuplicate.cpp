@@ -86,9 +86,10 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
     bool folderMade = false;
     try {
         database.transaction([&] {
-            const QVariant authority =
-                database.scalar(QStringLiteral("SELECT AR FROM titular WHERE Codigo = ?"), {source});
-            if (!authority.isValid()) throw StoreError(QStringLiteral("no dossier %1").arg(source));
+            if (database.scalar(QStringLiteral("SELECT count(*) FROM titular WHERE Codigo = ?"), {source}).toLongLong() == 0)
+                throw StoreError(QStringLiteral("no dossier %1").arg(source));
+            const QString authority =
+                database.scalar(QStringLiteral("SELECT AR FROM titular WHERE Codigo = ?"), {source}).toString();
             newCode();
             // The main row's code is its own automatic key: the store gives the copy the next one.
             copyRows(database, QStringLiteral("titular"), QStringLiteral("Codigo"), source, 0);
@@ -107,7 +108,7 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
             appendHistory(database, historyRow(QStringLiteral("Inserción"), made.code, reader(main),
                                                accreditation.isEmpty() ? THistorySource() : reader(accreditation)));
 
-            made.folder = folderOf(made.code, authority.toString());
+            made.folder = folderOf(made.code, authority);
             folderMade = !QFileInfo::exists(made.folder);
             if (!QDir().mkpath(QDir(made.folder).filePath(QStringLiteral("bio"))))
                 throw StoreError(QStringLiteral("No se puede crear la carpeta %1").arg(made.folder));

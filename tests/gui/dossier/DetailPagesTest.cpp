@@ -2,12 +2,14 @@
 #include "gui/dossier/ControlBitsPage.h"
 #include "gui/dossier/ExtensionEditor.h"
 #include "gui/dossier/FieldPage.h"
+#include "gui/dossier/PersonTools.h"
 #include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +257,41 @@ TEST_F(DetailPagesTest, DerivedAndUnofferedFieldsAreShownNotEditedAndNotesFollow
         auto* note = child<QLabel>(others, "OrganizacionDetalles_nota");
         EXPECT_EQ(note->isVisible() ? note->text() : QString(), QString::fromUtf8(row.note)) << row.type;
     }
+}
+
+TEST_F(DetailPagesTest, TheResponsiblePersonIsCopiedOrReadFromTheCard) {
+    newDossier(QStringLiteral("EP"), {{"Nombre", "ANA"},
+                                      {"Apellido1", "RUIZ"},
+                                      {"NIFTitular", "12345678Z"},
+                                      {"extratitular.NombreRepresentante", "LUIS"}});
+    const QString reader = dir.filePath(QStringLiteral("reader.sh"));
+    QFile script(reader);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho '22222222J|P\xc3\x89REZ|GIL|MAR\xc3\x8d" "A'\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    FieldPage responsible(tbsResponsable, QStringLiteral("tbsResponsable"), *tdm, op, QStringLiteral("es"));
+    PersonTools* tools = PersonTools::forPage(tbsResponsable, responsible, *tdm, op,
+                                              TCardReaderProgram{reader, QString(), dir.path()});
+    ASSERT_TRUE(tools);
+    responsible.addSection(tools);
+    responsible.load();
+    tdm->ViewMain().edit();
+
+    child<QPushButton>(responsible, "MChkCopiarDeSuscriptorAResponsable")->click();
+    EXPECT_EQ(child<QLineEdit>(responsible, "RESP_Nombre")->text(), QStringLiteral("ANA"));
+    EXPECT_EQ(child<QLineEdit>(responsible, "RESP_Documento")->text(), QStringLiteral("12345678Z"));
+    child<QPushButton>(responsible, "MChkCopiarDeRepresentanteAResponsable")->click();
+    EXPECT_EQ(child<QLineEdit>(responsible, "RESP_Nombre")->text(), QStringLiteral("LUIS"));
+    child<QPushButton>(responsible, "sbDNIResponsable")->click();
+    EXPECT_EQ(child<QLineEdit>(responsible, "RESP_Documento")->text(), QStringLiteral("22222222J"));
+    EXPECT_EQ(child<QLineEdit>(responsible, "RESP_Nombre")->text(), QStringLiteral("MARÍA"));
+    EXPECT_EQ(tdm->fieldValue("extratitular", "NombreRepresentante").toString(), QStringLiteral("LUIS"))
+        << "the responsible person's card fills the responsible person only";
+
+    FieldPage subscriber(tbsTitularFisica, QStringLiteral("tbsTitularFisica"), *tdm, op, QStringLiteral("es"));
+    EXPECT_FALSE(PersonTools::forPage(tbsTitularFisica, subscriber, *tdm, op, std::nullopt))
+        << "without a card reader the subscriber page has no buttons";
 }
 
 }  // namespace
