@@ -446,7 +446,8 @@ TEST_F(MainWindowTest, DuplicarRegistroEliminarExpAndTheHistoryExport) {
     op.answerAviso(TAvisoAnswer::Aceptar);
     child<QPushButton>(window, "btEliminarExp")->click();
     EXPECT_EQ(dossiers(), 1);
-    EXPECT_TRUE(op.said().last().text.startsWith(QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1").arg(copy)))
+    EXPECT_TRUE(
+        op.said().last().text.startsWith(QStringLiteral("¿Desea eliminar el registro?\n\nExpediente %1").arg(copy)))
         << op.said().last().text.toStdString();
 
     auto* history = window.findChild<HistoryPage*>(QStringLiteral("TSHistorico"));

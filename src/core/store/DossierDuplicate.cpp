@@ -86,7 +86,8 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
     bool folderMade = false;
     try {
         database.transaction([&] {
-            if (database.scalar(QStringLiteral("SELECT count(*) FROM titular WHERE Codigo = ?"), {source}).toLongLong() == 0)
+            if (database.scalar(QStringLiteral("SELECT count(*) FROM titular WHERE Codigo = ?"), {source})
+                    .toLongLong() == 0)
                 throw StoreError(QStringLiteral("no dossier %1").arg(source));
             const QString authority =
                 database.scalar(QStringLiteral("SELECT AR FROM titular WHERE Codigo = ?"), {source}).toString();

@@ -7,6 +7,7 @@
 #include "gui/shared/GuardedSlot.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,6 +102,7 @@ void HistoryPage::load() {
         }
         return true;
     });
+    m_rows->resizeColumnsToContents();
     moveTo(m_rows->rowCount() - 1);
 }
 

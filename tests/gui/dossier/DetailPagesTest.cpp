@@ -267,12 +267,14 @@ TEST_F(DetailPagesTest, TheResponsiblePersonIsCopiedOrReadFromTheCard) {
     const QString reader = dir.filePath(QStringLiteral("reader.sh"));
     QFile script(reader);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho '22222222J|P\xc3\x89REZ|GIL|MAR\xc3\x8d" "A'\n");
+    script.write(
+        "#!/bin/sh\necho '22222222J|P\xc3\x89REZ|GIL|MAR\xc3\x8d"
+        "A'\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     FieldPage responsible(tbsResponsable, QStringLiteral("tbsResponsable"), *tdm, op, QStringLiteral("es"));
-    PersonTools* tools = PersonTools::forPage(tbsResponsable, responsible, *tdm, op,
-                                              TCardReaderProgram{reader, QString(), dir.path()});
+    PersonTools* tools =
+        PersonTools::forPage(tbsResponsable, responsible, *tdm, op, TCardReaderProgram{reader, QString(), dir.path()});
     ASSERT_TRUE(tools);
     responsible.addSection(tools);
     responsible.load();
