@@ -126,7 +126,7 @@ t dossier set "$code" --ar 7 ExtensionDoc.Documento=x >/dev/null 2>&1; check "a 
 check "validate lists what is missing" "Antes de Generar ID debe corregir los siguientes apartados:" "$(t validate "$code" | head -n 1 | tr -d "\r")"
 t validate "$code" >/dev/null; check "validate refuses" "1" "$?"
 t dossier new --ar 7 --type ZZ >/dev/null 2>&1; check "an unknown certificate type is refused" "1" "$?"
-t dossier delete "$code"
+check "delete prints the code" "deleted=$code" "$(t dossier delete "$code")"
 check "deleted" "" "$(t dossier list)"
 check "history kept: insert, three updates, deletion" "logs=5" "$(t store info | grep '^logs=')"
 # A value the dossier's rules clear on saving (a power-of-attorney date without its notary).
@@ -140,6 +140,8 @@ check "repair keeps the old file" "kept=" "$(t store repair | cut -c1-5)"
 backup=$(t store backup | sed -n 's/^backup=//p')
 check "a backup is the store byte for byte" "0" "$(cmp -s "$backup" "$home/DB/flashP.tdb"; echo $?)"
 check "a backup is named by its time, beside the store" "1" "$(grep -c '/DB/back_[0-9]\{14\}\.seg$' <<<"$backup")"
+check "a backup opens with sqlcipher under the store password" "$(t store info | sed -n 's/^titular=//p')" \
+  "$(printf "PRAGMA key='quorbelmintaxes';\nSELECT count(*) FROM titular;\n" | sqlcipher "$backup" | tail -n 1)"
 t store backup "$backup" 2>/dev/null; check "an existing backup is kept without --overwrite" "1" "$?"
 check "the store is never its own backup" "1" "$(t store backup "$home/DB/flashP.tdb" --overwrite 2>/dev/null; echo $?)"
 check "a user code below the codes given is refused" "tessaly-tool: El código introducido no es correcto" \
