@@ -23,7 +23,7 @@ void ConsoleOperator::ShowMessageSevere(const QString& title, const QString& mes
 
 bool ConsoleOperator::askYesNo(const QString& title, const QString& question) {
     printMessage(title, question);
-    return false;
+    return m_yes;
 }
 
 TAvisoResult ConsoleOperator::TFAviso(const TAvisoRequest& request) {

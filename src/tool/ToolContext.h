@@ -99,5 +99,6 @@ const std::vector<ToolCommand>& packageCommands();
 const std::vector<ToolCommand>& httpCommands();
 const std::vector<ToolCommand>& issueCommands();
 const std::vector<ToolCommand>& historyCommands();
+const std::vector<ToolCommand>& optionsCommands();
 
 }  // namespace tessaly

@@ -1,7 +1,10 @@
 #include "core/app/ExtrasMenu.h"
 
+#include "core/shared/PrivateFile.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace tessaly {
 
@@ -28,6 +31,23 @@ QList<TExtraItem> readExtras(const QString& file) {
         if (!item.description.isEmpty() && !item.path.isEmpty()) items.append(item);
     }
     return xml.hasError() ? QList<TExtraItem>() : items;
+}
+
+bool writeExtras(const QString& file, const QList<TExtraItem>& items) {
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("extras"));
+    for (const TExtraItem& item : items) {
+        xml.writeStartElement(QStringLiteral("item"));
+        xml.writeTextElement(QStringLiteral("description"), item.description);
+        xml.writeTextElement(QStringLiteral("path"), item.path);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return writePrivateFile(file, bytes);
 }
 
 }  // namespace tessaly

@@ -261,7 +261,9 @@ TProxyRoute TProxyRoute::fromOptions(const QStringList& options, ICryptoImplemen
     route.port = port;
     if (options[2].isEmpty()) return route;
     const QString authentication = options[2].toUpper();
-    if (authentication == QLatin1String("S") || authentication == QLatin1String("1")) {
+    // "1" as the options write it; "S" and "*" as older versions did.
+    if (authentication == QLatin1String("S") || authentication == QLatin1String("1") ||
+        authentication == QLatin1String("*")) {
         route.user = options[3];
         route.password = cipher ? cipher->DeCryptString(options[4]) : options[4];
     }

@@ -76,6 +76,13 @@ QString KCFSessionManager::GetSessionValuebyId(const QString& key) {
     return GetSessionValue(QString(), key.toLower(), QString());
 }
 
+bool KCFSessionManager::storeSessionValues(const QList<TSettingWrite>& writes, QString* error) {
+    if (auto* xml = dynamic_cast<KCFXMLSession*>(CFSession.get())) return xml->storeValues(writes, error);
+    for (const TSettingWrite& write : writes)
+        if (!storeSessionValue(write.section, write.key, write.value, error)) return false;
+    return true;
+}
+
 void KCFSessionManager::SetSessionValuebyId(const QString& key, const QString& value) {
     SetSessionValue(QString(), key, value);
 }

@@ -2,6 +2,7 @@
 
 #include "core/settings/ICFSessionManager.h"
 #include "core/settings/KCFSession.h"
+#include "core/settings/SettingKeys.h"
 
 #include <memory>
 
@@ -57,6 +58,8 @@ public:
 
     // SetSessionValue that tells why a value was not stored (XML back end).
     bool storeSessionValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
+    // Every value of WRITES, or none: with one rewrite of the settings file.
+    bool storeSessionValues(const QList<TSettingWrite>& writes, QString* error = nullptr);
     // Whether the back end's file can be read (only the XML back end can fail).
     bool isReadable();
 

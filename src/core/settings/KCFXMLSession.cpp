@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,35 +79,50 @@ QString KCFXMLSession::invalidName(const QString& section, const QString& key) c
 }
 
 bool KCFXMLSession::storeValue(const QString& section, const QString& key, const QString& value, QString* error) {
-    const auto refuse = [&](const QString& reason) {
-        trace(QStringLiteral("KCFXMLSession: %1 of section %2 not stored: %3").arg(key, section, reason));
+    return storeValues({{section, key, value}}, error);
+}
+
+bool KCFXMLSession::storeValues(const QList<TSettingWrite>& writes, QString* error) {
+    const auto refuse = [&](const TSettingWrite& write, const QString& reason) {
+        trace(QStringLiteral("KCFXMLSession: %1 of section %2 not stored: %3").arg(write.key, write.section, reason));
         if (error) *error = reason;
         return false;
     };
-    if (const QString reason = invalidName(section, key); !reason.isEmpty()) return refuse(reason);
-    if (!isXmlText(value))
-        return refuse(QStringLiteral("the value holds a control character a settings file cannot keep"));
+    if (writes.isEmpty()) return true;
+    for (const TSettingWrite& write : writes) {
+        if (const QString reason = invalidName(write.section, write.key); !reason.isEmpty())
+            return refuse(write, reason);
+        if (!isXmlText(write.value))
+            return refuse(write, QStringLiteral("the value holds a control character a settings file cannot keep"));
+    }
     if (!ensureLoaded())
-        return refuse(m_state == LoadState::Missing ? QStringLiteral("%1 does not exist").arg(filePath())
-                                                    : QStringLiteral("%1 cannot be read").arg(filePath()));
+        return refuse(writes.first(), m_state == LoadState::Missing
+                                          ? QStringLiteral("%1 does not exist").arg(filePath())
+                                          : QStringLiteral("%1 cannot be read").arg(filePath()));
 
     // Changed on a copy: the loaded document only moves on once the file holds it.
     QDomDocument candidate = m_document.cloneNode(true).toDocument();
-    const QString path = pathOf(section, key);
-    QDomElement element = utilsxml::searchOrCreate(candidate.documentElement(), path);
-    if (element.isNull()) return refuse(QStringLiteral("no place for it in the document"));
-    while (element.hasChildNodes()) element.removeChild(element.firstChild());
-    element.appendChild(candidate.createTextNode(value));
+    QHash<QString, QString> expected;
+    for (const TSettingWrite& write : writes) {
+        const QString path = pathOf(write.section, write.key);
+        QDomElement element = utilsxml::searchOrCreate(candidate.documentElement(), path);
+        if (element.isNull()) return refuse(write, QStringLiteral("no place for it in the document"));
+        while (element.hasChildNodes()) element.removeChild(element.firstChild());
+        element.appendChild(candidate.createTextNode(write.value));
+        // Names are found without regard to case: a later write of the same key wins.
+        expected.insert(path.toLower(), EliminarBlancos(write.value));
+    }
 
     const QByteArray bytes = serializeXml(candidate);
     QDomDocument reread;
-    if (!parseXml(bytes, reread) ||
-        utilsxml::GetNodeValue(utilsxml::searchValue(reread.documentElement(), path)) != EliminarBlancos(value))
-        return refuse(QStringLiteral("the value would not read back as written"));
+    if (!parseXml(bytes, reread)) return refuse(writes.first(), QStringLiteral("the document would not read back"));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)  // searched without regard to case
+        if (utilsxml::GetNodeValue(utilsxml::searchValue(reread.documentElement(), it.key())) != it.value())
+            return refuse(writes.first(), QStringLiteral("%1 would not read back as written").arg(it.key()));
 
     removeStaleTemporaries();
     if (!encriptFile2(bytes, filePath(), m_passPhrase))
-        return refuse(QStringLiteral("cannot write %1").arg(filePath()));
+        return refuse(writes.first(), QStringLiteral("cannot write %1").arg(filePath()));
     m_document = candidate;
     XMLFile = m_document.documentElement();
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/settings/KCFSession.h"
+#include "core/settings/SettingKeys.h"
 
 #include <QDomDocument>
 
@@ -31,6 +32,9 @@ public:
     // SetProductSessionValue that tells why a value was not stored. The value
     // is kept as it reads back: without the blanks around it.
     bool storeValue(const QString& section, const QString& key, const QString& value, QString* error = nullptr);
+    // Stores every value of WRITES with one rewrite of the file, or none of
+    // them (a later write of the same key wins).
+    bool storeValues(const QList<TSettingWrite>& writes, QString* error = nullptr);
     // Whether the file exists and deciphers into a settings document.
     bool isReadable();
 

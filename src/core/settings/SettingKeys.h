@@ -75,6 +75,13 @@ enum class SettingKey {
     HistoryExportDateFormat,
 };
 
+// One value to store: its section, key and text.
+struct TSettingWrite {
+    QString section;
+    QString key;
+    QString value;
+};
+
 struct TSettingDefinition {
     SettingKey id;
     QString section;  // empty: the back end's default section
