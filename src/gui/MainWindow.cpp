@@ -4,6 +4,9 @@
 #include "core/app/CountryChoice.h"
 #include "core/app/ExtrasMenu.h"
 #include "core/app/StartupSequence.h"
+#include "core/app/StoreSettings.h"
+#include "core/app/WorkstationOptions.h"
+#include "core/crypto/KCFCryptomanager.h"
 #include "core/app/StoreTools.h"
 #include "core/app/WindowSwitches.h"
 #include "core/dossier/IdentityCardReader.h"
@@ -12,8 +15,11 @@
 #include "core/settings/ICFSessionManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
+#include "core/store/StoreMaintenance.h"
 #include "core/store/TDM.h"
+#include "core/token/TCertificateAR.h"
 #include "gui/app/CountryDialog.h"
+#include "gui/app/OptionsDialog.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
 #include "gui/dossier/ExpressDialog.h"
@@ -247,7 +253,7 @@ void MainWindow::buildActions() {
          withDossiers ? cancelChanges : Work()},
         {"&Subvención", "btSubvencion", "Solicitud de subvención", tools, {}},
         {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
-        {"&Opciones", "btOpciones", "Opciones del puesto", tools, {}},
+        {"&Opciones", "btOpciones", "Opciones del puesto", tools, [this] { showOptions(); }},
         {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
         {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
         {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
@@ -333,6 +339,52 @@ void MainWindow::addStoreEntries(QMenu* tools) {
             ActualizarID(m_context.dataModule(), m_op, entered ? std::optional(code) : std::nullopt);
         });
     });
+}
+
+void MainWindow::showOptions() {
+    TOptionsContext context;
+    context.extrasFile = QDir(m_context.workstation().folder()).filePath(QStringLiteral("extras.xml"));
+    context.isoCountry = m_context.environment().si_ISOCountry;
+    context.authorityLogo = m_context.environment().services.si_URL.Contrato;
+    context.homeFolder = QDir::homePath();
+    TCertificateAR* certificate = m_context.operatorLogin() ? &m_context.operatorLogin()->certificate() : nullptr;
+    if (certificate) {
+        context.operatorNumber = QString::number(certificate->getAR());
+        context.operatorNif = certificate->getNIF();
+        context.lastUserId = certificate->LastIdUser();
+    }
+    KCFCryptomanager cipher;
+    TFormConfigConection options(m_context.settings(), cipher, context);
+    options.load();
+    const auto maintenance = [this](auto work) {
+        return [this, work](const std::function<void(int)>& progress) {
+            if (!m_context.hasStore()) return;
+            // The edits on screen are kept first; the store is closed while its file is worked on.
+            if (!saveMain()) return;
+            m_context.dataModule().whileStoreClosed([&](const QString& path) { work(path, progress); });
+            if (m_list) m_list->btbuscarClick();
+        };
+    };
+    const QString password =
+        storeSettingsFor(m_context.workstation(), m_context.settings(), m_context.environment().si_ISOCountry)
+            .storePassword;
+    OptionsDialog dialog(
+        options, m_op,
+        [this, certificate](qint64 code) {
+            certificate->SetLastIdUser(code);
+            return !m_context.hasStore() || m_context.dataModule().updateCodeUnique(code);
+        },
+        maintenance([password](const QString& path, const std::function<void(int)>& progress) {
+            compactStore(path, password, progress);
+        }),
+        maintenance([password](const QString& path, const std::function<void(int)>& progress) {
+            repairStore(path, password, progress);
+        }),
+        this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_context.applyProxy();
+    delete menuBar()->findChild<QMenu*>(QStringLiteral("mnExtras"));
+    buildExtrasMenu();
 }
 
 void MainWindow::buildExtrasMenu() {

@@ -33,6 +33,8 @@ protected:
 private:
     void buildActions();
     void buildExtrasMenu();
+    // "Opciones": the options dialog, then the proxy and the Extras menu as saved.
+    void showOptions();
     // "Copia seguridad BBDD" and "Actualizar ID".
     void addStoreEntries(QMenu* tools);
     // trabajarsinconexin1Click: on line / off line, remembered across runs.

@@ -47,8 +47,9 @@ int runOptionsCommand(ToolContext& context, const QStringList& arguments) {
         for (const QString& name : model.names()) {
             const QString value = model.value(name);
             ToolContext::print(name + QLatin1Char('=') +
-                               (model.isSecret(name) ? (value.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("(set)"))
-                                                     : value));
+                               (model.isSecret(name)
+                                    ? (value.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("(set)"))
+                                    : value));
         }
         return 0;
     }

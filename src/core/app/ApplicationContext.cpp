@@ -36,11 +36,16 @@ QString ApplicationContext::logIn(const OperatorLogin::CertificateChoice& choose
     if (!failure.isEmpty()) return failure;
     m_login = std::move(login);
     writeFeatureSwitchDefaults(settings());
+    applyProxy();
+    return {};
+}
+
+void ApplicationContext::applyProxy() {
+    if (!m_login) return;
     KCFCryptomanager cipher;
     const TBridgeProxy proxy = cryptoPlatformProxy(settings(), cipher);
     m_login->certificate().getSignatureManager().bridge().setProxy(proxy.socksHost, proxy.socksPort, proxy.httpHost,
                                                                    proxy.httpPort, proxy.user, proxy.password);
-    return {};
 }
 
 bool ApplicationContext::offline() {
@@ -89,7 +94,7 @@ QString ApplicationContext::initWebServices(IOperator& op, const QString& progra
     return message;
 }
 
-ICFSessionManager& ApplicationContext::settings() {
+KCFSessionManager& ApplicationContext::settings() {
     if (!m_settings) throw std::logic_error("settings store used before open()");
     return *m_settings;
 }

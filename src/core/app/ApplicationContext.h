@@ -4,6 +4,7 @@
 #include "core/app/OperatorLogin.h"
 #include "core/app/Workstation.h"
 #include "core/crypto/KCFCryptomanager.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/TDM.h"
 
@@ -37,6 +38,8 @@ public:
 
     // After a successful logIn; none before.
     OperatorLogin* operatorLogin() { return m_login.get(); }
+    // Hands the workstation's proxy to the token library (its uploads), after a log-in or a change of options.
+    void applyProxy();
 
     // Opens the dossier store, making it first on a new workstation, and
     // brings the operator's last code into line. Shows the error and "No se ha
@@ -51,7 +54,7 @@ public:
 
     const Workstation& workstation() const { return m_workstation; }
     TEnvironment& environment() { return m_environment; }
-    ICFSessionManager& settings();
+    KCFSessionManager& settings();
     ICryptoImplementor& cipher() { return m_cipher; }
 
 private:

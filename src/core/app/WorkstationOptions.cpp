@@ -71,18 +71,21 @@ QList<TFBaseConfig> optionFrames(const TOptionsContext& context) {
     }
     // The charging mode and the USB box are kept where a new dossier reads them.
     const TSettingDefinition& charging = settingDefinition(SettingKey::ChargingVersion2);
-    frames.append(TFBaseConfig(charging.section, {setting(kCharging, SettingKey::ChargingVersion2),
-                                                  setting(QStringLiteral("chkUSB"), SettingKey::UsbCharging, K::Check)}));
+    frames.append(
+        TFBaseConfig(charging.section, {setting(kCharging, SettingKey::ChargingVersion2),
+                                        setting(QStringLiteral("chkUSB"), SettingKey::UsbCharging, K::Check)}));
     TConfigControl logo = setting(QStringLiteral("urlimgVELOR"), SettingKey::ContractImages);
     logo.defaultValue = context.authorityLogo;
     TConfigControl caption = setting(QStringLiteral("FirmaAR"), SettingKey::SignatureCaption);
     caption.defaultValue = QStringLiteral("Firma Autoridad de Registro");
     frames.append(TFBaseConfig(settingDefinition(SettingKey::ContractImages).section,
                                {logo, setting(QStringLiteral("urlimgAR"), SettingKey::CompanyImage), caption}));
-    frames.append(TFBaseConfig(QStringLiteral("GENERAL"),
-                               {check("chkSendmailDefault", QStringLiteral("1")), check("chknewwhenscan", QStringLiteral("0")),
-                                check("chknewwhensearch", QStringLiteral("0")), check("chkSegZIP", QStringLiteral("0"))}));
-    frames.append(TFBaseConfig(QStringLiteral("IMAGE"), {text("path", context.homeFolder), text("pathserver", context.homeFolder)}));
+    frames.append(
+        TFBaseConfig(QStringLiteral("GENERAL"),
+                     {check("chkSendmailDefault", QStringLiteral("1")), check("chknewwhenscan", QStringLiteral("0")),
+                      check("chknewwhensearch", QStringLiteral("0")), check("chkSegZIP", QStringLiteral("0"))}));
+    frames.append(TFBaseConfig(QStringLiteral("IMAGE"),
+                               {text("path", context.homeFolder), text("pathserver", context.homeFolder)}));
     TConfigControl question{QStringLiteral("question"), QStringLiteral("question"), K::Index, QStringLiteral("0")};
     frames.append(TFBaseConfig(QStringLiteral("CORVEX"), {text("smtp"), check("chkAuth"), text("domain"),
                                                           check("chkConfigAlways", QStringLiteral("1")), question}));
@@ -140,12 +143,21 @@ bool TFormConfigConection::has(const QString& name) const {
     return names().contains(name);
 }
 
+TConfigControl TFormConfigConection::controlOf(const QString& name) const {
+    if (name == kFilter) return {name, name, K::Check};
+    if (name == kLanguage) {
+        TConfigControl language{name, name, K::Combo};
+        language.items = {kSpanish, kCatalan};
+        return language;
+    }
+    if (const TFBaseConfig* frame = frameOf(name))
+        for (const TConfigControl& control : frame->controls())
+            if (nameIn(*frame, control) == name) return control;
+    return {name, name};
+}
+
 bool TFormConfigConection::isSecret(const QString& name) const {
-    const TFBaseConfig* frame = frameOf(name);
-    if (!frame) return false;
-    for (const TConfigControl& control : frame->controls())
-        if (nameIn(*frame, control) == name) return control.enciphered;
-    return false;
+    return controlOf(name).enciphered;
 }
 
 QString TFormConfigConection::value(const QString& name) const {
@@ -187,7 +199,8 @@ QString TFormConfigConection::validate() const {
     const QString port = value(kProxyPort).trimmed();
     if (port.isEmpty()) return QStringLiteral("No se ha especificado el puerto del servidor Proxy");
     bool number = false;
-    if (port.toInt(&number) <= 0 || !number) return QStringLiteral("El puerto Proxy debe tener un valor numérico positivo");
+    if (port.toInt(&number) <= 0 || !number)
+        return QStringLiteral("El puerto Proxy debe tener un valor numérico positivo");
     return QString();
 }
 
@@ -222,10 +235,12 @@ QString TFormConfigConection::save(IOperator& op, const std::function<bool(qint6
         writes.append({QString(), KCFSessionManager::proxyKeys()[i], record[i]});
     writes.append({QStringLiteral("IMAGE"), QStringLiteral("pathlocal"), imageFolder});
     const TSettingDefinition& filter = settingDefinition(SettingKey::FiltrarAR);
-    writes.append({filter.section, filter.key, m_filter == QLatin1String("1") ? QStringLiteral("On") : QStringLiteral("Off")});
+    writes.append(
+        {filter.section, filter.key, m_filter == QLatin1String("1") ? QStringLiteral("On") : QStringLiteral("Off")});
     if (m_context.isoCountry == QLatin1String("es")) {
         const TSettingDefinition& language = settingDefinition(SettingKey::IdiomaComunicacion);
-        writes.append({language.section, language.key, m_language == kCatalan ? QStringLiteral("CAT") : QStringLiteral("ESP")});
+        writes.append(
+            {language.section, language.key, m_language == kCatalan ? QStringLiteral("CAT") : QStringLiteral("ESP")});
     }
     QString error;
     if (!m_settings.storeSessionValues(writes, &error))

@@ -17,12 +17,12 @@ class KCFSessionManager;
 
 // What the options read besides the settings store.
 struct TOptionsContext {
-    QString extrasFile;          // "extras.xml" of the Extras menu
-    QString isoCountry;          // the language choice is offered in Spain only
-    QString authorityLogo;       // CONTRATO/urlimgVELOR when the store has none
-    QString homeFolder;          // the image folders when the store has none
-    QString operatorNumber;      // the operator's AR number; empty: no operator certificate
-    QString operatorNif;         // for the partner entries; empty: none
+    QString extrasFile;                // "extras.xml" of the Extras menu
+    QString isoCountry;                // the language choice is offered in Spain only
+    QString authorityLogo;             // CONTRATO/urlimgVELOR when the store has none
+    QString homeFolder;                // the image folders when the store has none
+    QString operatorNumber;            // the operator's AR number; empty: no operator certificate
+    QString operatorNif;               // for the partner entries; empty: none
     std::optional<qint64> lastUserId;  // the operator's last user identifier; none: no operator
 };
 
@@ -40,6 +40,8 @@ public:
     QStringList names() const;
     bool has(const QString& name) const;
     QString value(const QString& name) const;
+    // The control that shows NAME (Text for userid, Check for FiltrarAR, Combo for Idioma).
+    TConfigControl controlOf(const QString& name) const;
     // Enciphered options: never printed or traced.
     bool isSecret(const QString& name) const;
     // Sets an option as the dialog's control would show it. Clearing the

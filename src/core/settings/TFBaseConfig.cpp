@@ -76,7 +76,8 @@ QList<TSettingWrite> TFBaseConfig::getValues(ICryptoImplementor& cipher) const {
 }
 
 void TFBaseConfig::saveValues(ICFSessionManager& settings, ICryptoImplementor& cipher) const {
-    for (const TSettingWrite& write : getValues(cipher)) settings.SetSessionValue(write.section, write.key, write.value);
+    for (const TSettingWrite& write : getValues(cipher))
+        settings.SetSessionValue(write.section, write.key, write.value);
 }
 
 }  // namespace tessaly

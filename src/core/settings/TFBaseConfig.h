@@ -26,7 +26,7 @@ struct TConfigControl {
     QString control;  // the control's name, which the dialog and the tool use
     QString key;
     TConfigKind kind = TConfigKind::Text;
-    QString defaultValue;  // when the store has none
+    QString defaultValue;     // when the store has none
     bool enciphered = false;  // stored through the scrambler
     bool base64 = false;      // stored as Base64 of its UTF-8
     QStringList items;        // Combo: the entries

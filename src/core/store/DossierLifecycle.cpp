@@ -12,6 +12,7 @@
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/StoreError.h"
 #include "core/store/TDM.h"
+#include "core/store/TableStore.h"
 
 #include <QDateTime>
 
@@ -51,9 +52,13 @@ QString text(const TableHandle& view, const QString& field) {
 
 }  // namespace
 
-DossierLifecycle::DossierLifecycle(DossierViews& views, SqlCipherDatabase& database, const TDMSettings& settings,
+DossierLifecycle::DossierLifecycle(DossierViews& views, TableStore& store, const TDMSettings& settings,
                                    IRegistrationAuthority& authority, const TDossierWindowState& windowState)
-    : m_views(views), m_database(database), m_settings(settings), m_authority(authority), m_windowState(windowState) {}
+    : m_views(views), m_store(store), m_settings(settings), m_authority(authority), m_windowState(windowState) {}
+
+SqlCipherDatabase& DossierLifecycle::database() {
+    return m_store.database();
+}
 
 void DossierLifecycle::beforeSave(TableHandle& main) {
     m_edit = main.state() == TableHandle::State::Insert ? EditKind::Insert : EditKind::Update;
@@ -118,15 +123,15 @@ void DossierLifecycle::afterSave(TableHandle& main) {
     if (m_edit == EditKind::Insert || m_edit == EditKind::Update)
         writeHistory(m_edit == EditKind::Insert ? QStringLiteral("Inserción") : QStringLiteral("Actualización"));
     if (m_edit == EditKind::Insert) {
-        dossierTable(QStringLiteral("acreditation")).insert(m_database, {{QStringLiteral("Codigo"), code}});
-        dossierTable(QStringLiteral("INCLUDEFIELDS")).insert(m_database, {{QStringLiteral("Codigo"), code}});
+        dossierTable(QStringLiteral("acreditation")).insert(database(), {{QStringLiteral("Codigo"), code}});
+        dossierTable(QStringLiteral("INCLUDEFIELDS")).insert(database(), {{QStringLiteral("Codigo"), code}});
         createChildRows(code);
     }
     m_edit = EditKind::None;
 }
 
 void DossierLifecycle::createChildRows(qint64 code) {
-    SqlCipherDatabase& db = m_database;
+    SqlCipherDatabase& db = database();
     const QString country = m_settings.isoCountry;
     m_authority.SetLastIdUser(code);
     dossierTable(QStringLiteral("extratitular"))
@@ -184,7 +189,7 @@ void DossierLifecycle::writeHistory(const QString& action) {
     TableHandle& accreditation = m_views[View::ViewAcreditacion];
     const bool accredited = accreditation.isOpen() && !accreditation.isEmpty();
     appendHistory(
-        m_database,
+        database(),
         historyRow(
             action, main.value(QStringLiteral("Codigo")), [&main](const QString& field) { return text(main, field); },
             accredited ? THistorySource([&accreditation](const QString& field) { return text(accreditation, field); })
@@ -193,7 +198,7 @@ void DossierLifecycle::writeHistory(const QString& action) {
 }
 
 void DossierLifecycle::deleteChildRows(qint64 code) {
-    SqlCipherDatabase& db = m_database;
+    SqlCipherDatabase& db = database();
     for (const char* table : {"acreditation", "INCLUDEFIELDS", "ExtensionDoc"})
         db.prepare(QStringLiteral("DELETE FROM %1 WHERE Codigo = ?").arg(quoteIdentifier(QString::fromLatin1(table))))
             .bind(1, code)

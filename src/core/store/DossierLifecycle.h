@@ -11,6 +11,7 @@ class DossierViews;
 class IOperator;
 class IRegistrationAuthority;
 class SqlCipherDatabase;
+class TableStore;
 class TableHandle;
 struct TDMSettings;
 struct TDossierWindowState;
@@ -20,7 +21,7 @@ struct TDossierWindowState;
 // derives, the history row of every change.
 class DossierLifecycle {
 public:
-    DossierLifecycle(DossierViews& views, SqlCipherDatabase& database, const TDMSettings& settings,
+    DossierLifecycle(DossierViews& views, TableStore& store, const TDMSettings& settings,
                      IRegistrationAuthority& authority, const TDossierWindowState& windowState);
 
     // Before ViewMain posts: child views post, the common name, authority,
@@ -50,7 +51,9 @@ private:
     void deleteChildRows(qint64 code);
 
     DossierViews& m_views;
-    SqlCipherDatabase& m_database;
+    // The store, not its connection: maintenance may open the connection again.
+    SqlCipherDatabase& database();
+    TableStore& m_store;
     const TDMSettings& m_settings;
     IRegistrationAuthority& m_authority;
     const TDossierWindowState& m_windowState;

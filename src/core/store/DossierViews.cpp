@@ -160,7 +160,7 @@ DossierViews::DossierViews(TableStore& store) {
     main().setCaseInsensitiveFilter(true);
     for (View view : {View::ViewMain, View::ttInformesPendientes, View::ttInformesCompletados, View::ttInformesTodos,
                       View::MainSupport})
-        addListFields((*this)[view], store.database());
+        addListFields((*this)[view], store);
     for (View view : {View::estado_pendiente, View::estado_solicitudweb, View::estado_procesado, View::estado_aceptados,
                       View::estado_alertas})
         (*this)[view].addLookupField(QStringLiteral("Fechacreacion"), QStringLiteral("Codigo"),
@@ -195,7 +195,8 @@ void DossierViews::closeAll() {
     for (const auto& view : m_views) view->close();
 }
 
-void DossierViews::addListFields(TableHandle& view, SqlCipherDatabase& database) {
+void DossierViews::addListFields(TableHandle& view, TableStore& store) {
+    // The store, not its connection: maintenance may open the connection again.
     const QStringList state = {QStringLiteral("estado_expediente"), QStringLiteral("chk_cbr_scert")};
     const QStringList code = {QStringLiteral("Codigo")};
     view.addCalculatedField(QStringLiteral("CalcFCreacion"),
@@ -214,20 +215,20 @@ void DossierViews::addListFields(TableHandle& view, SqlCipherDatabase& database)
                             {QStringLiteral("Codigo"), QStringLiteral("AR")});
     view.addCalculatedField(
         QStringLiteral("KKeyLength"),
-        [&database](const TableHandle& h) {
-            const auto key = keyData(database, h.value(QStringLiteral("Codigo")));
+        [&store](const TableHandle& h) {
+            const auto key = keyData(store.database(), h.value(QStringLiteral("Codigo")));
             return KKeyLength(key.has_value(), key ? key->first : QString(), key ? key->second : QString());
         },
         code);
     view.addCalculatedField(
         QStringLiteral("TipoCifrado"),
-        [&database](const TableHandle& h) {
-            const auto key = keyData(database, h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
+        [&store](const TableHandle& h) {
+            const auto key = keyData(store.database(), h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
             return TipoCifrado(key.first, key.second);
         },
         code);
     view.addCalculatedField(QStringLiteral("LookUpTipoCert"),
-                            [&database](const TableHandle& h) { return typeLabel(database, h); },
+                            [&store](const TableHandle& h) { return typeLabel(store.database(), h); },
                             {QStringLiteral("TipoCert"), QStringLiteral("Codigo")});
     view.addLookupField(QStringLiteral("LookUpAR"), QStringLiteral("AR"), QStringLiteral("ar"),
                         QStringLiteral("codigo"), QStringLiteral("idCertificado"));

@@ -90,7 +90,7 @@ public:
 
     // The fields a dossier list shows beside the stored ones (state, folder,
     // key data, type label, authority, country and card names).
-    static void addListFields(TableHandle& view, SqlCipherDatabase& database);
+    static void addListFields(TableHandle& view, TableStore& store);
 
 private:
     static constexpr size_t kCount = static_cast<size_t>(View::Count);

@@ -100,13 +100,20 @@ void TDM::initDataBase() {
     for (const TableDef& table : dossierSchema()) m_store->registerTable(table);
     m_views = std::make_unique<DossierViews>(*m_store);
     m_lifecycle =
-        std::make_unique<DossierLifecycle>(*m_views, m_store->database(), m_settings, m_authority, windowState);
+        std::make_unique<DossierLifecycle>(*m_views, *m_store, m_settings, m_authority, windowState);
     wireMainView();
     for (View name : kOpenedAtStart) view(name).open();
     HasExtensionExtra = !view(View::detperfilList).isEmpty();
     TableHandle& main = ViewMain();
     FLastIdBD = main.isEmpty() ? 0 : (main.last(), main.value(QStringLiteral("Codigo")).toLongLong());
     FdbInicializado = true;
+}
+
+void TDM::whileStoreClosed(const std::function<void(const QString& path)>& work) {
+    const QString path = storePath(m_settings.appDir);
+    m_store->whileClosed([&] { work(path); });
+    ViewMain().refresh();
+    m_views->refreshChildren();
 }
 
 void TDM::finalizeDataBase() {
@@ -319,7 +326,7 @@ void TDM::listMain(const QString& name, const QString& state, const QStringList&
                    const TableHandle::RowVisitor& visit) {
     // A handle of its own: the walk neither moves ViewMain nor makes its child views follow.
     TableHandle list(*m_store, QStringLiteral("MainList"), QStringLiteral("titular"));
-    DossierViews::addListFields(list, m_store->database());
+    DossierViews::addListFields(list, *m_store);
     list.setCaseInsensitiveFilter(true);
     list.setFilter(mainListFilter(name, state));
     list.setRowFilter(m_mainRowFilter);

@@ -49,6 +49,9 @@ public:
     // Opens the store and its views; StoreError when it cannot.
     void initDataBase();
     void finalizeDataBase();
+    // Runs WORK on the store's file (PATH) with the store closed, then opens it
+    // again and reads the views anew: the compaction and the repair.
+    void whileStoreClosed(const std::function<void(const QString& path)>& work);
     bool isOpen() const { return FdbInicializado; }
 
     TableStore& store() { return *m_store; }

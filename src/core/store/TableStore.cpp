@@ -3,7 +3,21 @@
 namespace tessaly {
 
 TableStore::TableStore(const QString& path, const QString& password, SqlCipherDatabase::OpenMode mode)
-    : m_database(std::make_unique<SqlCipherDatabase>(path, password, mode)) {}
+    : m_database(std::make_unique<SqlCipherDatabase>(path, password, mode)), m_path(path), m_password(password) {}
+
+void TableStore::whileClosed(const std::function<void()>& work) {
+    m_database.reset();
+    const auto reopen = [this] {
+        m_database = std::make_unique<SqlCipherDatabase>(m_path, m_password, SqlCipherDatabase::OpenMode::Existing);
+    };
+    try {
+        work();
+    } catch (...) {
+        reopen();
+        throw;
+    }
+    reopen();
+}
 
 void TableStore::registerTable(const TableDef& table) {
     m_registered.insert(table.name.toLower(), table);

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
 
 namespace tessaly {
@@ -16,6 +17,10 @@ public:
     TableStore(const QString& path, const QString& password, SqlCipherDatabase::OpenMode mode);
 
     SqlCipherDatabase& database() { return *m_database; }
+    // Closes the connection, runs WORK on the store's file (a compaction, a
+    // repair) and opens it again, also when WORK fails. StoreError when the
+    // file does not open again: the store is then unusable.
+    void whileClosed(const std::function<void()>& work);
 
     void registerTable(const TableDef& table);
     // The layout of TABLE (name without regard to case); StoreError when absent.
@@ -23,6 +28,8 @@ public:
 
 private:
     std::unique_ptr<SqlCipherDatabase> m_database;
+    QString m_path;
+    QString m_password;
     QHash<QString, TableDef> m_registered;
     QHash<QString, TableDef> m_read;
 };

@@ -222,6 +222,25 @@ TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
     EXPECT_EQ(count(QStringLiteral("logs"), QStringLiteral("TipoAccion = 'Borrado'")), 1);
 }
 
+TEST_F(TDMTest, TheStoreIsCompactedAndRepairedClosedAndReadAgainAfter) {
+    const qint64 code = newDossier(QStringLiteral("AB"), {{QStringLiteral("Nombre"), QStringLiteral("ANA")}});
+    for (const auto& work : {std::function<void(const QString&)>([this](const QString& path) {
+                                 compactStore(path, settings.storePassword, {});
+                             }),
+                             std::function<void(const QString&)>([this](const QString& path) {
+                                 repairStore(path, settings.storePassword, {});
+                             })}) {
+        tdm->whileStoreClosed(work);
+        ASSERT_TRUE(tdm->ViewMain().locate(QStringLiteral("Codigo"), code));
+        EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("Nombre")), QStringLiteral("ANA"));
+        EXPECT_FALSE(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")).isEmpty()) << "looked up on the new connection";
+        EXPECT_EQ(tdm->fieldValue(QStringLiteral("extratitular"), QStringLiteral("id")).toLongLong(), code);
+        newDossier(QStringLiteral("AB"));
+    }
+    EXPECT_THROW(tdm->whileStoreClosed([](const QString&) { throw StoreError(QStringLiteral("falla")); }), StoreError);
+    EXPECT_EQ(count(QStringLiteral("titular")), 3) << "a failed task leaves the store open";
+}
+
 TEST_F(TDMTest, ASaveWithItsChildRowsHappensWholeOrNotAtAll) {
     // The child rows of a new dossier cannot all be written: the table of its include flags is gone.
     tdm->store().database().exec(QStringLiteral("ALTER TABLE INCLUDEFIELDS RENAME TO INCLUDEFIELDS_aparte"));
