@@ -5,10 +5,10 @@
 #include "core/app/ExtrasMenu.h"
 #include "core/app/StartupSequence.h"
 #include "core/app/StoreSettings.h"
-#include "core/app/WorkstationOptions.h"
-#include "core/crypto/KCFCryptomanager.h"
 #include "core/app/StoreTools.h"
 #include "core/app/WindowSwitches.h"
+#include "core/app/WorkstationOptions.h"
+#include "core/crypto/KCFCryptomanager.h"
 #include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
@@ -19,6 +19,7 @@
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 #include "gui/app/CountryDialog.h"
+#include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
@@ -152,6 +153,9 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         guard->setObjectName(QStringLiteral("tmTokenGuard"));
         connect(guard, &QTimer::timeout, this, &MainWindow::checkTokenConnected);
         guard->start(3000);
+        // The notice of the day, once the window is up; none while working off line.
+        if (!m_context.offline())
+            QTimer::singleShot(0, this, [this] { guarded([this] { notices::showTodaysNotice(m_context, this); }); });
     }
 
     const QSettings remembered = windowSettings();
@@ -294,6 +298,9 @@ void MainWindow::buildActions() {
     }
     if (withDossiers) addStoreEntries(tools);
     tools->addSeparator();
+    QAction* notices = tools->addAction(QStringLiteral("Consultar avisos"));
+    notices->setObjectName(QStringLiteral("ConsultarAvisos1"));
+    connect(notices, &QAction::triggered, this, [this] { guarded([this] { notices::consult(m_context, m_op, this); }); });
     QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
     country->setObjectName(QStringLiteral("SeleccionarPais1"));
     connect(country, &QAction::triggered, this, [this] { guarded([this] { chooseCountry(); }); });

@@ -100,5 +100,6 @@ const std::vector<ToolCommand>& httpCommands();
 const std::vector<ToolCommand>& issueCommands();
 const std::vector<ToolCommand>& historyCommands();
 const std::vector<ToolCommand>& optionsCommands();
+const std::vector<ToolCommand>& noticeCommands();
 
 }  // namespace tessaly

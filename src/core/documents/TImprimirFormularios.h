@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 namespace tessaly {
 
@@ -20,6 +21,7 @@ struct TViewedDocument {
     QString folder;             // default folder of "Guardar Como .."
     QString saveAsName;         // default file name of "Guardar Como .."
     RemoteImageFetcher images;  // the authority's images of a connected document; none: built-in only
+    QUrl baseAddress;           // where the document's relative image names are read; none: not read
 };
 
 // Shows a filled document: the viewer window of the desktop program.

@@ -223,7 +223,8 @@ void DossierViews::addListFields(TableHandle& view, TableStore& store) {
     view.addCalculatedField(
         QStringLiteral("TipoCifrado"),
         [&store](const TableHandle& h) {
-            const auto key = keyData(store.database(), h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
+            const auto key =
+                keyData(store.database(), h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
             return TipoCifrado(key.first, key.second);
         },
         code);

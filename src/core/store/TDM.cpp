@@ -99,8 +99,7 @@ void TDM::initDataBase() {
     SchemaUpgrade(m_store->database(), m_settings.documentsAddress).run();
     for (const TableDef& table : dossierSchema()) m_store->registerTable(table);
     m_views = std::make_unique<DossierViews>(*m_store);
-    m_lifecycle =
-        std::make_unique<DossierLifecycle>(*m_views, *m_store, m_settings, m_authority, windowState);
+    m_lifecycle = std::make_unique<DossierLifecycle>(*m_views, *m_store, m_settings, m_authority, windowState);
     wireMainView();
     for (View name : kOpenedAtStart) view(name).open();
     HasExtensionExtra = !view(View::detperfilList).isEmpty();

@@ -39,7 +39,11 @@ const std::pair<int, const char*> kChargingModes[] = {
 
 OptionsDialog::OptionsDialog(TFormConfigConection& options, IOperator& op, std::function<bool(qint64)> raiseUserId,
                              Maintenance compact, Maintenance repair, QWidget* parent)
-    : QDialog(parent), m_options(options), m_op(op), m_raiseUserId(std::move(raiseUserId)), m_tabs(new QTabWidget(this)) {
+    : QDialog(parent),
+      m_options(options),
+      m_op(op),
+      m_raiseUserId(std::move(raiseUserId)),
+      m_tabs(new QTabWidget(this)) {
     setObjectName(QStringLiteral("TFormConfigConection"));
     setWindowTitle(QStringLiteral("Opciones"));
     m_tabs->setObjectName(QStringLiteral("pgcOpciones"));
@@ -54,32 +58,34 @@ OptionsDialog::OptionsDialog(TFormConfigConection& options, IOperator& op, std::
                          {QStringLiteral("Chkusesocks"), QStringLiteral("Usar un servidor SOCKS")},
                          {QStringLiteral("combosocksversion"), QStringLiteral("Versión SOCKS:")}}),
                    QStringLiteral("Proxy"));
-    m_tabs->addTab(page(QStringLiteral("General"), "tsGeneral",
-                        {{QStringLiteral("GENERAL.chkSendmailDefault"),
-                          QStringLiteral("Enviar siempre mail de seguridad al Generar ID")},
-                         {QStringLiteral("GENERAL.chknewwhenscan"),
-                          QStringLiteral("Nuevo documento al escanear")},
-                         {QStringLiteral("GENERAL.chknewwhensearch"),
-                          QStringLiteral("Nuevo documento al seleccionar archivos")},
-                         {QStringLiteral("GENERAL.chkSegZIP"), QStringLiteral("Mantener una copia del envio")},
-                         {QStringLiteral("IMAGE.path"), QStringLiteral("Carpeta local de imágenes:")},
-                         {QStringLiteral("IMAGE.pathserver"), QStringLiteral("Carpeta de imágenes en el servidor:")}}),
-                   QStringLiteral("General"));
+    m_tabs->addTab(
+        page(QStringLiteral("General"), "tsGeneral",
+             {{QStringLiteral("GENERAL.chkSendmailDefault"),
+               QStringLiteral("Enviar siempre mail de seguridad al Generar ID")},
+              {QStringLiteral("GENERAL.chknewwhenscan"), QStringLiteral("Nuevo documento al escanear")},
+              {QStringLiteral("GENERAL.chknewwhensearch"), QStringLiteral("Nuevo documento al seleccionar archivos")},
+              {QStringLiteral("GENERAL.chkSegZIP"), QStringLiteral("Mantener una copia del envio")},
+              {QStringLiteral("IMAGE.path"), QStringLiteral("Carpeta local de imágenes:")},
+              {QStringLiteral("IMAGE.pathserver"), QStringLiteral("Carpeta de imágenes en el servidor:")}}),
+        QStringLiteral("General"));
     m_tabs->addTab(chargingPage(), QStringLiteral("Facturación"));
-    m_tabs->addTab(page(QStringLiteral("Usuario"), "tsUsuario",
-                        {{QStringLiteral("userid"), QStringLiteral("Identificador de usuario:")},
-                         {QStringLiteral("FiltrarAR"), QStringLiteral("Mostrar también los expedientes del número de AR")},
-                         {QStringLiteral("Idioma"), QStringLiteral("Idioma de las comunicaciones:")}}),
-                   QStringLiteral("Usuario"));
+    m_tabs->addTab(
+        page(QStringLiteral("Usuario"), "tsUsuario",
+             {{QStringLiteral("userid"), QStringLiteral("Identificador de usuario:")},
+              {QStringLiteral("FiltrarAR"), QStringLiteral("Mostrar también los expedientes del número de AR")},
+              {QStringLiteral("Idioma"), QStringLiteral("Idioma de las comunicaciones:")}}),
+        QStringLiteral("Usuario"));
     // Pages the main window keeps hidden: their values are read and written back all the same.
     Fields contract, corvex, imports, partner;
     for (const QString& name : m_options.names()) {
         if (name.startsWith(QLatin1String("CONTRATO."))) contract.append({name, objectNameOf(name) + QLatin1Char(':')});
         if (name.startsWith(QLatin1String("CORVEX."))) corvex.append({name, objectNameOf(name) + QLatin1Char(':')});
         if (name.startsWith(QLatin1Char('_'))) imports.append({name, objectNameOf(name) + QLatin1Char(':')});
-        if (name.startsWith(QLatin1String("SUSCRIPCION."))) partner.append({name, objectNameOf(name) + QLatin1Char(':')});
+        if (name.startsWith(QLatin1String("SUSCRIPCION.")))
+            partner.append({name, objectNameOf(name) + QLatin1Char(':')});
     }
-    m_tabs->addTab(page(QStringLiteral("Importaciones"), "tsImportaciones", imports, false), QStringLiteral("Importaciones"));
+    m_tabs->addTab(page(QStringLiteral("Importaciones"), "tsImportaciones", imports, false),
+                   QStringLiteral("Importaciones"));
     m_tabs->addTab(page(QStringLiteral("Partner"), "tsPartner", partner, false), QStringLiteral("Partner"));
     m_tabs->addTab(page(QStringLiteral("Corvex"), "tsCorvex", corvex, false), QStringLiteral("Corvex"));
     m_tabs->addTab(page(QStringLiteral("Contrato"), "tsContrato", contract, false), QStringLiteral("Contrato"));
@@ -220,7 +226,8 @@ void OptionsDialog::wireProxy() {
 void OptionsDialog::collect() {
     for (auto it = m_editors.cbegin(); it != m_editors.cend(); ++it) {
         QString value;
-        if (auto* box = qobject_cast<QCheckBox*>(it.value())) value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        if (auto* box = qobject_cast<QCheckBox*>(it.value()))
+            value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
         if (auto* choice = qobject_cast<QComboBox*>(it.value())) value = choice->currentText();
         if (auto* line = qobject_cast<QLineEdit*>(it.value())) value = line->text();
         m_options.setValue(it.key(), value);

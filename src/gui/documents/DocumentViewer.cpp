@@ -15,6 +15,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -24,11 +26,15 @@ namespace {
 // The browser of the viewer reads images the way the printed pages do.
 class ResourceBrowser : public QTextBrowser {
 public:
-    ResourceBrowser(RemoteImageFetcher images, QWidget* parent) : QTextBrowser(parent), m_images(std::move(images)) {}
-    QVariant loadResource(int type, const QUrl& name) override { return documentResource(type, name, m_images); }
+    ResourceBrowser(RemoteImageFetcher images, QUrl base, QWidget* parent)
+        : QTextBrowser(parent), m_images(std::move(images)), m_base(std::move(base)) {}
+    QVariant loadResource(int type, const QUrl& name) override {
+        return documentResource(type, name.isRelative() && m_base.isValid() ? m_base.resolved(name) : name, m_images);
+    }
 
 private:
     RemoteImageFetcher m_images;
+    QUrl m_base;
 };
 
 }  // namespace
@@ -37,7 +43,7 @@ DocumentViewer::DocumentViewer(const TViewedDocument& document, QWidget* parent)
     : QDialog(parent), m_document(document) {
     setObjectName(QStringLiteral("TFVisualizar"));
     setWindowTitle(document.title);
-    m_view = new ResourceBrowser(document.images, this);
+    m_view = new ResourceBrowser(document.images, document.baseAddress, this);
     m_view->setObjectName(QStringLiteral("WebBrowser"));
     m_view->setHtml(document.html);
     m_copies = new QLineEdit(QString::number(document.copies), this);
@@ -68,7 +74,9 @@ DocumentViewer::DocumentViewer(const TViewedDocument& document, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_view);
     layout->addLayout(bar);
-    resize(900, 760);
+    // Never larger than the screen it opens on: its buttons stay within reach on a small screen.
+    const QScreen* shown = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(shown ? QSize(900, 760).boundedTo(shown->availableGeometry().size() * 0.95) : QSize(900, 760));
     if (document.maximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -224,16 +224,15 @@ TEST_F(TDMTest, DeletionRemovesChildRowsKeepsHistoryAndAsksFirst) {
 
 TEST_F(TDMTest, TheStoreIsCompactedAndRepairedClosedAndReadAgainAfter) {
     const qint64 code = newDossier(QStringLiteral("AB"), {{QStringLiteral("Nombre"), QStringLiteral("ANA")}});
-    for (const auto& work : {std::function<void(const QString&)>([this](const QString& path) {
-                                 compactStore(path, settings.storePassword, {});
-                             }),
-                             std::function<void(const QString&)>([this](const QString& path) {
-                                 repairStore(path, settings.storePassword, {});
-                             })}) {
+    for (const auto& work : {std::function<void(const QString&)>(
+                                 [this](const QString& path) { compactStore(path, settings.storePassword, {}); }),
+                             std::function<void(const QString&)>(
+                                 [this](const QString& path) { repairStore(path, settings.storePassword, {}); })}) {
         tdm->whileStoreClosed(work);
         ASSERT_TRUE(tdm->ViewMain().locate(QStringLiteral("Codigo"), code));
         EXPECT_EQ(tdm->ViewMain().text(QStringLiteral("Nombre")), QStringLiteral("ANA"));
-        EXPECT_FALSE(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")).isEmpty()) << "looked up on the new connection";
+        EXPECT_FALSE(tdm->ViewMain().text(QStringLiteral("LookUpTipoCert")).isEmpty())
+            << "looked up on the new connection";
         EXPECT_EQ(tdm->fieldValue(QStringLiteral("extratitular"), QStringLiteral("id")).toLongLong(), code);
         newDossier(QStringLiteral("AB"));
     }

@@ -80,8 +80,8 @@ TEST_F(OptionsDialogTest, AProxyWithoutPortIsRefusedAndTheRestIsSavedOnlyWhenItP
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(settings->GetSessionValue(QStringLiteral("GENERAL"), QStringLiteral("chkSegZIP"), QString()),
               QStringLiteral("1"));
-    EXPECT_EQ(settings->GetProxyoptions().mid(0, 4),
-              (QStringList{QStringLiteral("proxy.local"), QStringLiteral("3128"), QStringLiteral("1"), QStringLiteral("ana")}));
+    EXPECT_EQ(settings->GetProxyoptions().mid(0, 4), (QStringList{QStringLiteral("proxy.local"), QStringLiteral("3128"),
+                                                                  QStringLiteral("1"), QStringLiteral("ana")}));
     EXPECT_EQ(cipher.DeCryptString(settings->GetProxyoptions()[4]), QStringLiteral("clave"));
     EXPECT_EQ(settings->GetSessionValue(QStringLiteral("facturacion"), QStringLiteral("gestcobros2_0"), QString()),
               QStringLiteral("4"))
