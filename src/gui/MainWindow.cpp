@@ -21,6 +21,7 @@
 #include "gui/app/CountryDialog.h"
 #include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
+#include "gui/documents/ReportMenus.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
 #include "gui/dossier/ExpressDialog.h"
@@ -252,25 +253,31 @@ void MainWindow::buildActions() {
         {"&Guardar", "btGuardaCambios", "Guardar el expediente", file, withDossiers ? save : Work(),
          QKeySequence::Save},
         {"&Eliminar", "btEliminar", "Eliminar el expediente", file, withDossiers ? deleteDossier : Work()},
-        {"In&formes", "btInformes", "Informes de expedientes", tools, {}},
+        {"In&formes", "btInformes", "Exportar los expedientes por estado", tools, {}},
         {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file,
          withDossiers ? cancelChanges : Work()},
         {"&Subvención", "btSubvencion", "Solicitud de subvención", tools, {}},
         {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
         {"&Opciones", "btOpciones", "Opciones del puesto", tools, [this] { showOptions(); }},
-        {"Im&primir", "btImprimir", "Imprimir los documentos del expediente", file, {}},
+        {"Im&primir", "btImprimir", "Imprimir los expedientes por estado", file, {}},
         {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
         {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
         {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
     };
+    // The buttons that open a menu: the launch modes, the reports to print and to export.
+    QHash<QString, QMenu*> dropDowns;
+    if (m_launcher) dropDowns.insert(QStringLiteral("btGenerarID"), m_launcher->menu());
+    if (withDossiers) {
+        dropDowns.insert(QStringLiteral("btImprimir"), reportmenus::printMenu(m_context.dataModule(), m_op, this));
+        dropDowns.insert(QStringLiteral("btInformes"), reportmenus::exportMenu(m_context.dataModule(), m_op, this));
+    }
     for (const Entry& entry : entries) {
         QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));
         toolbar->addAction(action);
         entry.menu->addAction(action);
         action->setShortcut(entry.shortcut);
-        if (m_launcher && action->objectName() == QLatin1String("btGenerarID")) {
-            // The button opens the launch modes' menu.
-            action->setMenu(m_launcher->menu());
+        if (QMenu* dropDown = dropDowns.value(action->objectName())) {
+            action->setMenu(dropDown);
             if (auto* button = qobject_cast<QToolButton*>(toolbar->widgetForAction(action)))
                 button->setPopupMode(QToolButton::InstantPopup);
         } else if (entry.work)
@@ -300,7 +307,8 @@ void MainWindow::buildActions() {
     tools->addSeparator();
     QAction* notices = tools->addAction(QStringLiteral("Consultar avisos"));
     notices->setObjectName(QStringLiteral("ConsultarAvisos1"));
-    connect(notices, &QAction::triggered, this, [this] { guarded([this] { notices::consult(m_context, m_op, this); }); });
+    connect(notices, &QAction::triggered, this,
+            [this] { guarded([this] { notices::consult(m_context, m_op, this); }); });
     QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
     country->setObjectName(QStringLiteral("SeleccionarPais1"));
     connect(country, &QAction::triggered, this, [this] { guarded([this] { chooseCountry(); }); });

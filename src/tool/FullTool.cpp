@@ -20,7 +20,7 @@ std::vector<ToolCommand> allCommands() {
     std::vector<ToolCommand> all;
     for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
                               &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands(),
-                              &issueCommands(), &historyCommands(), &optionsCommands(), &noticeCommands()})
+                              &issueCommands(), &historyCommands(), &optionsCommands(), &noticeCommands(), &reportCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

@@ -101,5 +101,6 @@ const std::vector<ToolCommand>& issueCommands();
 const std::vector<ToolCommand>& historyCommands();
 const std::vector<ToolCommand>& optionsCommands();
 const std::vector<ToolCommand>& noticeCommands();
+const std::vector<ToolCommand>& reportCommands();
 
 }  // namespace tessaly

@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -80,12 +81,27 @@ TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
 TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
-    for (const char* entry : {"btImportar", "btInformes", "btSubvencion", "btEscanear"}) {
+    for (const char* entry : {"btImportar", "btSubvencion", "btEscanear"}) {
         child<QAction>(window, entry)->trigger();
         ASSERT_FALSE(op.said().isEmpty()) << entry;
         EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText()) << entry;
     }
     EXPECT_FALSE(child<QAction>(window, "btSalir")->toolTip().isEmpty());
+    // The reports by state: six to print, the same six to export.
+    ASSERT_TRUE(child<QAction>(window, "btImprimir")->menu());
+    EXPECT_EQ(child<QAction>(window, "btImprimir")->menu()->actions().size(), 6);
+    EXPECT_EQ(child<QAction>(window, "btInformes")->menu()->actions().size(), 6);
+    child<QAction>(window, "mnInformealertas")->trigger();
+    EXPECT_EQ(op.said().last().text, QStringLiteral("No hay expedientes en el informe «Alertas»."));
+    QString previewed;
+    QTimer::singleShot(0, [&previewed] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            previewed = modal->objectName();
+            modal->close();
+        }
+    });
+    child<QAction>(window, "mnInformetodos")->trigger();
+    EXPECT_EQ(previewed, QStringLiteral("ppInforme")) << "the print preview of the report";
 
     // An incomplete dossier is not issued: the operator is told what is missing.
     child<QTableView>(window, "mGrdSolicitudes")->selectRow(0);

@@ -74,7 +74,8 @@ QString AuthorityNotices::noneMessage(const QDate& day) {
 bool AuthorityNotices::isPlainFileName(const QString& name) const {
     // One file of the notice folder: no scheme, no folder, no way up.
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QLatin1Char(':')) && !name.contains(QLatin1String("..")) && !name.startsWith(QLatin1Char('.'));
+           !name.contains(QLatin1Char(':')) && !name.contains(QLatin1String("..")) &&
+           !name.startsWith(QLatin1Char('.'));
 }
 
 QString AuthorityNotices::ObtenerFicheroAviso(const QDate& day, bool checkLastView) {

@@ -1,7 +1,6 @@
 #include "core/history/HistoryExport.h"
 
 #include "core/history/HistoryChain.h"
-#include "core/shared/Cp1252.h"
 #include "core/store/DossierSchema.h"
 #include "core/store/SqlCipherDatabase.h"
 
@@ -9,10 +8,6 @@
 
 namespace tessaly {
 namespace {
-
-QString quoted(const QString& value) {
-    return QLatin1Char('"') + value + QLatin1Char('"');
-}
 
 QString asText(const FieldDef& field, const QVariant& stored, const QString& dateTimeFormat) {
     if (stored.isNull()) return QString();
@@ -30,17 +25,6 @@ QString asText(const FieldDef& field, const QVariant& stored, const QString& dat
 }
 
 }  // namespace
-
-void TCSVMarlo::addLine(const QStringList& values) {
-    QStringList cells;
-    for (const QString& value : values) cells.append(quoted(value));
-    m_bytes += cp1252::fromUnicode(cells.join(QLatin1Char(';')));
-    m_bytes += "\r\n";
-}
-
-bool TCSVMarlo::canWrite(const QStringList& values) const {
-    return std::all_of(values.cbegin(), values.cend(), [](const QString& value) { return cp1252::canEncode(value); });
-}
 
 TCSVMarloHistoryAR::TCSVMarloHistoryAR(SqlCipherDatabase& database, QString dateTimeFormat)
     : m_database(database), m_dateTimeFormat(std::move(dateTimeFormat)) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shared/TCSVMarlo.h"
 #include "core/store/StoreError.h"
 
 #include <QDate>
@@ -12,20 +13,6 @@
 namespace tessaly {
 
 class SqlCipherDatabase;
-
-// Lines of delimited values as the authority's audits read them: every value
-// in straight double quotes (quotes inside written as they are), ";" between
-// values, CR LF after every line, Windows-1252.
-class TCSVMarlo {
-public:
-    void addLine(const QStringList& values);
-    // False when a value holds a character Windows-1252 cannot write.
-    bool canWrite(const QStringList& values) const;
-    const QByteArray& bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
 
 // The days of the history an export takes, both included; none: all rows.
 struct THistoryDays {

@@ -2,6 +2,7 @@
 
 #include "core/store/CertificateTypes.h"
 #include "core/store/DerivedFields.h"
+#include "core/store/DossierSchema.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/TableStore.h"
 
@@ -195,6 +196,12 @@ void DossierViews::closeAll() {
     for (const auto& view : m_views) view->close();
 }
 
+QString DossierViews::filterText(View view) {
+    for (const ViewEntry& entry : kViews)
+        if (entry.view == view) return QString::fromLatin1(entry.filter);
+    return QString();
+}
+
 void DossierViews::addListFields(TableHandle& view, TableStore& store) {
     // The store, not its connection: maintenance may open the connection again.
     const QStringList state = {QStringLiteral("estado_expediente"), QStringLiteral("chk_cbr_scert")};
@@ -226,6 +233,15 @@ void DossierViews::addListFields(TableHandle& view, TableStore& store) {
             const auto key =
                 keyData(store.database(), h.value(QStringLiteral("Codigo"))).value_or(QPair<QString, QString>());
             return TipoCifrado(key.first, key.second);
+        },
+        code);
+    // The state lists' creation day: when the dossier's extra row was made.
+    view.addCalculatedField(
+        QStringLiteral("Fechacreacion"),
+        [&store](const TableHandle& h) {
+            const QVariant made = store.database().scalar(
+                QStringLiteral("SELECT fcreacion FROM extratitular WHERE id = ? LIMIT 1"), {h.value(QStringLiteral("Codigo"))});
+            return dossierTable(QStringLiteral("extratitular")).field(QStringLiteral("fcreacion")).fromStorage(made);
         },
         code);
     view.addCalculatedField(QStringLiteral("LookUpTipoCert"),

@@ -91,6 +91,8 @@ public:
     // The fields a dossier list shows beside the stored ones (state, folder,
     // key data, type label, authority, country and card names).
     static void addListFields(TableHandle& view, TableStore& store);
+    // The constant filter of VIEW ("estado_expediente like '_1___'"); empty for none.
+    static QString filterText(View view);
 
 private:
     static constexpr size_t kCount = static_cast<size_t>(View::Count);

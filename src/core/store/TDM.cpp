@@ -323,11 +323,16 @@ void TDM::filterMain(const QString& name, const QString& state) {
 
 void TDM::listMain(const QString& name, const QString& state, const QStringList& fields,
                    const TableHandle::RowVisitor& visit) {
+    listMainWhere(mainListFilter(name, state), fields, visit);
+}
+
+void TDM::listMainWhere(const Filter& also, const QStringList& fields, const TableHandle::RowVisitor& visit) {
     // A handle of its own: the walk neither moves ViewMain nor makes its child views follow.
     TableHandle list(*m_store, QStringLiteral("MainList"), QStringLiteral("titular"));
     DossierViews::addListFields(list, *m_store);
     list.setCaseInsensitiveFilter(true);
-    list.setFilter(mainListFilter(name, state));
+    const Filter authority = mainListFilter(QString(), QString());
+    list.setFilter(authority.isEmpty() ? also : also.isEmpty() ? authority : Filter::allOf({authority, also}));
     list.setRowFilter(m_mainRowFilter);
     list.forEachRow(fields, visit);
 }

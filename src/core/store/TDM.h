@@ -129,6 +129,8 @@ public:
     // list's order, reading only what those fields need. ViewMain stays where it is.
     void listMain(const QString& name, const QString& state, const QStringList& fields,
                   const TableHandle::RowVisitor& visit);
+    // As listMain, for the dossiers of the main list's authority that ALSO takes.
+    void listMainWhere(const Filter& also, const QStringList& fields, const TableHandle::RowVisitor& visit);
 
 private:
     void wireMainView();
