@@ -37,8 +37,8 @@ int runReportCommand(ToolContext& context, const QStringList& arguments) {
         // The operator's dossiers, as the main list shows them.
         const TCertificateAR& certificate = context.operatorCertificate(serial);
         tdm.setListAuthority(certificate.getLocalizadorDelAR(), settingIsOn(context.settings(), SettingKey::FiltrarAR)
-                                                                     ? std::optional<int>(certificate.getAR())
-                                                                     : std::nullopt);
+                                                                    ? std::optional<int>(certificate.getAR())
+                                                                    : std::nullopt);
     }
     const QString title = QString::fromUtf8(stateReport(*report).title);
     ToolContext::print(QStringLiteral("title=") + title);

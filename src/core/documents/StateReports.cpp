@@ -17,9 +17,9 @@ constexpr TStateReportInfo kReports[] = {
 };
 
 // The store's fields behind the seven columns.
-const QStringList kFields = {QStringLiteral("CommonName"),     QStringLiteral("Movil"),
-                             QStringLiteral("email"),          QStringLiteral("Fechacreacion"),
-                             QStringLiteral("TipoCifrado"),    QStringLiteral("LookUpTipoCert"),
+const QStringList kFields = {QStringLiteral("CommonName"),  QStringLiteral("Movil"),
+                             QStringLiteral("email"),       QStringLiteral("Fechacreacion"),
+                             QStringLiteral("TipoCifrado"), QStringLiteral("LookUpTipoCert"),
                              QStringLiteral("Estado")};
 
 // The dossiers a report lists, besides the main list's authority.
@@ -30,12 +30,18 @@ Filter reportFilter(TStateReport report) {
              Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::Equal, true)});
     };
     switch (report) {
-        case TStateReport::Pendientes: return Filter::negate(completed());
-        case TStateReport::Completados: return completed();
-        case TStateReport::SolicitudWeb: return Filter::parse(DossierViews::filterText(View::estado_solicitudweb));
-        case TStateReport::Procesados: return Filter::parse(DossierViews::filterText(View::estado_procesado));
-        case TStateReport::Alertas: return Filter::parse(DossierViews::filterText(View::estado_alertas));
-        case TStateReport::Todos: return Filter();
+        case TStateReport::Pendientes:
+            return Filter::negate(completed());
+        case TStateReport::Completados:
+            return completed();
+        case TStateReport::SolicitudWeb:
+            return Filter::parse(DossierViews::filterText(View::estado_solicitudweb));
+        case TStateReport::Procesados:
+            return Filter::parse(DossierViews::filterText(View::estado_procesado));
+        case TStateReport::Alertas:
+            return Filter::parse(DossierViews::filterText(View::estado_alertas));
+        case TStateReport::Todos:
+            return Filter();
     }
     return Filter();
 }
@@ -63,9 +69,9 @@ QString stateReportHeading() {
 }
 
 const QStringList& stateReportCaptions() {
-    static const QStringList captions = {QStringLiteral("Razón social"),   QStringLiteral("Móvil"),
-                                         QStringLiteral("E-Mail"),         QStringLiteral("Fecha creación"),
-                                         QStringLiteral("Cifrado"),        QStringLiteral("T. Cert."),
+    static const QStringList captions = {QStringLiteral("Razón social"), QStringLiteral("Móvil"),
+                                         QStringLiteral("E-Mail"),       QStringLiteral("Fecha creación"),
+                                         QStringLiteral("Cifrado"),      QStringLiteral("T. Cert."),
                                          QStringLiteral("Estado")};
     return captions;
 }
@@ -76,8 +82,9 @@ void forEachStateReportRow(TDM& tdm, TStateReport report, const std::function<bo
         QStringList columns;
         for (const QString& field : kFields) {
             const QVariant value = row.value(field);
-            columns.append(value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy"))
-                                                                   : value.toString().trimmed());
+            columns.append(value.typeId() == QMetaType::QDateTime
+                               ? value.toDateTime().toString(QStringLiteral("dd/MM/yyyy"))
+                               : value.toString().trimmed());
         }
         return visit(columns);
     });

@@ -239,8 +239,9 @@ void DossierViews::addListFields(TableHandle& view, TableStore& store) {
     view.addCalculatedField(
         QStringLiteral("Fechacreacion"),
         [&store](const TableHandle& h) {
-            const QVariant made = store.database().scalar(
-                QStringLiteral("SELECT fcreacion FROM extratitular WHERE id = ? LIMIT 1"), {h.value(QStringLiteral("Codigo"))});
+            const QVariant made =
+                store.database().scalar(QStringLiteral("SELECT fcreacion FROM extratitular WHERE id = ? LIMIT 1"),
+                                        {h.value(QStringLiteral("Codigo"))});
             return dossierTable(QStringLiteral("extratitular")).field(QStringLiteral("fcreacion")).fromStorage(made);
         },
         code);

@@ -60,9 +60,9 @@ void exportRows(TDM& tdm, IOperator& op, const TStateReportInfo& info, QWidget* 
     table.addLine({QStringLiteral("%1 expedientes").arg(rows)});
     QDir folder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!folder.exists()) folder = QDir::home();
-    const QString proposed = folder.filePath(QStringLiteral("expedientes_%1_%2.csv")
-                                                 .arg(QString::fromLatin1(info.name),
-                                                      QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
+    const QString proposed = folder.filePath(
+        QStringLiteral("expedientes_%1_%2.csv")
+            .arg(QString::fromLatin1(info.name), QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))));
     const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Exportar expedientes"), proposed,
                                                       QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty()) return;
