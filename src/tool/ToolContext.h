@@ -102,5 +102,6 @@ const std::vector<ToolCommand>& historyCommands();
 const std::vector<ToolCommand>& optionsCommands();
 const std::vector<ToolCommand>& noticeCommands();
 const std::vector<ToolCommand>& reportCommands();
+const std::vector<ToolCommand>& pdfCommands();
 
 }  // namespace tessaly
