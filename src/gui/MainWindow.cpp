@@ -357,17 +357,10 @@ void MainWindow::addStoreEntries(QMenu* tools) {
 }
 
 void MainWindow::showOptions() {
-    TOptionsContext context;
-    context.extrasFile = QDir(m_context.workstation().folder()).filePath(QStringLiteral("extras.xml"));
-    context.isoCountry = m_context.environment().si_ISOCountry;
-    context.authorityLogo = m_context.environment().services.si_URL.Contrato;
-    context.homeFolder = QDir::homePath();
     TCertificateAR* certificate = m_context.operatorLogin() ? &m_context.operatorLogin()->certificate() : nullptr;
-    if (certificate) {
-        context.operatorNumber = QString::number(certificate->getAR());
-        context.operatorNif = certificate->getNIF();
-        context.lastUserId = certificate->LastIdUser();
-    }
+    const TOptionsContext context =
+        optionsContext(m_context.workstation().folder(), m_context.environment().si_ISOCountry,
+                       m_context.environment().services.si_URL.Contrato, certificate);
     KCFCryptomanager cipher;
     TFormConfigConection options(m_context.settings(), cipher, context);
     options.load();

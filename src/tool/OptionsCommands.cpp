@@ -8,8 +8,6 @@
 #include "core/token/TCertificateAR.h"
 #include "tool/ToolContext.h"
 
-#include <QDir>
-
 #include <cstdio>
 
 namespace tessaly {
@@ -27,17 +25,9 @@ int runOptionsCommand(ToolContext& context, const QStringList& arguments) {
     QStringList args = arguments.mid(1);
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     const bool yes = args.removeAll(QStringLiteral("--yes")) > 0;
-    TOptionsContext options;
-    options.extrasFile = QDir(context.workstation().folder()).filePath(QStringLiteral("extras.xml"));
-    options.isoCountry = context.storedCountry();
-    options.authorityLogo = context.serviceSettings().si_URL.Contrato;
-    options.homeFolder = QDir::homePath();
     TCertificateAR* certificate = serial.isEmpty() ? nullptr : &context.operatorCertificate(serial);
-    if (certificate) {
-        options.operatorNumber = QString::number(certificate->getAR());
-        options.operatorNif = certificate->getNIF();
-        options.lastUserId = certificate->LastIdUser();
-    }
+    const TOptionsContext options = optionsContext(context.workstation().folder(), context.storedCountry(),
+                                                   context.serviceSettings().si_URL.Contrato, certificate);
     KCFCryptomanager cipher;
     TFormConfigConection model(context.settings(), cipher, options);
     model.load();

@@ -69,14 +69,14 @@ int fill(QStringList args) {
     if (!form) throw ToolError(QStringLiteral("%1 is not a PDF form template").arg(templateFile));
     PdfFormCanvas canvas;
     PrintedCanvas printed(canvas, calls);
-    const QList<TPdfItemOutcome> outcomes =
-        TPDFGenerate(*form, QFileInfo(base).absoluteFilePath(), output, QCoreApplication::applicationDirPath(), printed);
+    const QList<TPdfItemOutcome> outcomes = TPDFGenerate(*form, QFileInfo(base).absoluteFilePath(), output,
+                                                         QCoreApplication::applicationDirPath(), printed);
     for (qsizetype i = 0; i < outcomes.size(); ++i)
-        ToolContext::print(QStringLiteral("item=%1 %2 %3")
-                               .arg(i)
-                               .arg(form->items[i].type.isEmpty() ? QStringLiteral("-") : form->items[i].type)
-                               .arg(outcomes[i] == TPdfItemOutcome::Drawn ? QStringLiteral("drawn")
-                                                                          : QStringLiteral("skipped")));
+        ToolContext::print(
+            QStringLiteral("item=%1 %2 %3")
+                .arg(i)
+                .arg(form->items[i].type.isEmpty() ? QStringLiteral("-") : form->items[i].type)
+                .arg(outcomes[i] == TPdfItemOutcome::Drawn ? QStringLiteral("drawn") : QStringLiteral("skipped")));
     if (!QFileInfo::exists(output)) {
         trace(QStringLiteral("pdf fill: nothing was produced for %1").arg(output));
         throw ToolError(QStringLiteral("nothing was produced"));

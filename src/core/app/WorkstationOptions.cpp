@@ -4,6 +4,7 @@
 #include "core/settings/KCFSessionManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
+#include "core/token/TCertificateAR.h"
 
 #include <QDir>
 
@@ -99,6 +100,21 @@ QList<TFBaseConfig> optionFrames(const TOptionsContext& context) {
 }
 
 }  // namespace
+
+TOptionsContext optionsContext(const QString& folder, const QString& isoCountry, const QString& authorityLogo,
+                               const TCertificateAR* certificate) {
+    TOptionsContext context;
+    context.extrasFile = QDir(folder).filePath(QStringLiteral("extras.xml"));
+    context.isoCountry = isoCountry;
+    context.authorityLogo = authorityLogo;
+    context.homeFolder = QDir::homePath();
+    if (certificate) {
+        context.operatorNumber = QString::number(certificate->getAR());
+        context.operatorNif = certificate->getNIF();
+        context.lastUserId = certificate->LastIdUser();
+    }
+    return context;
+}
 
 TFormConfigConection::TFormConfigConection(KCFSessionManager& settings, ICryptoImplementor& cipher,
                                            TOptionsContext context)

@@ -14,6 +14,7 @@ namespace tessaly {
 class ICryptoImplementor;
 class IOperator;
 class KCFSessionManager;
+class TCertificateAR;
 
 // What the options read besides the settings store.
 struct TOptionsContext {
@@ -25,6 +26,11 @@ struct TOptionsContext {
     QString operatorNif;               // for the partner entries; empty: none
     std::optional<qint64> lastUserId;  // the operator's last user identifier; none: no operator
 };
+
+// The options' context of the workstation in FOLDER, in ISOCOUNTRY, with the
+// authority's logo address; the operator's entries from CERTIFICATE when there is one.
+TOptionsContext optionsContext(const QString& folder, const QString& isoCountry, const QString& authorityLogo,
+                               const TCertificateAR* certificate);
 
 // The options of the workstation (the "Opciones" dialog's model): its
 // settings frames, the extras list, the user identifier, the partner entries,

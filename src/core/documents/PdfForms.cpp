@@ -47,13 +47,20 @@ TPdfItem readItem(QXmlStreamReader& xml) {
     while (xml.readNextStartElement()) {
         const QString name = xml.name().toString().toLower();
         const QString text = elementText(xml);
-        if (name == QLatin1String("type")) item.type = text.trimmed();
-        else if (name == QLatin1String("width")) width = text;
-        else if (name == QLatin1String("height")) height = text;
-        else if (name == QLatin1String("posx")) posx = text;
-        else if (name == QLatin1String("posy")) posy = text;
-        else if (name == QLatin1String("leading")) leading = text;
-        else if (name == QLatin1String("value")) item.value = text;
+        if (name == QLatin1String("type"))
+            item.type = text.trimmed();
+        else if (name == QLatin1String("width"))
+            width = text;
+        else if (name == QLatin1String("height"))
+            height = text;
+        else if (name == QLatin1String("posx"))
+            posx = text;
+        else if (name == QLatin1String("posy"))
+            posy = text;
+        else if (name == QLatin1String("leading"))
+            leading = text;
+        else if (name == QLatin1String("value"))
+            item.value = text;
     }
     item.width = integerOf(width, item.numbersRead);
     item.height = integerOf(height, item.numbersRead);
@@ -157,7 +164,8 @@ QString resolvePdfValue(const QString& expression, const TPdfValueSource& source
         const QString name = v.remove(QStringLiteral("FUNC.")).trimmed();
         if (name == QLatin1String("DATE")) return longSpanishDate(source.today);
         if (name == QLatin1String("WITHSUBVENCION")) return source.declaresOtherAid ? QStringLiteral("X") : QString();
-        if (name == QLatin1String("WITHOUTSUBVENCION")) return source.declaresOtherAid ? QString() : QStringLiteral("X");
+        if (name == QLatin1String("WITHOUTSUBVENCION"))
+            return source.declaresOtherAid ? QString() : QStringLiteral("X");
         if (name == QLatin1String("DAY")) return source.today.toString(QStringLiteral("dd"));
         if (name == QLatin1String("MONTH")) return source.today.toString(QStringLiteral("MM"));
         if (name == QLatin1String("MONTHTEXT")) return monthName(source.today);

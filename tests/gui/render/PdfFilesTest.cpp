@@ -16,7 +16,8 @@ TEST(PdfFilesTest, PagesAreMeasuredAndJoinedInOrder) {
     EXPECT_EQ(pdffiles::pageSizes(kFixtures + QStringLiteral("/base2.pdf")),
               (QList<QSizeF>{QSizeF(595, 842), QSizeF(595, 842)}));
     const QString joined = dir.filePath(QStringLiteral("joined.pdf"));
-    ASSERT_TRUE(pdffiles::join({kFixtures + QStringLiteral("/base2.pdf"), kFixtures + QStringLiteral("/base1.pdf")}, joined));
+    ASSERT_TRUE(
+        pdffiles::join({kFixtures + QStringLiteral("/base2.pdf"), kFixtures + QStringLiteral("/base1.pdf")}, joined));
     EXPECT_EQ(pdffiles::pageSizes(joined).size(), 3);
 
     // What is not a PDF gives no pages, and an output that fails keeps the old file.
