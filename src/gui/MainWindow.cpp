@@ -19,6 +19,7 @@
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 #include "gui/app/CountryDialog.h"
+#include "gui/app/HelpDialog.h"
 #include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
 #include "gui/documents/ReportMenus.h"
@@ -261,7 +262,7 @@ void MainWindow::buildActions() {
         {"&Opciones", "btOpciones", "Opciones del puesto", tools, [this] { showOptions(); }},
         {"Im&primir", "btImprimir", "Imprimir los expedientes por estado", file, {}},
         {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},
-        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, {}},
+        {"A&yuda", "btAyuda", "Ayuda y contactos de soporte", tools, [this] { showHelp(); }},
         {"Sa&lir", "btSalir", "Cerrar Tessaly", file, [this] { close(); }},
     };
     // The buttons that open a menu: the launch modes, the reports to print and to export.
@@ -354,6 +355,14 @@ void MainWindow::addStoreEntries(QMenu* tools) {
             ActualizarID(m_context.dataModule(), m_op, entered ? std::optional(code) : std::nullopt);
         });
     });
+}
+
+void MainWindow::showHelp() {
+    ICFSessionManager& settings = m_context.settings();
+    HelpDialog help({readSetting(settings, SettingKey::SupportEmail), readSetting(settings, SettingKey::AdminEmail),
+                     readSetting(settings, SettingKey::SiteSupport), m_context.environment().services.si_URL.manual},
+                    this);
+    help.exec();
 }
 
 void MainWindow::showOptions() {

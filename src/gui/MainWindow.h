@@ -35,6 +35,8 @@ private:
     void buildExtrasMenu();
     // "Opciones": the options dialog, then the proxy and the Extras menu as saved.
     void showOptions();
+    // "Ayuda": the support contacts and the manual.
+    void showHelp();
     // "Copia seguridad BBDD" and "Actualizar ID".
     void addStoreEntries(QMenu* tools);
     // trabajarsinconexin1Click: on line / off line, remembered across runs.

@@ -102,6 +102,15 @@ TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     });
     child<QAction>(window, "mnInformetodos")->trigger();
     EXPECT_EQ(previewed, QStringLiteral("ppInforme")) << "the print preview of the report";
+    QString support;
+    QTimer::singleShot(0, [&support] {
+        if (QWidget* help = QApplication::activeModalWidget()) {
+            if (auto* link = help->findChild<QLabel*>(QStringLiteral("lnkSoporte"))) support = link->text();
+            help->findChild<QPushButton*>(QStringLiteral("btSalirAyuda"))->click();
+        }
+    });
+    child<QAction>(window, "btAyuda")->trigger();
+    EXPECT_TRUE(support.contains(QStringLiteral("mailto:soporte@velorac.example"))) << support.toStdString();
 
     // An incomplete dossier is not issued: the operator is told what is missing.
     child<QTableView>(window, "mGrdSolicitudes")->selectRow(0);
