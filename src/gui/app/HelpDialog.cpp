@@ -34,7 +34,8 @@ HelpDialog::HelpDialog(const THelpContacts& contacts, QWidget* parent) : QDialog
     auto* form = new QFormLayout;
     const auto mail = [](const QString& address) { return QUrl(QStringLiteral("mailto:") + address); };
     if (!contacts.supportEmail.isEmpty())
-        form->addRow(QStringLiteral("Soporte:"), link(contacts.supportEmail, mail(contacts.supportEmail), "lnkSoporte", this));
+        form->addRow(QStringLiteral("Soporte:"),
+                     link(contacts.supportEmail, mail(contacts.supportEmail), "lnkSoporte", this));
     if (!contacts.adminEmail.isEmpty())
         form->addRow(QStringLiteral("Administración:"),
                      link(contacts.adminEmail, mail(contacts.adminEmail), "lnkAdministracion", this));
@@ -44,7 +45,8 @@ HelpDialog::HelpDialog(const THelpContacts& contacts, QWidget* parent) : QDialog
     auto* manual = new QPushButton(QStringLiteral("Manual de Tessaly"), this);
     manual->setObjectName(QStringLiteral("btManual"));
     manual->setEnabled(!contacts.manual.isEmpty());
-    connect(manual, &QPushButton::clicked, this, [address = contacts.manual] { QDesktopServices::openUrl(QUrl(address)); });
+    connect(manual, &QPushButton::clicked, this,
+            [address = contacts.manual] { QDesktopServices::openUrl(QUrl(address)); });
     auto* close = new QPushButton(QStringLiteral("Salir"), this);
     close->setObjectName(QStringLiteral("btSalirAyuda"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
