@@ -26,7 +26,9 @@ void writeWhole(QPDF& document, const QString& output) {
     QTemporaryFile work(QFileInfo(output).absoluteDir().filePath(QStringLiteral(".pdf-XXXXXX")));
     if (!work.open()) throw std::runtime_error("no work file beside the output");
     work.close();
-    QPDFWriter writer(document, local(work.fileName()).c_str());
+    // The writer keeps the name and opens the file only when it writes: the name must outlive it.
+    const std::string name = local(work.fileName());
+    QPDFWriter writer(document, name.c_str());
     writer.setStaticID(false);
     writer.write();
     QFile::remove(output);
