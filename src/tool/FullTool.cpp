@@ -21,7 +21,7 @@ std::vector<ToolCommand> allCommands() {
     for (const auto* group :
          {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &requestCommands(),
           &packageCommands(), &documentCommands(), &httpCommands(), &issueCommands(), &historyCommands(),
-          &optionsCommands(), &noticeCommands(), &reportCommands(), &pdfCommands()})
+          &optionsCommands(), &noticeCommands(), &reportCommands(), &pdfCommands(), &subsidyCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

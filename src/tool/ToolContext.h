@@ -103,5 +103,6 @@ const std::vector<ToolCommand>& optionsCommands();
 const std::vector<ToolCommand>& noticeCommands();
 const std::vector<ToolCommand>& reportCommands();
 const std::vector<ToolCommand>& pdfCommands();
+const std::vector<ToolCommand>& subsidyCommands();
 
 }  // namespace tessaly

@@ -143,4 +143,12 @@ QString ParseaTexto(const QString& texto, const QString& filtro) {
     return out;
 }
 
+QString keepNifCharacters(const QString& text, bool* removed) {
+    QString kept;
+    for (const QChar ch : text)
+        if (kNifAlphabet.contains(ch)) kept.append(ch);
+    if (removed) *removed = kept.size() != text.size();
+    return kept;
+}
+
 }  // namespace tessaly

@@ -46,5 +46,9 @@ QString ParseaTexto(const QString& texto, const QString& filtro);
 
 // The alphabet of identity numbers.
 inline const QString kNifAlphabet = QStringLiteral("ABCDEFGHIJKLMNÑñOPQRSTVUWXYZ1234567890");
+// What a typed tax number keeps: only the characters of the alphabet, as typed.
+// REMOVED tells whether anything went (the typist is then shown kInvalidNifCharacter).
+QString keepNifCharacters(const QString& text, bool* removed);
+inline const QString kInvalidNifCharacter = QStringLiteral("Alguno de los carácteres introducidos no es válido en el NIF");
 
 }  // namespace tessaly

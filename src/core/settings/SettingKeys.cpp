@@ -63,6 +63,9 @@ const QList<TSettingDefinition>& settingDefinitions() {
         {K::CardReaderJar, "DNIE", "jar", "AccesoDNIe.jar"},
         {K::CardReaderTimeout, "DNIE", "timeout", "120"},
         {K::HistoryExportDateFormat, "HISTORICO", "formatoFecha", "dd/MM/yyyy HH:mm"},
+        // The folder's default is the workstation's "pdfsubvencion": the start writes it.
+        {K::SubsidyFolder, "pdfsubvencion", "path", ""},
+        {K::SubsidyPassPhrase, "pdfsubvencion", "passphrase", "Lm4#Wz8e%Kq+\u00e4"},
     };
     // clang-format on
     return definitions;

@@ -73,6 +73,9 @@ enum class SettingKey {
     CardReaderTimeout,
     // The date form of the history export.
     HistoryExportDateFormat,
+    // The subsidy application: its output folder and the pass phrase of its answers file.
+    SubsidyFolder,
+    SubsidyPassPhrase,
 };
 
 // One value to store: its section, key and text.

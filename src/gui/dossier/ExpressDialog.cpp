@@ -42,11 +42,10 @@ ExpressDialog::ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool o
     m_email = field("titular", "email", "&E- mail :");
     connect(m_taxNumber, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool removed = false;
-        const QString kept = cleanTaxNumber(text, &removed);
+        const QString kept = keepNifCharacters(text, &removed);
         if (!removed) return;
         m_taxNumber->setText(kept);
-        m_operator.ShowMessageOK(QStringLiteral("Tessaly"),
-                                 QStringLiteral("Alguno de los carácteres introducidos no es válido en el NIF"));
+        m_operator.ShowMessageOK(QStringLiteral("Tessaly"), kInvalidNifCharacter);
     });
 
     auto* scan = new QPushButton(QStringLiteral("Es&canear"), m_fields);
@@ -106,15 +105,6 @@ ExpressDialog::ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool o
     connect(m_next, &QPushButton::clicked, this, [this] { runGuarded(m_operator, [this] { next(); }); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     refreshButtons();
-}
-
-QString ExpressDialog::cleanTaxNumber(const QString& text, bool* removed) {
-    static const QString allowed = QStringLiteral("ABCDEFGHIJKLMNÑñOPQRSTVUWXYZ1234567890");
-    QString kept;
-    for (const QChar ch : text)
-        if (allowed.contains(ch)) kept.append(ch);
-    if (removed) *removed = kept.size() != text.size();
-    return kept;
 }
 
 void ExpressDialog::refreshButtons() {

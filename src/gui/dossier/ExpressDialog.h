@@ -25,9 +25,6 @@ public:
     ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField, std::function<void()> generateId,
                   QWidget* parent = nullptr);
 
-    // The characters a tax number keeps; the others are removed as typed.
-    static QString cleanTaxNumber(const QString& text, bool* removed);
-
 private:
     void refreshButtons();
     bool save();

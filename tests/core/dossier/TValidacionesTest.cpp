@@ -78,6 +78,12 @@ TEST(TValidaciones, TextHelpers) {
     EXPECT_EQ(ParseaTexto(QStringLiteral("12.345-678z"), kNifAlphabet), QStringLiteral("12345678z"));
     EXPECT_EQ(TValidaciones::FilterText(QStringLiteral("a1b2"), QStringLiteral("12")), QStringLiteral("12"));
     EXPECT_EQ(TValidaciones::CadCambioCar(QStringLiteral("a-b-c"), QLatin1Char('-'), QString()), QStringLiteral("abc"));
+    // A typed tax number keeps its alphabet as typed (no upper-casing: "z" goes, "ñ" stays).
+    bool removed = false;
+    EXPECT_EQ(keepNifCharacters(QStringLiteral("12.345-678z"), &removed), QStringLiteral("12345678"));
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(keepNifCharacters(QStringLiteral("X1234567Lñ"), &removed), QStringLiteral("X1234567Lñ"));
+    EXPECT_FALSE(removed);
 }
 
 }  // namespace

@@ -50,13 +50,5 @@ TEST_F(ExpressDialogTest, TheRequiredFieldsOpenTheWayAndTerminarSaves) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(ExpressDialogTest, TaxNumberKeepsItsAlphabet) {
-    bool removed = false;
-    EXPECT_EQ(ExpressDialog::cleanTaxNumber(QStringLiteral("12.345-678z"), &removed), QStringLiteral("12345678"));
-    EXPECT_TRUE(removed);
-    EXPECT_EQ(ExpressDialog::cleanTaxNumber(QStringLiteral("X1234567L"), &removed), QStringLiteral("X1234567L"));
-    EXPECT_FALSE(removed);
-}
-
 }  // namespace
 }  // namespace tessaly
