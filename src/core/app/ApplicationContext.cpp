@@ -8,6 +8,7 @@
 #include "core/issuing/IssuingSetup.h"
 #include "core/issuing/WebServiceCalls.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/subsidy/SubsidyApplication.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
@@ -108,6 +109,9 @@ void ApplicationContext::open() {
     writeSetting(*m_settings, SettingKey::CompanyImage, contrato);
     writeSetting(*m_settings, SettingKey::FolderPendent, m_workstation.pendingFolder());
     writeSetting(*m_settings, SettingKey::FolderSecurePetition, m_workstation.securePetitionFolder());
+    if (readSetting(*m_settings, SettingKey::SubsidyFolder).isEmpty())
+        writeSetting(*m_settings, SettingKey::SubsidyFolder,
+                     SubsidyApplication::outputFolder(*m_settings, m_workstation.folder()));
     if (!QDir().mkpath(m_workstation.pendingFolder()))
         trace(QStringLiteral("cannot create %1").arg(m_workstation.pendingFolder()));
     // What killed runs left (work folders with signed personal data, packages set aside) is put right now.
