@@ -23,6 +23,7 @@
 #include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
 #include "gui/documents/ReportMenus.h"
+#include "gui/subsidy/SubsidyMenu.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
 #include "gui/dossier/ExpressDialog.h"
@@ -271,6 +272,15 @@ void MainWindow::buildActions() {
     if (withDossiers) {
         dropDowns.insert(QStringLiteral("btImprimir"), reportmenus::printMenu(m_context.dataModule(), m_op, this));
         dropDowns.insert(QStringLiteral("btInformes"), reportmenus::exportMenu(m_context.dataModule(), m_op, this));
+        // The application is for the dossier on screen, as stored: the token first, then the dossier saved.
+        const auto subsidyReady = [this] {
+            checkTokenConnected();
+            const qint64 shown = m_detail->shownCode();
+            return !m_closingConfirmed && shown >= 0 && shown == m_list->currentCode() && saveMain();
+        };
+        dropDowns.insert(QStringLiteral("btSubvencion"),
+                         subsidymenu::subsidyMenu(m_context, m_op, subsidyReady, [this] { m_detail->loadDossier(); },
+                                                  this));
     }
     for (const Entry& entry : entries) {
         QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));

@@ -39,7 +39,7 @@ SubsidyApplication applicationFor(ToolContext& context, TDM& tdm, const TCertifi
     if (upload) workstation.serviceAddress = context.serviceSettings().si_URL.BBDD_VELOR;
     workstation.country = context.storedCountry().toLower();
     workstation.cipher = cipher;
-    return SubsidyApplication(tdm, context.settings(), certificate, workstation);
+    return SubsidyApplication(tdm, context.settings(), TSubsidyOperator::of(certificate), workstation);
 }
 
 // subsidy answers CODE KEY=VALUE...: the answers given replace the stored ones, the others are kept.

@@ -11,9 +11,13 @@
 
 namespace tessaly {
 
-SubsidyApplication::SubsidyApplication(TDM& tdm, ICFSessionManager& settings, const TCertificateAR& certificate,
+TSubsidyOperator TSubsidyOperator::of(const TCertificateAR& certificate) {
+    return {certificate.getNombre() + QLatin1Char(' ') + certificate.getApellidos(), certificate.getEMail()};
+}
+
+SubsidyApplication::SubsidyApplication(TDM& tdm, ICFSessionManager& settings, TSubsidyOperator presenter,
                                        TSubsidyWorkstation workstation)
-    : m_tdm(tdm), m_settings(settings), m_certificate(certificate), m_workstation(std::move(workstation)) {}
+    : m_tdm(tdm), m_settings(settings), m_operator(std::move(presenter)), m_workstation(std::move(workstation)) {}
 
 QString SubsidyApplication::outputFolder(ICFSessionManager& settings, const QString& workstationFolder) {
     const QString folder = readSetting(settings, SettingKey::SubsidyFolder);
@@ -35,8 +39,8 @@ std::optional<TSubsidyField> SubsidyApplication::missingData() const {
 TSubsidyInformation SubsidyApplication::information(const TSubsidyAnswers& answers, bool denyCertificate,
                                                     bool denyNotification) const {
     TSubsidyInformation information;
-    information.operatorName = m_certificate.getNombre() + QLatin1Char(' ') + m_certificate.getApellidos();
-    information.operatorEmail = m_certificate.getEMail();
+    information.operatorName = m_operator.name;
+    information.operatorEmail = m_operator.email;
     TDM* tdm = &m_tdm;
     information.field = [tdm](const QString& field) { return tdm->ViewMain().text(field); };
     for (const auto& [key, value] : answers.rows()) information.answers.insert(key, value);

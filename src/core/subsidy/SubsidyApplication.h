@@ -15,6 +15,14 @@ class TCertificateAR;
 class TDM;
 struct TSubsidyField;
 
+// The operator who presents the application, as the information file names them.
+struct TSubsidyOperator {
+    QString name;  // the given name, a blank and the surnames
+    QString email;
+
+    static TSubsidyOperator of(const TCertificateAR& certificate);
+};
+
 // Where the workstation sends and keeps applications.
 struct TSubsidyWorkstation {
     QString folder;          // the workstation folder
@@ -26,12 +34,13 @@ struct TSubsidyWorkstation {
 // The subsidy application of the dossier TDM stands on, as the window and the tool make it.
 class SubsidyApplication {
 public:
-    SubsidyApplication(TDM& tdm, ICFSessionManager& settings, const TCertificateAR& certificate,
+    SubsidyApplication(TDM& tdm, ICFSessionManager& settings, TSubsidyOperator presenter,
                        TSubsidyWorkstation workstation);
 
     // pdfsubvencion/path, or the workstation's "pdfsubvencion" when none is set.
     static QString outputFolder(ICFSessionManager& settings, const QString& workstationFolder);
 
+    TDM& dataModule() { return m_tdm; }
     qint64 code() const;
     TSubsidyFiles files() const;
     // The first value the dossier lacks, in the check's order.
@@ -44,7 +53,7 @@ public:
 private:
     TDM& m_tdm;
     ICFSessionManager& m_settings;
-    const TCertificateAR& m_certificate;
+    TSubsidyOperator m_operator;
     TSubsidyWorkstation m_workstation;
 };
 

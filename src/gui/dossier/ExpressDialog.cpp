@@ -1,6 +1,7 @@
 #include "gui/dossier/ExpressDialog.h"
 
 #include "core/dossier/InputFilters.h"
+#include "core/dossier/TValidaciones.h"
 #include "core/shared/IOperator.h"
 #include "core/store/TDM.h"
 #include "gui/dossier/FieldInputFilter.h"
