@@ -81,12 +81,20 @@ TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
 TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
-    for (const char* entry : {"btImportar", "btSubvencion", "btEscanear"}) {
+    for (const char* entry : {"btImportar", "btEscanear"}) {
         child<QAction>(window, entry)->trigger();
         ASSERT_FALSE(op.said().isEmpty()) << entry;
         EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText()) << entry;
     }
     EXPECT_FALSE(child<QAction>(window, "btSalir")->toolTip().isEmpty());
+    // The subsidy's menu is made for the dossier on screen: before a signed application, only the two generations.
+    QMenu* subsidy = child<QAction>(window, "btSubvencion")->menu();
+    ASSERT_TRUE(subsidy);
+    emit subsidy->aboutToShow();
+    QStringList subsidyEntries;
+    for (const QAction* action : subsidy->actions()) subsidyEntries.append(action->text());
+    EXPECT_EQ(subsidyEntries, (QStringList{QStringLiteral("Generar Solicitud Subvención CIDE-MITYC"),
+                                           QStringLiteral("Generar Solicitud Subvención CIDE-MITYC (sin firma digital)")}));
     // The reports by state: six to print, the same six to export.
     ASSERT_TRUE(child<QAction>(window, "btImprimir")->menu());
     EXPECT_EQ(child<QAction>(window, "btImprimir")->menu()->actions().size(), 6);
