@@ -23,7 +23,6 @@
 #include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
 #include "gui/documents/ReportMenus.h"
-#include "gui/subsidy/SubsidyMenu.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
 #include "gui/dossier/ExpressDialog.h"
@@ -31,6 +30,7 @@
 #include "gui/issuing/ActaLauncher.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
+#include "gui/subsidy/SubsidyMenu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,8 +279,8 @@ void MainWindow::buildActions() {
             return !m_closingConfirmed && shown >= 0 && shown == m_list->currentCode() && saveMain();
         };
         dropDowns.insert(QStringLiteral("btSubvencion"),
-                         subsidymenu::subsidyMenu(m_context, m_op, subsidyReady, [this] { m_detail->loadDossier(); },
-                                                  this));
+                         subsidymenu::subsidyMenu(
+                             m_context, m_op, subsidyReady, [this] { m_detail->loadDossier(); }, this));
     }
     for (const Entry& entry : entries) {
         QAction* action = addEntry(QString::fromUtf8(entry.text), entry.name, QString::fromUtf8(entry.tip));

@@ -2,9 +2,9 @@
 // generation of its forms and package, and the classes of economic activity.
 
 #include "core/config/ServiceSettings.h"
-#include "core/settings/KCFSessionManager.h"
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/issuing/TokenDocumentSigner.h"
+#include "core/settings/KCFSessionManager.h"
 #include "core/shared/Cp1252.h"
 #include "core/store/RegistrationAuthority.h"
 #include "core/store/TDM.h"

@@ -93,8 +93,9 @@ TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     emit subsidy->aboutToShow();
     QStringList subsidyEntries;
     for (const QAction* action : subsidy->actions()) subsidyEntries.append(action->text());
-    EXPECT_EQ(subsidyEntries, (QStringList{QStringLiteral("Generar Solicitud Subvención CIDE-MITYC"),
-                                           QStringLiteral("Generar Solicitud Subvención CIDE-MITYC (sin firma digital)")}));
+    EXPECT_EQ(subsidyEntries,
+              (QStringList{QStringLiteral("Generar Solicitud Subvención CIDE-MITYC"),
+                           QStringLiteral("Generar Solicitud Subvención CIDE-MITYC (sin firma digital)")}));
     // The reports by state: six to print, the same six to export.
     ASSERT_TRUE(child<QAction>(window, "btImprimir")->menu());
     EXPECT_EQ(child<QAction>(window, "btImprimir")->menu()->actions().size(), 6);

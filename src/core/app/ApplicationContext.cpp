@@ -8,11 +8,11 @@
 #include "core/issuing/IssuingSetup.h"
 #include "core/issuing/WebServiceCalls.h"
 #include "core/settings/KCFSessionManager.h"
-#include "core/subsidy/SubsidyApplication.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/Trace.h"
 #include "core/store/StoreError.h"
+#include "core/subsidy/SubsidyApplication.h"
 #include "core/token/TCertificateAR.h"
 
 #include <QDir>

@@ -49,6 +49,7 @@ inline const QString kNifAlphabet = QStringLiteral("ABCDEFGHIJKLMNÑñOPQRSTVUWX
 // What a typed tax number keeps: only the characters of the alphabet, as typed.
 // REMOVED tells whether anything went (the typist is then shown kInvalidNifCharacter).
 QString keepNifCharacters(const QString& text, bool* removed);
-inline const QString kInvalidNifCharacter = QStringLiteral("Alguno de los carácteres introducidos no es válido en el NIF");
+inline const QString kInvalidNifCharacter =
+    QStringLiteral("Alguno de los carácteres introducidos no es válido en el NIF");
 
 }  // namespace tessaly

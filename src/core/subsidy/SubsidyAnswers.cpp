@@ -56,10 +56,18 @@ void TSubsidyAnswers::set(int key, const QString& value) {
     if (key < ksCONCEDENTE1 || key > ksTIPO4) return;
     TSubsidyAid& entry = aid[size_t((key - ksCONCEDENTE1) / kAidKeys)];
     switch ((key - ksCONCEDENTE1) % kAidKeys) {
-    case 0: entry.grantingBody = value; break;
-    case 1: entry.purpose = value; break;
-    case 2: entry.amount = value; break;
-    default: entry.loan = !value.startsWith(QLatin1Char('S'), Qt::CaseInsensitive); break;
+        case 0:
+            entry.grantingBody = value;
+            break;
+        case 1:
+            entry.purpose = value;
+            break;
+        case 2:
+            entry.amount = value;
+            break;
+        default:
+            entry.loan = !value.startsWith(QLatin1Char('S'), Qt::CaseInsensitive);
+            break;
     }
     declaresOtherAid = true;
 }

@@ -71,7 +71,8 @@ TSubsidyOutcome generateSubsidyApplication(const TSubsidyGenerationSetup& setup,
 
     progress.stepReached(1);
     if (!QDir().mkpath(files.folder) ||
-        !QFile::setPermissions(files.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        !QFile::setPermissions(files.folder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         trace(QStringLiteral("subsidy: cannot make the folder %1").arg(files.folder));
         progress.stepFailed(1);
         return outcome;

@@ -41,13 +41,22 @@ QByteArray subsidyInformationXml(const TSubsidyInformation& information) {
         QStringLiteral("<solicitud>"),
     };
     static const char* const applicant[][2] = {
-        {"nombre", "Nombre"},      {"apellido1", "apellido1"},   {"apellido2", "apellido2"},
-        {"NIFresponsable", "NIFresponsable"}, {"CommonName", "CommonName"}, {"NIFtitular", "NIFtitular"},
-        {"DirFiscal", "DirFiscal"}, {"Poblacion", "Poblacion"}, {"CP", "CP"},
-        {"Provincia", "Provincia"}, {"email", "email"},         {"FAX", "FAX"},
+        {"nombre", "Nombre"},
+        {"apellido1", "apellido1"},
+        {"apellido2", "apellido2"},
+        {"NIFresponsable", "NIFresponsable"},
+        {"CommonName", "CommonName"},
+        {"NIFtitular", "NIFtitular"},
+        {"DirFiscal", "DirFiscal"},
+        {"Poblacion", "Poblacion"},
+        {"CP", "CP"},
+        {"Provincia", "Provincia"},
+        {"email", "email"},
+        {"FAX", "FAX"},
         {"telefono1", "telefono1"},
     };
-    for (const auto& [id, field] : applicant) lines.append(item(QLatin1String(id), information.field(QLatin1String(field))));
+    for (const auto& [id, field] : applicant)
+        lines.append(item(QLatin1String(id), information.field(QLatin1String(field))));
     lines << item(QStringLiteral("codproyecto"), QStringLiteral("090204"))
           << item(QStringLiteral("tituloproyecto"), QStringLiteral("E-FACTURA"))
           << item(QStringLiteral("presupuestoproyecto"), QStringLiteral("1571"))
@@ -72,8 +81,8 @@ QByteArray subsidyInformationXml(const TSubsidyInformation& information) {
     if (information.declaresOtherAid)
         for (int aid = 0; aid < 4; ++aid)
             for (int value = 0; value < 4; ++value)
-                lines.append(item(QStringLiteral("minimis_%1_%2").arg(aid).arg(value),
-                                  answer(ksCONCEDENTE1 + 4 * aid + value)));
+                lines.append(
+                    item(QStringLiteral("minimis_%1_%2").arg(aid).arg(value), answer(ksCONCEDENTE1 + 4 * aid + value)));
     lines << QStringLiteral("</minimis>") << QStringLiteral("</info>");
     return cp1252::fromUnicode(lines.join(QStringLiteral("\r\n")));
 }

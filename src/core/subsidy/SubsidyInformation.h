@@ -10,10 +10,10 @@ namespace tessaly {
 
 // What the information file of a subsidy application says.
 struct TSubsidyInformation {
-    QString operatorName;   // the operator's given name, a blank and the surnames
+    QString operatorName;  // the operator's given name, a blank and the surnames
     QString operatorEmail;
     std::function<QString(const QString& field)> field;  // the dossier's text of a field
-    QMap<int, QString> answers;                           // the stored answers, by key
+    QMap<int, QString> answers;                          // the stored answers, by key
     bool declaresOtherAid = false;
     bool denyCertificate = false;   // the applicant refuses the authorisation to check the certificates
     bool denyNotification = false;  // the applicant refuses the electronic notifications

@@ -63,10 +63,12 @@ void savePackage(IOperator& op, const QString& package, QWidget* parent) {
         op.ShowMessageOK(kTitle, QStringLiteral("No existe el paquete %1").arg(package));
         return;
     }
-    const QString target = QFileDialog::getSaveFileName(parent, QStringLiteral("guardar Peticion Subvención"),
-                                                        QFileInfo(package).fileName(), QStringLiteral("ZIP File (*.zip)"));
+    const QString target =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("guardar Peticion Subvención"),
+                                     QFileInfo(package).fileName(), QStringLiteral("ZIP File (*.zip)"));
     if (target.isEmpty()) return;
-    if (!copyPrivateFile(package, target)) op.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido guardar %1").arg(target));
+    if (!copyPrivateFile(package, target))
+        op.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido guardar %1").arg(target));
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ QLineEdit* TFFormModalAltaSubvencion::dossierField(const QString& field, QWidget
 QWidget* TFFormModalAltaSubvencion::companyPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    m_notice = heading(QStringLiteral("¡¡ATENCIÓN!! Recuerde que se generarán dos expedientes, uno de persona jurídica y "
-                                      "otro de persona física. Recuerde Generar ID de los dos expedientes"),
-                       page);
+    m_notice =
+        heading(QStringLiteral("¡¡ATENCIÓN!! Recuerde que se generarán dos expedientes, uno de persona jurídica y "
+                               "otro de persona física. Recuerde Generar ID de los dos expedientes"),
+                page);
     m_notice->setObjectName(QStringLiteral("lbAtencion"));
     m_notice->setStyleSheet(QStringLiteral("color: #a00000"));
     layout->addWidget(m_notice);
@@ -147,10 +148,10 @@ QWidget* TFFormModalAltaSubvencion::companyPage() {
     form->addRow(QStringLiteral("Fax:"), dossierField(QStringLiteral("FAX"), page));
     layout->addLayout(form);
     m_denyCertificate = new QCheckBox(
-        QStringLiteral("No autoriza la consulta directa de sus certificados tributarios y de la Seguridad Social"), page);
+        QStringLiteral("No autoriza la consulta directa de sus certificados tributarios y de la Seguridad Social"),
+        page);
     m_denyCertificate->setObjectName(QStringLiteral("chkDenegarCertificado"));
-    m_denyNotification =
-        new QCheckBox(QStringLiteral("No autoriza la notificación por medios electrónicos"), page);
+    m_denyNotification = new QCheckBox(QStringLiteral("No autoriza la notificación por medios electrónicos"), page);
     m_denyNotification->setObjectName(QStringLiteral("chkDenegarNotificacion"));
     layout->addWidget(m_denyCertificate);
     layout->addWidget(m_denyNotification);
@@ -256,8 +257,8 @@ QWidget* TFFormModalAltaSubvencion::declarationPage() {
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(QStringLiteral("* Se debe poner P si la ayuda es un Préstamo y S si es una Subvención"),
-                                 page));
+    layout->addWidget(
+        new QLabel(QStringLiteral("* Se debe poner P si la ayuda es un Préstamo y S si es una Subvención"), page));
     layout->addStretch();
     return page;
 }
@@ -387,8 +388,8 @@ void TFFormModalAltaSubvencion::next() {
                 return;
             }
             if (m_answerFields.value(ksCPSEDEPRINCIPAL)->text().trimmed().isEmpty()) {
-                m_operator.ShowMessageOK(
-                    kTitle, QStringLiteral("Introduzca el valor de Código postal de la sede principal"));
+                m_operator.ShowMessageOK(kTitle,
+                                         QStringLiteral("Introduzca el valor de Código postal de la sede principal"));
                 m_answerFields.value(ksCPSEDEPRINCIPAL)->setFocus();
                 return;
             }
@@ -403,7 +404,8 @@ void TFFormModalAltaSubvencion::next() {
             writeDossierFields();
             storeAnswers();
             if (m_mode == Mode::NewDossier) {
-                if (!m_operator.askYesNo(QStringLiteral("Aviso"), QStringLiteral("¿Desea enviar ahora la solicitud?"))) {
+                if (!m_operator.askYesNo(QStringLiteral("Aviso"),
+                                         QStringLiteral("¿Desea enviar ahora la solicitud?"))) {
                     accept();
                     return;
                 }
@@ -420,8 +422,8 @@ void TFFormModalAltaSubvencion::next() {
 }
 
 void TFFormModalAltaSubvencion::generate() {
-    TSubsidyGenerationSetup setup = m_application.setup(answers(), m_denyCertificate->isChecked(),
-                                                        m_denyNotification->isChecked());
+    TSubsidyGenerationSetup setup =
+        m_application.setup(answers(), m_denyCertificate->isChecked(), m_denyNotification->isChecked());
     setup.canvas = [] { return std::make_unique<PdfFormCanvas>(); };
     const std::unique_ptr<IDocumentSigner> signer = m_signer ? m_signer() : nullptr;
     setup.signer = signer.get();

@@ -9,9 +9,9 @@ namespace {
 
 TEST(SubsidyAnswers, StoredRowsReadBack) {
     // Aid 1 a subsidy, aid 3 a loan with a kind the program never writes, aid 2 only half given.
-    const QMap<int, QString> rows = {{ksNEMPLEADOS, QStringLiteral("12")}, {17, QStringLiteral("Junta")},
-                                     {20, QStringLiteral("S")},           {22, QStringLiteral("sin organismo")},
-                                     {25, QStringLiteral("Ayto")},        {28, QStringLiteral("x")}};
+    const QMap<int, QString> rows = {
+        {ksNEMPLEADOS, QStringLiteral("12")},  {17, QStringLiteral("Junta")}, {20, QStringLiteral("S")},
+        {22, QStringLiteral("sin organismo")}, {25, QStringLiteral("Ayto")},  {28, QStringLiteral("x")}};
     const TSubsidyAnswers answers = TSubsidyAnswers::fromRows(rows);
     EXPECT_TRUE(answers.declaresOtherAid);
     EXPECT_FALSE(answers.aid[0].loan) << "S is a subsidy";
@@ -37,7 +37,8 @@ TEST(SubsidyAnswers, KeysTheSubsidyKeeps) {
 TEST(SubsidyAnswers, SectorSelectsItsClass) {
     const QStringList& classes = cnaeClasses();
     ASSERT_EQ(classes.size(), 512);
-    EXPECT_EQ(classes.value(cnaeClassFor(QStringLiteral("7486"))), QStringLiteral("7486-Actividades de centro de llamadas"));
+    EXPECT_EQ(classes.value(cnaeClassFor(QStringLiteral("7486"))),
+              QStringLiteral("7486-Actividades de centro de llamadas"));
     EXPECT_EQ(classes.value(cnaeClassFor(QStringLiteral("74"))), QStringLiteral("7411-Actividades jurídicas"))
         << "the first class the value begins";
     EXPECT_EQ(cnaeClassFor(QString()), -1);
