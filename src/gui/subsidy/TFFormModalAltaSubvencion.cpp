@@ -86,6 +86,7 @@ TFFormModalAltaSubvencion::TFFormModalAltaSubvencion(SubsidyApplication& applica
         auto* scroll = new QScrollArea(m_pages);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setWidget(page);
         m_pages->addWidget(scroll);
     }
@@ -110,7 +111,7 @@ TFFormModalAltaSubvencion::TFFormModalAltaSubvencion(SubsidyApplication& applica
     loadAnswers();
     m_notice->setVisible(m_mode == Mode::NewDossier);
     showPage(m_mode == Mode::NewDossier ? CompanyPage : QuestionnairePage);
-    resize(640, 560);
+    resize(780, 600);
 }
 
 TFFormModalAltaSubvencion::~TFFormModalAltaSubvencion() = default;
@@ -217,20 +218,29 @@ QWidget* TFFormModalAltaSubvencion::declarationPage() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(heading(QStringLiteral("DECLARA"), page));
-    m_noOtherAid = new QRadioButton(QStringLiteral("Que NO ha obtenido, ningún tipo de ayuda de las Administraciones "
-                                                   "Públicas españolas y/o comunitarias, sujetas al régimen de"),
-                                    page);
-    m_noOtherAid->setObjectName(QStringLiteral("rbSinAyudas"));
-    m_otherAid = new QRadioButton(QStringLiteral("Que SI ha obtenido las siguientes ayudas de las Administraciones "
-                                                 "Públicas españolas comunitarias sujetas al régimen de minimis en"),
-                                  page);
-    m_otherAid->setObjectName(QStringLiteral("rbConAyudas"));
+    // The declarations are long: each radio button with its text wrapped beside it.
+    const auto declaration = [&](const char* name, const QString& text) {
+        auto* button = new QRadioButton(page);
+        button->setObjectName(QLatin1String(name));
+        auto* label = new QLabel(text, page);
+        label->setWordWrap(true);
+        label->setBuddy(button);
+        auto* row = new QHBoxLayout;
+        row->addWidget(button, 0, Qt::AlignTop);
+        row->addWidget(label, 1);
+        layout->addLayout(row);
+        return button;
+    };
+    m_noOtherAid = declaration("rbSinAyudas", QStringLiteral("Que NO ha obtenido, ningún tipo de ayuda de las "
+                                                             "Administraciones Públicas españolas y/o comunitarias, "
+                                                             "sujetas al régimen de"));
+    m_otherAid = declaration("rbConAyudas", QStringLiteral("Que SI ha obtenido las siguientes ayudas de las "
+                                                           "Administraciones Públicas españolas comunitarias sujetas "
+                                                           "al régimen de minimis en"));
     auto* group = new QButtonGroup(page);
     group->addButton(m_noOtherAid);
     group->addButton(m_otherAid);
     m_noOtherAid->setChecked(true);
-    layout->addWidget(m_noOtherAid);
-    layout->addWidget(m_otherAid);
     auto* grid = new QGridLayout;
     const QStringList captions = {QStringLiteral("ORG.CONDEDENTE"), QStringLiteral("AYUDA"),
                                   QStringLiteral("IMPORTE (€)"), QStringLiteral("TIPO *")};
