@@ -1,5 +1,7 @@
 #include "core/issuing/RequestPackage.h"
 
+#include "core/dossier/DocumentLimits.h"
+
 #include "core/crypto/FileCipher.h"
 #include "core/documents/DocumentTemplates.h"
 #include "core/issuing/ZipArchive.h"
@@ -73,10 +75,6 @@ QString imageEntryName(const QString& packageName, const QString& locator, int n
     }
     return kept + QLatin1Char('_') + locator + QStringLiteral("_IMG") + QString::number(number) +
            QStringLiteral(".slc");
-}
-
-bool imageWithinSize(qint64 bytes) {
-    return std::lround(double(bytes) / 1024.0) + 30 < 1800;
 }
 
 namespace {
@@ -271,7 +269,7 @@ TPackageResult EnziparDocumentos(const TPackageRequest& request, IDocumentSigner
                     "un .zip, en lugar de en un .pdf.\r\nDe ser posible dichos archivos deben ser analizados "
                     "para determinar la causa por la cual no pudieron convertirse a .pdf\r\n\r\nTeam de "
                     "desarrollo del ZEQA, CA y la VELORCT"));
-        if (result.withinSize && !imageWithinSize(file.size())) result.withinSize = false;
+        if (result.withinSize && !documentlimits::withinSize(file.size(), false)) result.withinSize = false;
         const QByteArray bytes = file.readAll();
         const QString entryName = imageEntryName(image.packageName, l, number);
         if (image.documentType == QLatin1String("PoderR.")) {

@@ -125,7 +125,5 @@ QStringList fixedPackageEntries(const QString& locator, const QString& documentB
 // The archive name of an attached image: its package name reduced to letters,
 // digits and blanks, "_", the locator, "_IMG" and its number.
 QString imageEntryName(const QString& packageName, const QString& locator, int number);
-// An image is within the size limit when its size in KB, rounded, plus 30 is below 1800.
-bool imageWithinSize(qint64 bytes);
 
 }  // namespace tessaly
