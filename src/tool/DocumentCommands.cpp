@@ -10,6 +10,7 @@
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 #include "render/DocumentPages.h"
+#include "tool/CaptureCommands.h"
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ namespace {
 
 // document CODE KIND [--serial S] [--lang ESP|CAT] [--password DIGITS] (--html OUT | --pdf OUT)
 int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
+    if (arguments.value(0) == QLatin1String("limits")) return runDocumentLimits(arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("attach")) return runDocumentAttach(context, arguments.mid(1));
     QStringList args = arguments;
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
     const QString languageOption = ToolContext::takeOption(args, QStringLiteral("--lang")).toUpper();
@@ -100,7 +103,8 @@ const std::vector<ToolCommand>& documentCommands() {
     static const std::vector<ToolCommand> commands = {
         {"document",
          "document CODE formulario|contrato|actaident|actatestim|acta|carta|cartamandatario|proforma [--serial S]\n"
-         "  [--lang ESP|CAT] [--password DIGITS] (--html OUT | --pdf OUT)",
+         "  [--lang ESP|CAT] [--password DIGITS] (--html OUT | --pdf OUT)\n"
+         "  document limits FILE [--signed] | document attach CODE --serial S [--kind K] [--representation] FILE ...",
          runDocumentCommand, true},
     };
     return commands;

@@ -19,14 +19,16 @@ bool withinNameLimits(const QString& path) {
 }
 
 QString sizeMessage() {
-    return QStringLiteral("La imagen es demasiado grande para su posterior envio al servidor\r\nEl tamaño máximo "
-                          "permitido es de %1 KB")
+    return QStringLiteral(
+               "La imagen es demasiado grande para su posterior envio al servidor\r\nEl tamaño máximo "
+               "permitido es de %1 KB")
         .arg(kMaxKilobytes);
 }
 
 QString nameMessage() {
-    return QStringLiteral("El nombre del fichero es demasiado largo\n\rEl máximo permitido es de %1 caracteres para "
-                          "el nombre del fichero\n\ry de %2 para la ruta completa del archivo")
+    return QStringLiteral(
+               "El nombre del fichero es demasiado largo\n\rEl máximo permitido es de %1 caracteres para "
+               "el nombre del fichero\n\ry de %2 para la ruta completa del archivo")
         .arg(kMaxNameLength)
         .arg(kMaxPathLength);
 }

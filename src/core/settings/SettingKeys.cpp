@@ -66,6 +66,10 @@ const QList<TSettingDefinition>& settingDefinitions() {
         // The folder's default is the workstation's "pdfsubvencion": the start writes it.
         {K::SubsidyFolder, "pdfsubvencion", "path", ""},
         {K::SubsidyPassPhrase, "pdfsubvencion", "passphrase", "Lm4#Wz8e%Kq+\u00e4"},
+        // The image folder's default is the operator's home folder: the caller completes it.
+        {K::ImageFolder, "IMAGE", "path", ""},
+        {K::NewRowWhenSearch, "GENERAL", "chknewwhensearch", "0"},
+        {K::NewRowWhenScan, "GENERAL", "chknewwhenscan", "0"},
     };
     // clang-format on
     return definitions;

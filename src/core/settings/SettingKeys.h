@@ -76,6 +76,11 @@ enum class SettingKey {
     // The subsidy application: its output folder and the pass phrase of its answers file.
     SubsidyFolder,
     SubsidyPassPhrase,
+    // The dossier's documents: the operator's image folder, and who opens the
+    // documents row of an attached or scanned file ("1": the recording step).
+    ImageFolder,
+    NewRowWhenSearch,
+    NewRowWhenScan,
 };
 
 // One value to store: its section, key and text.

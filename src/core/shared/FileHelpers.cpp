@@ -42,6 +42,16 @@ QString ChangeFilePath(const QString& strFile, const QString& strNewPath) {
     return QDir(strNewPath).filePath(QFileInfo(strFile).fileName());
 }
 
+QString freeFileName(const QDir& folder, const QString& name) {
+    if (!folder.exists(name)) return folder.filePath(name);
+    const QFileInfo info(name);
+    const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
+    for (int n = 1;; ++n) {
+        const QString candidate = info.baseName() + QLatin1Char('_') + QString::number(n) + suffix;
+        if (!folder.exists(candidate)) return folder.filePath(candidate);
+    }
+}
+
 QString ProcessDocumentNameFromDocumentType(const QString& parOrigenFileName, const QString& parDocumentType,
                                             const QString&) {
     const QString suffix = QFileInfo(parOrigenFileName).suffix();

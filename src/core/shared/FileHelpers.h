@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 namespace tessaly {
@@ -8,6 +9,8 @@ namespace tessaly {
 QString fu_NormalizaParaFichero(const QString& Texto);
 // The file name of STRFILE inside STRNEWPATH.
 QString ChangeFilePath(const QString& strFile, const QString& strNewPath);
+// A path in FOLDER that no file has yet: NAME, else NAME with "_1", "_2"… before its suffix.
+QString freeFileName(const QDir& folder, const QString& name);
 // The document type followed by the original file's extension: DNI + scan.JPG gives DNI.JPG.
 QString ProcessDocumentNameFromDocumentType(const QString& parOrigenFileName, const QString& parDocumentType,
                                             const QString& parLocalizador);

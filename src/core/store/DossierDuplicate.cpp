@@ -1,5 +1,7 @@
 #include "core/store/DossierDuplicate.h"
 
+#include "core/shared/FileHelpers.h"
+
 #include "core/history/HistoryLog.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/DossierSchema.h"
@@ -67,17 +69,6 @@ QHash<QString, QString> rowTexts(SqlCipherDatabase& database, const QString& tab
     return texts;
 }
 
-// A name in FOLDER that no file has yet: NAME, else NAME with "_1", "_2"… before its suffix.
-QString freeName(const QDir& folder, const QString& name) {
-    if (!folder.exists(name)) return folder.filePath(name);
-    const QFileInfo info(name);
-    const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
-    for (int n = 1;; ++n) {
-        const QString candidate = info.baseName() + QLatin1Char('_') + QString::number(n) + suffix;
-        if (!folder.exists(candidate)) return folder.filePath(candidate);
-    }
-}
-
 }  // namespace
 
 TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const std::function<void()>& newCode,
@@ -125,7 +116,7 @@ TDuplicate duplicateDossier(SqlCipherDatabase& database, qint64 source, const st
                     made.missing.append(file);
                     continue;
                 }
-                const QString copy = freeName(QDir(made.folder), QFileInfo(file).fileName());
+                const QString copy = freeFileName(QDir(made.folder), QFileInfo(file).fileName());
                 if (!copyPrivateFile(file, copy))
                     throw StoreError(QStringLiteral("No se puede copiar %1 a %2").arg(file, copy));
                 made.files.append(copy);

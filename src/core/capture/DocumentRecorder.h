@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tessaly {
+
+class ICFSessionManager;
+class IDocumentSigner;
+class IOperator;
+class TDM;
+
+// How a document is signed: the RA's CMS signature around it, or a PDF signature inside it.
+enum class TSignatureKind { Cms = 0, Pdf = 1 };
+
+// Signs a file of the dossier the data module stands on with the operator's
+// certificate and records it in the dossier's documents (fu_FirmaEInsertaDocumento):
+// the size and name limits first, the signed file owner-only under a name no
+// file has yet, then the documents row as the switch chknewwhensearch says
+// (with "1" this step opens the row; with "0" the caller opened it).
+class DocumentRecorder {
+public:
+    DocumentRecorder(TDM& tdm, ICFSessionManager& settings, IDocumentSigner& signer, IOperator& op,
+                     QString signingLocation);
+
+    // Whether this step opens the documents row (chknewwhensearch "1").
+    bool opensRows() const;
+    // True when FILE was signed now and recorded; an existing ".slc" file is
+    // verified and recorded but answers false. SIGNED receives the recorded path.
+    bool signAndRecord(const QString& file, const QString& description, TSignatureKind kind, bool intoRequestFolder,
+                       QString* signedPath = nullptr);
+
+    TDM& dataModule() { return m_tdm; }
+    IOperator& op() { return m_operator; }
+    IDocumentSigner& signer() { return m_signer; }
+
+private:
+    bool record(const QString& signedFile, const QString& description, bool wasEditing);
+
+    TDM& m_tdm;
+    ICFSessionManager& m_settings;
+    IDocumentSigner& m_signer;
+    IOperator& m_operator;
+    QString m_location;
+};
+
+}  // namespace tessaly
