@@ -23,9 +23,9 @@ bool imageToPdf(const QString& image, const QString& output) {
     }
     QPdfWriter writer(output);
     writer.setResolution(150);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                     picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), picture.width() > picture.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
     QPainter painter(&writer);
     if (!painter.isActive()) return false;
     const QRect page = painter.viewport();

@@ -22,11 +22,11 @@ using PdfJoiner = std::function<bool(const QStringList& files, const QString& ou
 // What an attachment did.
 struct TAttachment {
     bool attached = false;
-    QString archivo;         // the signed file recorded
-    QString tipoDoc;         // the kind recorded
-    qint64 row = -1;         // the documents row
-    QString notice;          // the notice shown when the files went as a ZIP archive
-    QString hashActaPoder;   // the representation document's digest, "SHA256-" + Base64
+    QString archivo;        // the signed file recorded
+    QString tipoDoc;        // the kind recorded
+    qint64 row = -1;        // the documents row
+    QString notice;         // the notice shown when the files went as a ZIP archive
+    QString hashActaPoder;  // the representation document's digest, "SHA256-" + Base64
 };
 
 // "Seleccionar Archivos" after "Aceptar": the files joined into one PDF (or,

@@ -72,14 +72,15 @@ bool DocumentRecorder::signAndRecord(const QString& file, const QString& descrip
         output = freeFileName(folder, QFileInfo(file).completeBaseName() + QStringLiteral(".slc"));
         if (!signedBytes || !writePrivateFile(output, *signedBytes)) {
             trace(QStringLiteral("%1 was not signed: %2").arg(QFileInfo(file).fileName(), error));
-            m_operator.ShowMessageSevere(kTitle,
-                                         QStringLiteral("Se ha producido un error durante la firma. Chequear Conexión."));
+            m_operator.ShowMessageSevere(
+                kTitle, QStringLiteral("Se ha producido un error durante la firma. Chequear Conexión."));
             return false;
         }
     } else if (QString error; !verifiesAsSigned(bytes, &error)) {
         // A signed file from elsewhere is recorded only when its signature holds.
-        m_operator.ShowMessageSevere(kTitle, QStringLiteral("La firma del documento %1 no es válida: %2")
-                                                 .arg(QFileInfo(file).fileName(), error));
+        m_operator.ShowMessageSevere(
+            kTitle,
+            QStringLiteral("La firma del documento %1 no es válida: %2").arg(QFileInfo(file).fileName(), error));
         return false;
     }
     if (signedPath) *signedPath = QFileInfo(output).absoluteFilePath();

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The dossier's documents as outside checks call them: the authority's limits,
+# attaching files signed on a SoftHSM2 token, and capturing them.
+# usage: capture_commands_test.sh TOOL PEERS_DIR
+set -u
+tool=$1
+peers=$2
+here=$(dirname "$0")
+source "$here/check.sh"
+source "$here/workstation.sh"
+test_workstation capture-test
+with_test_tokens
+t settings set PKCS11 module "$module"
+t store init >/dev/null
+code=$(t dossier new --ar 7 --type AA Nombre=Ana Apellido1=Ruiz NIFtitular=12345678Z | sed -n 's/^Codigo=//p')
+folder=$home/$code-7
+rows() { t dossier show "$code" | grep -c '^ExtensionDoc.id='; }
+
+# The size and name limits, with their messages.
+sized() { head -c "$1" /dev/zero > "$home/sized.jpg"; }
+limits() { t document limits "$home/sized.jpg" "$@" 2>&1; echo "rc=$?"; }
+size_message=$'La imagen es demasiado grande para su posterior envio al servidor\r\nEl tamaño máximo permitido es de 1800 KB'
+for row in "1811967 ok ok" "1811968 no ok" "1812480 no ok" "1873407 no ok" "1873408 no no"; do
+  read -r bytes unsigned signed <<<"$row"
+  sized "$bytes"
+  for mode in unsigned signed; do
+    expected=$'ok\nrc=0'
+    [ "${!mode}" == no ] && expected="$size_message"$'\nrc=1'
+    flag=; [ $mode == signed ] && flag=--signed
+    check "$bytes bytes, $mode" "$expected" "$(limits $flag)"
+  done
+done
+name_message=$'El nombre del fichero es demasiado largo\n\rEl máximo permitido es de 80 caracteres para el nombre del fichero\n\ry de 250 para la ruta completa del archivo'
+name80=$(printf 'a%.0s' $(seq 76)).jpg
+: > "$home/$name80"; : > "$home/b$name80"
+check "an 80-character name" "ok" "$(t document limits "$home/$name80")"
+check "an 81-character name" "$name_message"$'\nrc=1' "$(t document limits "$home/b$name80" 2>&1; echo "rc=$?")"
+deep=$home/$(printf 'd%.0s' $(seq $((251 - ${#home} - 7))))
+mkdir -p "$deep" && : > "$deep/a.jpg"
+check "a 251-character path" "251 $name_message"$'\nrc=1' "$(printf %s "$deep/a.jpg" | wc -c) $(t document limits "$deep/a.jpg" 2>&1; echo "rc=$?")"
+
+# A JPEG and a two-page PDF (the JPEG chosen twice) as one signed document of three pages.
+convert -size 600x400 xc:skyblue -pointsize 40 -draw "text 50,200 'Anverso'" "$home/dni.jpg"
+python3 "$here/make_pdf.py" "$home/two.pdf" "Pagina uno" "Pagina dos"
+out=$(TESSALY_PIN=1234 t document attach "$code" --serial "$serial" "$home/dni.jpg" "$home/two.pdf" "$home/dni.jpg")
+slc=$(sed -n 's/^archivo=//p' <<<"$out")
+check "attached as DNI, into the request folder, owner-only" "tipodoc=DNI $folder 600" \
+  "$(grep '^tipodoc=' <<<"$out") $(dirname "$slc") $(stat -c %a "$slc")"
+openssl cms -verify -inform DER -in "$slc" -CAfile "$home/ca.pem" -binary -out "$home/content.pdf" 2>/dev/null
+check "the signature verifies with openssl" "0" "$?"
+check "three pages, in the list's order" "Pages: 3 Pagina uno,Pagina dos" \
+  "$(pdfinfo "$home/content.pdf" | grep '^Pages:' | tr -s ' ') $(pdftotext "$home/content.pdf" - | tr -d '\f' | grep Pagina | paste -sd,)"
+check "the originals untouched" "yes" "$([ -f "$home/dni.jpg" ] && [ -f "$home/two.pdf" ] && echo yes)"
+
+# The representation document: PDF-signed, its digest in HashActaPoder.
+out=$(TESSALY_PIN=1234 t document attach "$code" --serial "$serial" --representation "$home/two.pdf")
+slc=$(sed -n 's/^archivo=//p' <<<"$out")
+check "representation kind" "tipodoc=PoderR." "$(grep '^tipodoc=' <<<"$out")"
+check "HashActaPoder stored as printed" "$(sed -n 's/^hashactapoder=//p' <<<"$out")" \
+  "$(t dossier show "$code" | sed -n 's/^extensiontitular.HashActaPoder=//p')"
+check "HashActaPoder is SHA256- and 32 bytes of Base64" "1" \
+  "$(sed -n 's/^hashactapoder=//p' <<<"$out" | grep -cE '^SHA256-[A-Za-z0-9+/]{43}=$')"
+mkdir "$home/nss" && certutil -N -d "sql:$home/nss" --empty-password && \
+  certutil -A -d "sql:$home/nss" -n tessaly-test-ca -t "CT,C,C" -i "$home/ca.pem"
+check "pdfsig: the representation document is valid" "1" \
+  "$(pdfsig -nssdir "sql:$home/nss" "$slc" | grep -c 'Signature Validation: Signature is Valid.')"
+
+# A PDF that cannot be read goes as a ZIP archive, with the notice.
+printf 'no es un PDF' > "$home/roto.pdf"
+out=$(TESSALY_PIN=1234 t document attach "$code" --serial "$serial" --kind Constitución "$home/roto.pdf" "$home/dni.jpg")
+check "the archive's name" "1" "$(sed -n 's/^archivo=//p' <<<"$out" | grep -c '/ZIP_Doc_.*\.slc$')"
+check "the notice" "notice=No se ha podido realizar la coversion a PDF. Los orignales han sido remitido al dpto. de asistencia técnica y al dpto. legal.la incidencia no impide continuar con el proceso de emision de certificado." \
+  "$(grep '^notice=' <<<"$out")"
+openssl cms -verify -inform DER -in "$(sed -n 's/^archivo=//p' <<<"$out")" -CAfile "$home/ca.pem" -binary \
+  -out "$home/content.zip" 2>/dev/null
+check "the archive holds the originals" "dni.jpg roto.pdf" \
+  "$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$home/content.zip")"
+
+before=$(rows)
+TESSALY_PIN=0000 t document attach "$code" --serial "$serial" "$home/dni.jpg" >/dev/null 2>&1
+check "a wrong PIN: refused, no row" "1 $before" "$? $(rows)"
+check "the token still takes the right PIN" "0" \
+  "$(TESSALY_PIN=1234 t document attach "$code" --serial "$serial" "$home/dni.jpg" >/dev/null 2>&1; echo $?)"
+convert -size 1600x1600 xc: +noise Random -quality 95 "$home/big.jpg"
+TESSALY_PIN=1234 t document attach "$code" --serial "$serial" "$home/big.jpg" >/dev/null 2>&1
+check "a file over the limit: no row" "1 $((before + 1))" "$? $(rows)"
+summary
