@@ -10,5 +10,7 @@ class ToolContext;
 int runDocumentLimits(const QStringList& args);
 // document attach CODE --serial S [--kind K] [--representation] FILE...
 int runDocumentAttach(ToolContext& context, QStringList args);
+// capture devices | scan | webcam | finger ...
+int runCaptureCommand(ToolContext& context, const QStringList& arguments);
 
 }  // namespace tessaly

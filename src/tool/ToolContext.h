@@ -104,5 +104,6 @@ const std::vector<ToolCommand>& noticeCommands();
 const std::vector<ToolCommand>& reportCommands();
 const std::vector<ToolCommand>& pdfCommands();
 const std::vector<ToolCommand>& subsidyCommands();
+const std::vector<ToolCommand>& captureCommands();
 
 }  // namespace tessaly

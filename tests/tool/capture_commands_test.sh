@@ -40,7 +40,7 @@ mkdir -p "$deep" && : > "$deep/a.jpg"
 check "a 251-character path" "251 $name_message"$'\nrc=1' "$(printf %s "$deep/a.jpg" | wc -c) $(t document limits "$deep/a.jpg" 2>&1; echo "rc=$?")"
 
 # A JPEG and a two-page PDF (the JPEG chosen twice) as one signed document of three pages.
-convert -size 600x400 xc:skyblue -pointsize 40 -draw "text 50,200 'Anverso'" "$home/dni.jpg"
+convert -size 600x400 gradient:skyblue-white "$home/dni.jpg"
 python3 "$here/make_pdf.py" "$home/two.pdf" "Pagina uno" "Pagina dos"
 out=$(TESSALY_PIN=1234 t document attach "$code" --serial "$serial" "$home/dni.jpg" "$home/two.pdf" "$home/dni.jpg")
 slc=$(sed -n 's/^archivo=//p' <<<"$out")
@@ -84,4 +84,52 @@ check "the token still takes the right PIN" "0" \
 convert -size 1600x1600 xc: +noise Random -quality 95 "$home/big.jpg"
 TESSALY_PIN=1234 t document attach "$code" --serial "$serial" "$home/big.jpg" >/dev/null 2>&1
 check "a file over the limit: no row" "1 $((before + 1))" "$? $(rows)"
+
+# The scanner: SANE's test backend, its document feeder stopped after three pages, saved under a root.
+export SANE_CONFIG_DIR=$home/sane
+mkdir -p "$SANE_CONFIG_DIR" && echo test > "$SANE_CONFIG_DIR/dll.conf"
+check "the test scanner is listed" "1" "$(t capture devices | grep -c '^scanner=test:0')"
+scan() { TESSALY_PIN=1234 t capture scan "$code" --serial "$serial" --device test:0 \
+  --source "Automatic Document Feeder" "$@"; }
+out=$(scan --pages 3 --root R --description "DNI escaneado" --entity Policía); status=$?
+check "three pages signed under the root" "0 $folder/bio/R_0.slc $folder/bio/R_1.slc $folder/bio/R_2.slc" \
+  "$status $(sed -n 's/^saved=//p' <<<"$out" | paste -sd' ')"
+check "their rows: the description, then (1) and (2)" "DNI escaneado,DNI escaneado(1),DNI escaneado(2)" \
+  "$(sed -n 's/^row=[0-9]* //p' <<<"$out" | paste -sd,)"
+check "the entity copied to every row" "3" "$(t dossier show "$code" | grep -c '^ExtensionDoc.Entidad=Policía$')"
+check "the scans verify, the JPEGs are gone, the folder is the owner's" "0 0 700" \
+  "$(openssl cms -verify -inform DER -in "$folder/bio/R_1.slc" -CAfile "$home/ca.pem" -binary -out /dev/null 2>/dev/null; \
+     echo $?) $(ls "$folder/bio" | grep -c '\.jpg$') $(stat -c %a "$folder/bio")"
+scan --pages 3 --root R >/dev/null 2>&1
+check "a root already used is refused" "1" "$?"
+check "a typed name never leaves bio" "0 $folder/bio/.._.._x.slc" \
+  "$(scan --name ../../x --pages 1 >"$home/out" 2>&1; echo $?) $(sed -n 's/^saved=//p' "$home/out")"
+
+# The webcam, from an image file; without consent nothing is taken.
+webcam() { TESSALY_PIN=1234 t capture webcam "$code" --serial "$serial" --device "file:$home/dni.jpg" "$@"; }
+before=$(rows)
+check "no consent: refused, nothing recorded" "Proceso abortado por el usuario. 1 $before" \
+  "$(webcam --dni 12345678Z 2>&1 | tr -d '\n'; echo " ${PIPESTATUS[0]}") $(rows)"
+out=$(webcam --dni 12345678Z --now 2025-02-03T10:04:05.006 --consent yes)
+check "the picture's name, signed, and its row" "$folder/bio/12345678Z_20250203100405006.slc row=$((before + 1)) 12345678Z_20250203100405006" \
+  "$(sed -n 's/^saved=//p' <<<"$out") $(grep '^row=' <<<"$out")"
+check "the JPEG does not stay" "no" "$([ -e "$folder/bio/12345678Z_20250203100405006.jpg" ] && echo yes || echo no)"
+check "a DNI with a path stays in bio" "$folder/bio/.._.._x_20250203100405006.slc" \
+  "$(webcam --dni ../../x --now 2025-02-03T10:04:05.006 --consent yes | sed -n 's/^saved=//p')"
+
+# The fingerprint reader: libfprint's virtual_image reader, fed a print or a "try again".
+export FP_VIRTUAL_IMAGE=$home/fingerprint.socket
+finger() { TESSALY_PIN=1234 t capture finger "$code" --serial "$serial" --finger Indice --hand Derecha "$@"; }
+python3 "$peers/fingerprint_feeder.py" "$FP_VIRTUAL_IMAGE" good &
+out=$(finger --dni 12/34 --consent yes); status=$?
+wait
+check "a good reading, saved as the Part names it" "0 status=Correcto (100 %) $folder/bio/bio12_34_Indice_D.slc" \
+  "$status $(grep '^status=' <<<"$out") $(sed -n 's/^saved=//p' <<<"$out")"
+check "the print stays beside its signed file" "yes" "$([ -f "$folder/bio/bio12_34_Indice_D.jpg" ] && echo yes)"
+python3 "$peers/fingerprint_feeder.py" "$FP_VIRTUAL_IMAGE" retry &
+out=$(finger --dni 56 --consent yes); status=$?
+wait
+check "a retry is a poor reading: exit 1, nothing saved" "1 status=Captura de baja calidad (0 %) no" \
+  "$status $(grep '^status=' <<<"$out") $([ -e "$folder/bio/bio56_Indice_D.jpg" ] && echo yes || echo no)"
+check "no consent: nothing read" "1" "$(finger --dni 78 >/dev/null 2>&1; echo $?)"
 summary

@@ -57,26 +57,18 @@ bool DocumentRecorder::signAndRecord(const QString& file, const QString& descrip
         m_operator.ShowMessageOK(kTitle, documentlimits::nameMessage());
         return false;
     }
-    const QByteArray bytes = readAll(file);
     QString output = file;
     const bool signing = QFileInfo(file).suffix().compare(QLatin1String("slc"), Qt::CaseInsensitive) != 0;
     if (signing) {
-        QString error;
-        const std::optional<QByteArray> signedBytes =
-            kind == TSignatureKind::Pdf ? m_signer.signPdf(bytes, m_location, &error) : m_signer.sign(bytes, &error);
-        QDir folder = QFileInfo(file).dir();
+        QString folder = QFileInfo(file).absolutePath();
         if (intoRequestFolder) {
             m_tdm.CrearCarpetaSolicitud();
-            folder = QDir(m_tdm.NombreCarpetaSolicitud());
+            folder = m_tdm.NombreCarpetaSolicitud();
         }
-        output = freeFileName(folder, QFileInfo(file).completeBaseName() + QStringLiteral(".slc"));
-        if (!signedBytes || !writePrivateFile(output, *signedBytes)) {
-            trace(QStringLiteral("%1 was not signed: %2").arg(QFileInfo(file).fileName(), error));
-            m_operator.ShowMessageSevere(
-                kTitle, QStringLiteral("Se ha producido un error durante la firma. Chequear Conexión."));
-            return false;
-        }
-    } else if (QString error; !verifiesAsSigned(bytes, &error)) {
+        const std::optional<QString> signedFile = signFile(file, kind, folder);
+        if (!signedFile) return false;
+        output = *signedFile;
+    } else if (QString error; !verifiesAsSigned(readAll(file), &error)) {
         // A signed file from elsewhere is recorded only when its signature holds.
         m_operator.ShowMessageSevere(
             kTitle,
@@ -86,6 +78,21 @@ bool DocumentRecorder::signAndRecord(const QString& file, const QString& descrip
     if (signedPath) *signedPath = QFileInfo(output).absoluteFilePath();
     if (!record(QFileInfo(output).absoluteFilePath(), description, wasEditing)) return false;
     return signing;
+}
+
+std::optional<QString> DocumentRecorder::signFile(const QString& file, TSignatureKind kind, const QString& folder) {
+    const QByteArray bytes = readAll(file);
+    QString error;
+    const std::optional<QByteArray> signedBytes =
+        kind == TSignatureKind::Pdf ? m_signer.signPdf(bytes, m_location, &error) : m_signer.sign(bytes, &error);
+    const QString output = freeFileName(QDir(folder), QFileInfo(file).completeBaseName() + QStringLiteral(".slc"));
+    if (!signedBytes || !writePrivateFile(output, *signedBytes)) {
+        trace(QStringLiteral("%1 was not signed: %2").arg(QFileInfo(file).fileName(), error));
+        m_operator.ShowMessageSevere(kTitle,
+                                     QStringLiteral("Se ha producido un error durante la firma. Chequear Conexión."));
+        return std::nullopt;
+    }
+    return output;
 }
 
 bool DocumentRecorder::record(const QString& signedFile, const QString& description, bool wasEditing) {

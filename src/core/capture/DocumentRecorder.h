@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tessaly {
 
@@ -31,7 +32,12 @@ public:
     bool signAndRecord(const QString& file, const QString& description, TSignatureKind kind, bool intoRequestFolder,
                        QString* signedPath = nullptr);
 
+    // Signs FILE into FOLDER as NAME.slc (a free name), owner-only; none, after the
+    // signing failure's message, when the token did not sign.
+    std::optional<QString> signFile(const QString& file, TSignatureKind kind, const QString& folder);
+
     TDM& dataModule() { return m_tdm; }
+    ICFSessionManager& settings() { return m_settings; }
     IOperator& op() { return m_operator; }
     IDocumentSigner& signer() { return m_signer; }
 
