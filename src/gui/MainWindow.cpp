@@ -12,6 +12,7 @@
 #include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
+#include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/ICFSessionManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
@@ -84,7 +85,11 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         // The card reader's buttons where there is a reader to run (never in Ecuador).
         const TCardReaderProgram reader = cardReaderProgram(m_context.settings(), m_context.workstation().folder());
         if (detail.isoCountry != QLatin1String("ec") && QFileInfo(reader.jar).isFile()) detail.cardReader = reader;
+        detail.documents.settings = &m_context.settings();
+        detail.documents.signingLocation = m_context.environment().si_ISOCountry.toLower();
         if (OperatorLogin* login = m_context.operatorLogin()) {
+            TCertificateAR* signing = &login->certificate();
+            detail.documents.signer = [signing] { return std::make_unique<TokenDocumentSigner>(*signing); };
             // The list shows the operator's authority; with FiltrarAR also by its number.
             const TCertificateAR& certificate = login->certificate();
             detail.operatorLocator = certificate.getLocalizadorDelAR();
@@ -202,6 +207,18 @@ void MainWindow::buildActions() {
         m_detail->loadDossier();
     };
     const Work refresh = [this] { m_list->btbuscarClick(); };
+    // The scanner for the dossier on screen, saved first, after the token check.
+    const Work scanDocuments = [this] {
+        checkTokenConnected();
+        if (m_closingConfirmed) return;
+        const qint64 shown = m_detail->shownCode();
+        if (shown < 0 || shown != m_list->currentCode()) {
+            m_op.ShowMessageOK(QStringLiteral("Tessaly"), QStringLiteral("Abra primero el expediente al que pertenece "
+                                                                         "el documento."));
+            return;
+        }
+        if (saveMain()) m_detail->scanDocuments();
+    };
     const Work sendPending = [this, refresh] { issuingentries::sendPending(m_context, m_op, this, refresh); };
     const Work listPending = [this] { issuingentries::listPending(m_context, m_op, this); };
     if (withDossiers) {
@@ -259,7 +276,7 @@ void MainWindow::buildActions() {
         {"&Cancelar", "btCancelaCambios", "Cancelar los cambios del expediente", file,
          withDossiers ? cancelChanges : Work()},
         {"&Subvención", "btSubvencion", "Solicitud de subvención", tools, {}},
-        {"Escane&ar", "btEscanear", "Escanear documentos", tools, {}},
+        {"Escane&ar", "btEscanear", "Escanear documentos", tools, withDossiers ? scanDocuments : Work()},
         {"&Opciones", "btOpciones", "Opciones del puesto", tools, [this] { showOptions(); }},
         {"Im&primir", "btImprimir", "Imprimir los expedientes por estado", file, {}},
         {"Generar &ID", "btGenerarID", "Generar la petición del certificado", file, {}},

@@ -10,10 +10,10 @@ namespace tessaly::captureimages {
 
 QImage toImage(const TCapturedImage& captured) {
     if (captured.isNull()) return {};
-    const QImage view(reinterpret_cast<const uchar*>(captured.pixels.constData()), captured.width, captured.height,
-                      captured.bytesPerLine,
-                      captured.format == TCapturedImage::Format::Rgb888 ? QImage::Format_RGB888
-                                                                          : QImage::Format_Grayscale8);
+    const QImage view(
+        reinterpret_cast<const uchar*>(captured.pixels.constData()), captured.width, captured.height,
+        captured.bytesPerLine,
+        captured.format == TCapturedImage::Format::Rgb888 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     return view.copy();
 }
 
@@ -44,8 +44,9 @@ TCapturedImage fromFile(const QString& path) {
 
 QString sizeText(qint64 bytes) {
     const QLocale spanish(QLocale::Spanish, QLocale::Spain);
-    return QStringLiteral("Tamaño real :") + spanish.toString(double(bytes) / 1024.0, 'f', 2) + QStringLiteral(" Kb (") +
-           spanish.toString(double(bytes) / (1024.0 * 1024.0), 'f', 2) + QStringLiteral(" Mb)");
+    return QStringLiteral("Tamaño real :") + spanish.toString(double(bytes) / 1024.0, 'f', 2) +
+           QStringLiteral(" Kb (") + spanish.toString(double(bytes) / (1024.0 * 1024.0), 'f', 2) +
+           QStringLiteral(" Mb)");
 }
 
 }  // namespace tessaly::captureimages

@@ -81,11 +81,12 @@ TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
 TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
-    for (const char* entry : {"btImportar", "btEscanear"}) {
-        child<QAction>(window, entry)->trigger();
-        ASSERT_FALSE(op.said().isEmpty()) << entry;
-        EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText()) << entry;
-    }
+    child<QAction>(window, "btImportar")->trigger();
+    ASSERT_FALSE(op.said().isEmpty());
+    EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText());
+    // The scanner signs what it scans: without the operator's token it says so.
+    child<QAction>(window, "btEscanear")->trigger();
+    EXPECT_EQ(op.said().last().text, QStringLiteral("No hay certificado de operador con el que firmar el documento."));
     EXPECT_FALSE(child<QAction>(window, "btSalir")->toolTip().isEmpty());
     // The subsidy's menu is made for the dossier on screen: before a signed application, only the two generations.
     QMenu* subsidy = child<QAction>(window, "btSubvencion")->menu();

@@ -29,13 +29,14 @@ bool askCaptureConsent(IOperator& op, TPersonalCapture capture) {
     TAvisoRequest request;
     request.caption = QStringLiteral("Aviso - Consentimiento.");
     request.buttons = TAvisoButtons::SiNo;
-    request.text =
-        capture == TPersonalCapture::Webcam
-            ? QStringLiteral("El solicitante del certificado electrónico consiente la captura fotográfica de su imagen "
+    request.text = capture == TPersonalCapture::Webcam
+                       ? QStringLiteral(
+                             "El solicitante del certificado electrónico consiente la captura fotográfica de su imagen "
                              "personal y su almacenamiento en la base de datos de la aplicación TESSALY, a efectos de "
                              "prestación de los servicios de certificación electrónica solicitados  y sin que puedan "
                              "ser utilizados para otros fines sin consentimiento previo del interesado.")
-            : QStringLiteral("El solicitante del certificado electrónico consiente la captura de sus huellas "
+                       : QStringLiteral(
+                             "El solicitante del certificado electrónico consiente la captura de sus huellas "
                              "dactilares  y su almacenamiento en la base de datos de la aplicación TESSALY, a efectos "
                              "de la prestación de los servicios de certificación electrónica  solicitados y sin que "
                              "puedan ser utilizados para otros fines sin consentimiento previo del interesado.");
@@ -121,8 +122,7 @@ QList<QPair<qint64, QString>> CaptureRecorder::recordScans(const QList<std::opti
     if (signedFiles.isEmpty() || !signedFiles.first()) return rows;
     TableHandle& documents = m_recorder.dataModule().view(View::ViewDocument);
     const bool rowPerScan = readSetting(m_recorder.settings(), SettingKey::NewRowWhenScan) == QLatin1String("1");
-    bool editing =
-        documents.state() == TableHandle::State::Edit || documents.state() == TableHandle::State::Insert;
+    bool editing = documents.state() == TableHandle::State::Edit || documents.state() == TableHandle::State::Insert;
     if (editing && rowPerScan) {
         documents.post();
         editing = false;

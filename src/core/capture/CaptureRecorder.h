@@ -56,8 +56,8 @@ public:
     // The window's recording of saved scans: the first signed file in the row being edited or a new one (as
     // chknewwhenscan says), each further one in a row of its own described as the first plus "(i)".
     // Answers the rows (id and description), in order.
-    QList<QPair<qint64, QString>> recordScans(const QList<std::optional<QString>>& signedFiles, const QString& description,
-                              const QString& entity);
+    QList<QPair<qint64, QString>> recordScans(const QList<std::optional<QString>>& signedFiles,
+                                              const QString& description, const QString& entity);
 
     // Saves a webcam picture or a fingerprint as FILE in the capture folder, owner-only; false when the name is
     // taken or the file could not be written.

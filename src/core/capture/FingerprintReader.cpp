@@ -64,7 +64,8 @@ gboolean cancelReading(gpointer cancellable) {
 }  // namespace
 
 QString qualityText(int quality) {
-    return (quality < kGoodQuality ? QStringLiteral("Captura de baja calidad (%1 %)") : QStringLiteral("Correcto (%1 %)"))
+    return (quality < kGoodQuality ? QStringLiteral("Captura de baja calidad (%1 %)")
+                                   : QStringLiteral("Correcto (%1 %)"))
         .arg(quality);
 }
 

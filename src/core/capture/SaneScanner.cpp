@@ -35,10 +35,14 @@ using DeviceHandle = std::unique_ptr<void, HandleCloser>;
 
 int conditionOf(SANE_Status status) {
     switch (status) {
-        case SANE_STATUS_UNSUPPORTED: return 1;
-        case SANE_STATUS_INVAL: return 2;
-        case SANE_STATUS_NO_MEM: return 4;
-        default: return 5;
+        case SANE_STATUS_UNSUPPORTED:
+            return 1;
+        case SANE_STATUS_INVAL:
+            return 2;
+        case SANE_STATUS_NO_MEM:
+            return 4;
+        default:
+            return 5;
     }
 }
 
@@ -60,8 +64,7 @@ int optionNamed(SANE_Handle handle, const char* name) {
 
 // The lowest resolution the device offers, as its option counts it (integer or fixed); none when it tells none.
 std::optional<SANE_Word> lowestResolution(const SANE_Option_Descriptor& option) {
-    if (option.constraint_type == SANE_CONSTRAINT_RANGE && option.constraint.range)
-        return option.constraint.range->min;
+    if (option.constraint_type == SANE_CONSTRAINT_RANGE && option.constraint.range) return option.constraint.range->min;
     if (option.constraint_type == SANE_CONSTRAINT_WORD_LIST && option.constraint.word_list &&
         option.constraint.word_list[0] > 0) {
         SANE_Word lowest = option.constraint.word_list[1];
@@ -77,8 +80,7 @@ void setResolution(SANE_Handle handle) {
     const SANE_Option_Descriptor* option = index > 0 ? sane_get_option_descriptor(handle, index) : nullptr;
     if (!option || !SANE_OPTION_IS_SETTABLE(option->cap)) return;
     std::optional<SANE_Word> value = lowestResolution(*option);
-    if (!value)
-        value = option->type == SANE_TYPE_FIXED ? SANE_FIX(kDefaultResolution) : SANE_Word(kDefaultResolution);
+    if (!value) value = option->type == SANE_TYPE_FIXED ? SANE_FIX(kDefaultResolution) : SANE_Word(kDefaultResolution);
     SANE_Int info = 0;
     if (const SANE_Status status = sane_control_option(handle, index, SANE_ACTION_SET_VALUE, &*value, &info);
         status != SANE_STATUS_GOOD)
@@ -156,13 +158,20 @@ std::optional<TCapturedImage> readPage(SANE_Handle handle, SANE_Status* status) 
 
 QString conditionMessage(int condition) {
     switch (condition) {
-        case 1: return QStringLiteral("Unsupported capability.");
-        case 2: return QStringLiteral("Bad operation performed, not supported.");
-        case 3: return QStringLiteral("Capability depends on another.");
-        case 4: return QStringLiteral("Low memory avaliable for this operation.");
-        case 5: return QStringLiteral("Invalid source or manager state to perform operation.");
-        case 6: return QStringLiteral("Invalid container used for operation.");
-        default: return {};
+        case 1:
+            return QStringLiteral("Unsupported capability.");
+        case 2:
+            return QStringLiteral("Bad operation performed, not supported.");
+        case 3:
+            return QStringLiteral("Capability depends on another.");
+        case 4:
+            return QStringLiteral("Low memory avaliable for this operation.");
+        case 5:
+            return QStringLiteral("Invalid source or manager state to perform operation.");
+        case 6:
+            return QStringLiteral("Invalid container used for operation.");
+        default:
+            return {};
     }
 }
 
@@ -172,9 +181,9 @@ QStringList devices() {
     const SANE_Device** list = nullptr;
     if (!session.ok() || sane_get_devices(&list, SANE_FALSE) != SANE_STATUS_GOOD || !list) return found;
     for (const SANE_Device** device = list; *device; ++device)
-        found.append(QStringLiteral("%1\t%2 %3").arg(QString::fromUtf8((*device)->name),
-                                                     QString::fromUtf8((*device)->vendor),
-                                                     QString::fromUtf8((*device)->model)));
+        found.append(QStringLiteral("%1\t%2 %3")
+                         .arg(QString::fromUtf8((*device)->name), QString::fromUtf8((*device)->vendor),
+                              QString::fromUtf8((*device)->model)));
     return found;
 }
 

@@ -10,8 +10,8 @@ namespace tessaly {
 
 // What the operator asks of a scan.
 struct TScanRequest {
-    QString device;  // a SANE device name; empty: the first one found
-    QString source;  // the device's "source" (a flatbed, a document feeder); empty: as the device is
+    QString device;    // a SANE device name; empty: the first one found
+    QString source;    // the device's "source" (a flatbed, a document feeder); empty: as the device is
     int maxPages = 0;  // with a feeder, stop after this many pages (0: until the feeder is empty)
 };
 

@@ -4,11 +4,11 @@
 
 #include <QDir>
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <libv4l2.h>
 #include <linux/videodev2.h>
+#include <cerrno>
+#include <cstring>
 
 namespace tessaly {
 namespace {
@@ -31,8 +31,7 @@ QStringList V4l2Camera::devices() {
         const int fd = v4l2_open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
         if (fd < 0) continue;
         v4l2_capability capability{};
-        if (v4l2_ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0 &&
-            (capability.device_caps & V4L2_CAP_VIDEO_CAPTURE))
+        if (v4l2_ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0 && (capability.device_caps & V4L2_CAP_VIDEO_CAPTURE))
             found.append(path + QLatin1Char('\t') + QString::fromUtf8(reinterpret_cast<const char*>(capability.card)));
         v4l2_close(fd);
     }

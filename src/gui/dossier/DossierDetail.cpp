@@ -81,7 +81,7 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
             continue;
         }
         if (page == TSDocumentos) {
-            m_documents = new DocumentsPage(m_tdm, m_settings.isoCountry, m_pages);
+            m_documents = new DocumentsPage(m_tdm, m_op, m_settings.documents, m_settings.isoCountry, m_pages);
             connect(m_documents, &DocumentsPage::documentsChanged, this,
                     [this] { runGuarded(m_op, [this] { refreshReviewLinks(); }); });
             m_pages->addWidget(m_documents);
@@ -434,6 +434,10 @@ void DossierDetail::showCurrentPage(std::shared_ptr<TDossierValidation> review) 
     m_next->setEnabled(m_navigator.nextEnabled());
     emit pageShown(m_navigator.current());
     if (entering) emit requestPageEntered();
+}
+
+void DossierDetail::scanDocuments() {
+    if (m_documents) m_documents->scan();
 }
 
 bool DossierDetail::closeDetail() {

@@ -5,6 +5,7 @@
 #include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageNavigation.h"
 #include "core/request/RequestDocuments.h"
+#include "gui/dossier/DocumentsPage.h"
 
 #include <QWidget>
 
@@ -17,7 +18,6 @@ class QStackedWidget;
 
 namespace tessaly {
 
-class DocumentsPage;
 class FieldValueRefused;
 class FieldPage;
 class HistoryPage;
@@ -38,7 +38,8 @@ struct TDetailSettings {
     TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
     std::optional<TCardReaderProgram> cardReader;
     QString historyDateFormat = QStringLiteral(
-        "dd/MM/yyyy HH:mm");  // the history export's dates  // the identity-card reader; none: no reader buttons
+        "dd/MM/yyyy HH:mm");      // the history export's dates  // the identity-card reader; none: no reader buttons
+    TDocumentServices documents;  // what the documents page signs with
 };
 
 // "Detalle expediente": the current dossier's pages, walked with
@@ -73,6 +74,8 @@ public:
     // The detail is put away (hidden by the window): the control-bits page is
     // disabled again. False when the edits could not be saved.
     bool closeDetail();
+    // The documents page's scanner, as the toolbar's "Escanear" opens it.
+    void scanDocuments();
 
     void btProximoClick();
     void btAnteriorClick();

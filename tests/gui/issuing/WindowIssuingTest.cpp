@@ -171,7 +171,7 @@ protected:
         for (const auto& [field, value] : values) child<QLineEdit>(*subscriber, field)->setText(value);
         ASSERT_TRUE(moveTo(window, "TSDocumentos"));
         auto* documents = child<DocumentsPage>(window, "TSDocumentos");
-        documents->setFileChooser([this] { return scan; });
+        documents->setGatherer([this](bool) { return std::optional<TGatheredFiles>({{scan}, QStringLiteral("DNI")}); });
         child<QPushButton>(*documents, "btAnexarDocumento")->click();
         ASSERT_TRUE(moveTo(window, "TabSheet2"));
         // The authority bills the certificate itself: sent, the dossier is complete.
