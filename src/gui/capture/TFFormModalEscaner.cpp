@@ -23,8 +23,9 @@ const QString kTitle = QStringLiteral("Tessaly");
 const QString kNamingTitle = QStringLiteral("Escaneado de documentos");
 
 QString tooBigMessage() {
-    return QStringLiteral("La imagen es demasiado grande para su posterior envio al servidor\r\nEl tamaño máximo "
-                          "permitido es de %1 kb")
+    return QStringLiteral(
+               "La imagen es demasiado grande para su posterior envio al servidor\r\nEl tamaño máximo "
+               "permitido es de %1 kb")
         .arg(documentlimits::kMaxKilobytes);
 }
 
@@ -115,8 +116,8 @@ bool TFFormModalEscaner::scan() {
     const TScanResult scanned = m_scan(request);
     QApplication::restoreOverrideCursor();
     if (scanned.pages.isEmpty()) {
-        m_operator.ShowMessageSevere(kTitle, scanned.message.isEmpty() ? QStringLiteral("No se ha escaneado nada.")
-                                                                       : scanned.message);
+        m_operator.ShowMessageSevere(
+            kTitle, scanned.message.isEmpty() ? QStringLiteral("No se ha escaneado nada.") : scanned.message);
         showPage(-1);
         return false;
     }
@@ -143,8 +144,9 @@ void TFFormModalEscaner::showPage(int index) {
         m_picture->setText(QStringLiteral("Sin Imagen"));
         m_position->clear();
     } else {
-        m_picture->setPixmap(QPixmap::fromImage(m_pages[m_current]).scaled(
-            m_picture->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_picture->setPixmap(
+            QPixmap::fromImage(m_pages[m_current])
+                .scaled(m_picture->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         m_position->setText(QStringLiteral("%1 de %2").arg(m_current + 1).arg(m_pages.size()));
         m_size->setText(captureimages::sizeText(m_jpegs[m_current].size()));
     }
@@ -174,7 +176,8 @@ std::optional<QString> TFFormModalEscaner::askFreeName(const QString& prompt,
         const std::optional<QString> typed = capturenames::typedName(m_askName(kNamingTitle, prompt));
         if (!typed) return std::nullopt;
         if (!taken(*typed)) return typed;
-        m_operator.ShowMessageOK(kTitle, QStringLiteral("Ya existe un documento con este nombre. Indique otro nombre."));
+        m_operator.ShowMessageOK(kTitle,
+                                 QStringLiteral("Ya existe un documento con este nombre. Indique otro nombre."));
     }
 }
 
@@ -197,10 +200,9 @@ void TFFormModalEscaner::save() {
         for (int i = 0; i < count; ++i) names.append(*root + QLatin1Char('_') + QString::number(i));
     } else {
         for (int i = 0; i < count; ++i) {
-            const std::optional<QString> name =
-                askFreeName(QStringLiteral("Nombre del documento"), [this, &names](const QString& typed) {
-                    return names.contains(typed) || m_captures.nameTaken(typed);
-                });
+            const std::optional<QString> name = askFreeName(
+                QStringLiteral("Nombre del documento"),
+                [this, &names](const QString& typed) { return names.contains(typed) || m_captures.nameTaken(typed); });
             if (!name) return;
             if (names.isEmpty()) m_typedName = *name;
             names.append(*name);

@@ -107,8 +107,9 @@ void TFWebcamCapture::showEvent(QShowEvent* event) {
         if (!frame(&error)) {
             TAvisoRequest request;
             request.caption = QStringLiteral("Error");
-            request.text = QStringLiteral("No se puedo procesar la operación.\r\nNo se ha encontrado una webcam en su "
-                                          "equipo.");
+            request.text = QStringLiteral(
+                "No se puedo procesar la operación.\r\nNo se ha encontrado una webcam en su "
+                "equipo.");
             m_operator.TFAviso(request);
             return;
         }
@@ -142,7 +143,8 @@ bool TFWebcamCapture::takePicture() {
 }
 
 void TFWebcamCapture::save() {
-    const QString identity = m_askText(kTitle, QStringLiteral("DNI de la persona identificada por la foto"), m_identity);
+    const QString identity =
+        m_askText(kTitle, QStringLiteral("DNI de la persona identificada por la foto"), m_identity);
     if (identity.trimmed().isEmpty() || m_picture.isNull()) return;
     const QString file = capturenames::webcamFile(identity, QDateTime::currentDateTime());
     if (!m_captures.saveCapture(file, captureimages::jpeg(m_picture))) return;

@@ -24,8 +24,8 @@ const QString kNoPrint = QStringLiteral("<< Sin Huella >>");
 
 }  // namespace
 
-TfHuellaCapture::TfHuellaCapture(CaptureRecorder& captures, IOperator& op, const QString& isoCountry,
-                                 QString identity, QWidget* parent)
+TfHuellaCapture::TfHuellaCapture(CaptureRecorder& captures, IOperator& op, const QString& isoCountry, QString identity,
+                                 QWidget* parent)
     : QDialog(parent), m_captures(captures), m_operator(op), m_read([] { return fingerprintreader::capture(); }) {
     setObjectName(QStringLiteral("TfHuellaCapture"));
     setWindowTitle(QStringLiteral("Captura de huella dactilar"));
@@ -49,9 +49,10 @@ TfHuellaCapture::TfHuellaCapture(CaptureRecorder& captures, IOperator& op, const
                         QStringLiteral("Anular"), QStringLiteral("Meñique")});
     m_finger->setCurrentText(QStringLiteral("Indice"));
     form->addRow(QStringLiteral("Dedo"), m_finger);
-    auto* note = new QLabel(QStringLiteral("Velor AC precisa de dos huellas dactilares para una  identificación  cierta,  "
-                                           "se recomi- enda que se utilicen los dedos índices de ambas manos."),
-                            holder);
+    auto* note =
+        new QLabel(QStringLiteral("Velor AC precisa de dos huellas dactilares para una  identificación  cierta,  "
+                                  "se recomi- enda que se utilicen los dedos índices de ambas manos."),
+                   holder);
     note->setWordWrap(true);
     form->addRow(note);
     m_tabs->addTab(holder, QStringLiteral("Datos del titular"));
@@ -101,6 +102,7 @@ void TfHuellaCapture::setStatus(const QString& text, bool alarm) {
 }
 
 void TfHuellaCapture::press() {
+    if (m_step == 0) return;  // a reading is under way
     if (m_step == 2) {
         save();
         return;
@@ -115,7 +117,10 @@ void TfHuellaCapture::press() {
         return;
     }
     m_tabs->setCurrentIndex(1);
-    setStep(2);
+    // "Guardar" already, but held until the reading is in.
+    m_step = 0;
+    m_button->setText(QStringLiteral("Guardar"));
+    m_button->setEnabled(false);
     QTimer::singleShot(0, this, [this] { runGuarded(m_operator, [this] { capture(); }); });
 }
 
@@ -149,9 +154,9 @@ void TfHuellaCapture::capture() {
 void TfHuellaCapture::save() {
     const QString file =
         capturenames::fingerprintFile(m_identity->text(), m_finger->currentText(), m_hand->currentText());
-    const bool recorded = !m_print.isNull() && m_captures.saveCapture(file, captureimages::jpeg(m_print, 70)) &&
-                          m_captures.signAndRecordCapture(QDir(m_captures.captureFolder()).filePath(file),
-                                                          TPersonalCapture::Fingerprint);
+    const bool recorded =
+        !m_print.isNull() && m_captures.saveCapture(file, captureimages::jpeg(m_print, 70)) &&
+        m_captures.signAndRecordCapture(QDir(m_captures.captureFolder()).filePath(file), TPersonalCapture::Fingerprint);
     if (!recorded) {
         setStep(3);
         setStatus(QStringLiteral("Error al fimar el fichero."), true);

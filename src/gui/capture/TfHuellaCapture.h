@@ -32,7 +32,7 @@ public:
 
     // Where readings come from (the reader through libfprint by default).
     void setReader(Read read) { m_read = std::move(read); }
-    // The button's step: 1 "Capturar Huella", 2 "Guardar", 3 "Capturar de Nuevo".
+    // The button's step: 1 "Capturar Huella", 2 "Guardar", 3 "Capturar de Nuevo"; 0 while a reading is under way.
     int step() const { return m_step; }
 
 private:

@@ -117,7 +117,8 @@ QString TfrmLoadDocuments::GetTipoDocuments() const {
 // A JPEG over the authority's limit is offered as a smaller copy (in a private folder); the original stays.
 QString TfrmLoadDocuments::withinLimit(const QString& file) {
     const QString suffix = QFileInfo(file).suffix().toLower();
-    if (documentlimits::fileWithinSize(file, false) || (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")))
+    if (documentlimits::fileWithinSize(file, false) ||
+        (suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")))
         return file;
     if (!m_operator.askYesNo(QStringLiteral("Tessaly"),
                              QStringLiteral("La imagen %1 supera los %2 KB que admite el servidor. ¿Desea añadir una "

@@ -7,6 +7,7 @@
 #include "support/ScriptedOperator.h"
 #include "support/TempStore.h"
 #include "support/TempWorkstation.h"
+#include "support/WaitUntil.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -107,7 +108,7 @@ TEST_F(SubsidyWizardTest, FromTheToolbarItStoresTheAnswersAndGenerates) {
 
     EXPECT_EQ(page(wizard), 4);
     EXPECT_FALSE(find<QPushButton>(wizard, QStringLiteral("btCancelar"))->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(next->text(), QStringLiteral("Terminar"), 20000);
+    ASSERT_TRUE(test::waitUntil([&] { return next->text() == QStringLiteral("Terminar"); }, 20000));
     EXPECT_TRUE(next->isVisible());
     EXPECT_EQ(find<QLabel>(wizard, QStringLiteral("lbFinalizado"))->text(), QStringLiteral("El proceso ha finalizado"));
     for (const char* step : {"lbPaso1", "lbPaso3"})
