@@ -87,6 +87,7 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         if (detail.isoCountry != QLatin1String("ec") && QFileInfo(reader.jar).isFile()) detail.cardReader = reader;
         detail.documents.settings = &m_context.settings();
         detail.documents.signingLocation = m_context.environment().si_ISOCountry.toLower();
+        detail.documents.cameraSource = readSetting(m_context.settings(), SettingKey::CameraSource);
         if (OperatorLogin* login = m_context.operatorLogin()) {
             TCertificateAR* signing = &login->certificate();
             detail.documents.signer = [signing] { return std::make_unique<TokenDocumentSigner>(*signing); };

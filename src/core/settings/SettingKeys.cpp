@@ -70,6 +70,7 @@ const QList<TSettingDefinition>& settingDefinitions() {
         {K::ImageFolder, "IMAGE", "path", ""},
         {K::NewRowWhenSearch, "GENERAL", "chknewwhensearch", "0"},
         {K::NewRowWhenScan, "GENERAL", "chknewwhenscan", "0"},
+        {K::CameraSource, "CAPTURE", "camera", ""},
     };
     // clang-format on
     return definitions;

@@ -81,6 +81,8 @@ enum class SettingKey {
     ImageFolder,
     NewRowWhenSearch,
     NewRowWhenScan,
+    // The webcam: a V4L2 device, or "file:IMAGE" (empty: the first camera found).
+    CameraSource,
 };
 
 // One value to store: its section, key and text.

@@ -81,9 +81,10 @@ TFWebcamCapture::TFWebcamCapture(CaptureRecorder& captures, IOperator& op, QStri
 
 std::optional<QImage> TFWebcamCapture::frame(QString* error) {
     if (m_source.startsWith(QLatin1String("file:"))) {
-        const QImage image = captureimages::toImage(captureimages::fromFile(m_source.mid(5)));
-        if (image.isNull() && error) *error = QStringLiteral("no se puede leer %1").arg(m_source.mid(5));
-        return image.isNull() ? std::nullopt : std::optional<QImage>(image);
+        // A picture standing in for a camera is read once.
+        if (m_still.isNull()) m_still = captureimages::toImage(captureimages::fromFile(m_source.mid(5)));
+        if (m_still.isNull() && error) *error = QStringLiteral("no se puede leer %1").arg(m_source.mid(5));
+        return m_still.isNull() ? std::nullopt : std::optional<QImage>(m_still);
     }
     if (!m_camera.isOpen()) {
         const QString device =

@@ -50,6 +50,7 @@ private:
     AskText m_askText;
     V4l2Camera m_camera;
     QImage m_picture;
+    QImage m_still;  // the picture of a "file:" source
     QTimer* m_live;
     QLabel* m_view;
     QPushButton* m_take;

@@ -220,8 +220,9 @@ void DocumentsPage::load() {
                 return true;
             });
     }
-    m_documents->resizeColumnToContents(0);
-    m_documents->resizeColumnToContents(3);
+    for (int column : {0, 1, 3}) m_documents->resizeColumnToContents(column);
+    // A long description does not push the file's path out of sight.
+    m_documents->setColumnWidth(1, qMin(m_documents->columnWidth(1), 220));
     m_count->setText(QStringLiteral("Documentos anexados: %1").arg(m_documents->rowCount()));
 }
 

@@ -90,8 +90,9 @@ TEST_F(CaptureDialogsTest, TheScannerNamesSignsAndNeverOverwrites) {
     std::unique_ptr<TFFormModalEscaner> first(scanner(3));
     first->show();
     ASSERT_TRUE(test::waitUntil([&] { return first->pageCount() == 3; })) << first->pageCount();
-    EXPECT_TRUE(op.texts().contains(QStringLiteral("La imagen es demasiado grande para su posterior envio al servidor"
-                                                   "\r\nEl tamaño máximo permitido es de 1800 kb")));
+    EXPECT_TRUE(
+        op.texts().contains(QStringLiteral("La imagen es demasiado grande para su posterior envio al servidor"
+                                           "\r\nEl tamaño máximo permitido es de 1800 kb")));
     EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("lblPosicion"))->text(), QStringLiteral("3 de 3"));
     EXPECT_FALSE(first->findChild<QPushButton*>(QStringLiteral("btSiguiente"))->isEnabled());
     first->findChild<QPushButton*>(QStringLiteral("btRotar"))->click();
@@ -100,7 +101,8 @@ TEST_F(CaptureDialogsTest, TheScannerNamesSignsAndNeverOverwrites) {
     EXPECT_EQ(first->result(), QDialog::Accepted);
     EXPECT_EQ(bio(), (QStringList{QStringLiteral("R_0.slc"), QStringLiteral("R_1.slc"), QStringLiteral("R_2.slc")}));
     captures.recordScans(first->signedFiles(), first->typedName(), QString());
-    EXPECT_EQ(documents("Documento"), (QStringList{QStringLiteral("R"), QStringLiteral("R(1)"), QStringLiteral("R(2)")}));
+    EXPECT_EQ(documents("Documento"),
+              (QStringList{QStringLiteral("R"), QStringLiteral("R(1)"), QStringLiteral("R(2)")}));
 
     // The same root again: refused, and asked once more.
     std::unique_ptr<TFFormModalEscaner> second(scanner(2));
@@ -240,7 +242,8 @@ TEST_F(CaptureDialogsTest, TheDocumentsPageSignsWhatItAttachesAndShowsWhetherItH
 
     writeSetting(*settings, SettingKey::ImageFolder, ws.path(QStringLiteral("no-existe")));
     page.findChild<QPushButton*>(QStringLiteral("btAnexarDocumento"))->click();
-    EXPECT_EQ(op.texts().last(), QStringLiteral("Para asignar una imagen debe configurar la ubicación de las imagenes."));
+    EXPECT_EQ(op.texts().last(),
+              QStringLiteral("Para asignar una imagen debe configurar la ubicación de las imagenes."));
     EXPECT_EQ(grid->rowCount(), 1);
 }
 
