@@ -18,10 +18,11 @@ using tessaly::ToolCommand;
 std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
-    for (const auto* group : {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(),
-                              &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands(),
-                              &issueCommands(), &historyCommands(), &optionsCommands(), &noticeCommands(),
-                              &reportCommands(), &pdfCommands(), &subsidyCommands(), &captureCommands()})
+    for (const auto* group :
+         {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &requestCommands(),
+          &packageCommands(), &documentCommands(), &httpCommands(), &issueCommands(), &historyCommands(),
+          &optionsCommands(), &noticeCommands(), &reportCommands(), &pdfCommands(), &subsidyCommands(),
+          &captureCommands(), &importCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

@@ -1,5 +1,6 @@
 // issue and pending: Generate ID for one dossier, and the off-line queue.
 
+#include "tool/IssueCommands.h"
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/issuing/ActaLaunch.h"
 #include "core/issuing/AuthorityMail.h"
@@ -67,54 +68,41 @@ void printResult(const TGenerateIdResult& result) {
     if (result.copied) ToolContext::print(QStringLiteral("copied=yes"));
 }
 
-// issue CODE --serial S [--offline] [--testimony] [--device-serial T] [--drive PATH] [--software] [--print-to DIR]
-int runIssue(ToolContext& context, const QStringList& arguments) {
-    QStringList args = arguments;
-    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
-    const QString deviceSerial = ToolContext::takeOption(args, QStringLiteral("--device-serial"));
-    const QString drive = ToolContext::takeOption(args, QStringLiteral("--drive"));
-    const QString printTo = ToolContext::takeOption(args, QStringLiteral("--print-to"));
-    TGenerateIdInputs inputs;
-    inputs.WithConexion = args.removeAll(QStringLiteral("--offline")) == 0;
-    inputs.testimony = args.removeAll(QStringLiteral("--testimony")) > 0;
-    inputs.GenerateActaSoftware = args.removeAll(QStringLiteral("--software")) > 0;
-    ToolContext::expectArguments(args, 1, 1);
-    if (serial.isEmpty()) throw UsageError();
+}  // namespace
 
-    TCertificateAR& certificate = context.operatorCertificate(serial);
-    TDM tdm(context.storeSettings(), certificate);
-    tdm.initDataBase();
-    ToolContext::locateDossier(tdm, args[0]);
+TGenerateIdResult issueCurrentDossier(ToolContext& context, TDM& tdm, TCertificateAR& certificate,
+                                      IDocumentSigner& signer, const TIssueOptions& options, QStringList* printed) {
+    TGenerateIdInputs inputs = options.inputs;
     // As from the window: the request page's key defaults, then the gate of every launch.
     ValoresPorDefecto(tdm);
     if (!tdm.ViewMain().post()) throw ToolError(QStringLiteral("the dossier was not saved"));
     const bool testCertificates = settingIsOn(context.settings(), SettingKey::CertificadosPrueba);
     if (const QString refusal =
-            generateIdRefusal(tdm, context.storedCountry(), certificate.getEMail(), testCertificates);
+            options.gate ? generateIdRefusal(tdm, context.storedCountry(), certificate.getEMail(), testCertificates)
+                         : QString();
         !refusal.isEmpty()) {
         ToolContext::writeRaw(refusal.toUtf8() + '\n');
         throw ToolError(QStringLiteral("the dossier may not be issued yet"));
     }
-    if (!deviceSerial.isEmpty()) {
+    if (!options.deviceSerial.isEmpty()) {
         // The serial goes into the request: only that of a token that is there, as the token gives it.
         ITokenBridge& bridge = certificate.getSignatureManager().bridge();
-        if (!bridge.isConnectedToken(deviceSerial.trimmed()))
-            throw ToolError(QStringLiteral("no connected token has the serial %1").arg(deviceSerial));
-        inputs.tokenSerial = deviceSerial.trimmed();
+        if (!bridge.isConnectedToken(options.deviceSerial.trimmed()))
+            throw ToolError(QStringLiteral("no connected token has the serial %1").arg(options.deviceSerial));
+        inputs.tokenSerial = options.deviceSerial.trimmed();
         inputs.deviceLabel = deviceLabel(bridge.getType(inputs.tokenSerial));
     }
-    inputs.drive = drive;
-    if (!printTo.isEmpty() && !QDir().mkpath(printTo)) throw ToolError(QStringLiteral("cannot create %1").arg(printTo));
+    inputs.drive = options.drive;
+    if (!options.printTo.isEmpty() && !QDir().mkpath(options.printTo))
+        throw ToolError(QStringLiteral("cannot create %1").arg(options.printTo));
 
-    TokenDocumentSigner signer(certificate, ToolContext::readPin());
-    if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);
     const IssuingSetup issuingSetup = setupFor(context);
     TWebServices webServices(context.webServiceEndpoints(), context.op());
-    PdfFolderViewer viewer(printTo);
+    PdfFolderViewer viewer(options.printTo);
     TIssuingContext issuing = context.issuingContext(tdm, certificate);
     issuing.webServices = &webServices;
-    issuing.viewer = printTo.isEmpty() ? nullptr : &viewer;
-    issuing.subscriberTokenSerial = deviceSerial;
+    issuing.viewer = options.printTo.isEmpty() ? nullptr : &viewer;
+    issuing.subscriberTokenSerial = options.deviceSerial;
     IssuingServices services(issuing);
 
     // A run killed before this one left its work folder: it goes now.
@@ -123,8 +111,36 @@ int runIssue(ToolContext& context, const QStringList& arguments) {
     if (!work.isValid()) throw ToolError(QStringLiteral("no private work folder"));
     GenerateIdPipeline pipeline(services, signer, context.op(), issuingSetup.folders(work.path()));
     const TGenerateIdResult result = pipeline.InitProcess(inputs);
+    if (printed) *printed = viewer.written();
+    return result;
+}
+
+namespace {
+
+// issue CODE --serial S [--offline] [--testimony] [--device-serial T] [--drive PATH] [--software] [--print-to DIR]
+int runIssue(ToolContext& context, const QStringList& arguments) {
+    QStringList args = arguments;
+    const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
+    TIssueOptions options;
+    options.deviceSerial = ToolContext::takeOption(args, QStringLiteral("--device-serial"));
+    options.drive = ToolContext::takeOption(args, QStringLiteral("--drive"));
+    options.printTo = ToolContext::takeOption(args, QStringLiteral("--print-to"));
+    options.inputs.WithConexion = args.removeAll(QStringLiteral("--offline")) == 0;
+    options.inputs.testimony = args.removeAll(QStringLiteral("--testimony")) > 0;
+    options.inputs.GenerateActaSoftware = args.removeAll(QStringLiteral("--software")) > 0;
+    ToolContext::expectArguments(args, 1, 1);
+    if (serial.isEmpty()) throw UsageError();
+
+    TCertificateAR& certificate = context.operatorCertificate(serial);
+    TDM tdm(context.storeSettings(), certificate);
+    tdm.initDataBase();
+    ToolContext::locateDossier(tdm, args[0]);
+    TokenDocumentSigner signer(certificate, ToolContext::readPin());
+    if (const QString failure = signer.sessionFailure(); !failure.isEmpty()) throw ToolError(failure);
+    QStringList printed;
+    const TGenerateIdResult result = issueCurrentDossier(context, tdm, certificate, signer, options, &printed);
     printResult(result);
-    for (const QString& path : viewer.written()) ToolContext::print(QStringLiteral("printed=") + path);
+    for (const QString& path : std::as_const(printed)) ToolContext::print(QStringLiteral("printed=") + path);
     return result.end == TGenerateIdResult::End::Sent || result.end == TGenerateIdResult::End::Queued ? 0 : 1;
 }
 

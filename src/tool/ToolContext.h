@@ -105,5 +105,6 @@ const std::vector<ToolCommand>& reportCommands();
 const std::vector<ToolCommand>& pdfCommands();
 const std::vector<ToolCommand>& subsidyCommands();
 const std::vector<ToolCommand>& captureCommands();
+const std::vector<ToolCommand>& importCommands();
 
 }  // namespace tessaly

@@ -20,9 +20,9 @@ struct TMarkedCell {
 
 // What the check reads besides the sheet.
 struct TImportCheckContext {
-    QString operatorEmail;    // a subscriber may not share the operator's e-mail
-    QStringList countries;    // the iso codes of table isocountry
-    QString sheetFolder;      // relative document paths are the spreadsheet's
+    QString operatorEmail;  // a subscriber may not share the operator's e-mail
+    QStringList countries;  // the iso codes of table isocountry
+    QString sheetFolder;    // relative document paths are the spreadsheet's
 };
 
 // The result of "Comprobar Excel".

@@ -3,9 +3,9 @@
 #include "core/shared/Trace.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 
 #include <unistd.h>
 

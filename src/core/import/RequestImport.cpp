@@ -32,7 +32,8 @@ void putRow(TableHandle& view, const Values& values, bool newRow = false) {
 class DetachedSaveSteps {
 public:
     explicit DetachedSaveSteps(TableHandle& main)
-        : m_main(main), m_before(std::exchange(main.events.BeforePost, nullptr)),
+        : m_main(main),
+          m_before(std::exchange(main.events.BeforePost, nullptr)),
           m_after(std::exchange(main.events.AfterPost, nullptr)) {}
     ~DetachedSaveSteps() {
         m_main.events.BeforePost = m_before;
@@ -169,14 +170,13 @@ void RequestImport::writeDossier(const QStringList& cells, QStringList& signedFi
             {QStringLiteral("CargoRepresentante"), upper(RepresentativePosition)},
             {QStringLiteral("EmailRepresentante"), cell(RepresentativeEmail)}});
     putRow(m_tdm.view(View::Alumno), {}, true);
-    putRow(m_tdm.view(View::viewIncludeFIelds),
-           {{QStringLiteral("telefono"), !cell(Telephone).isEmpty()},
-            {QStringLiteral("fax"), !cell(Fax).isEmpty()},
-            {QStringLiteral("movil"), true},
-            {QStringLiteral("CP"), true},
-            {QStringLiteral("poblacion"), true},
-            {QStringLiteral("dirfiscal"), true},
-            {QStringLiteral("provincia"), true}});
+    putRow(m_tdm.view(View::viewIncludeFIelds), {{QStringLiteral("telefono"), !cell(Telephone).isEmpty()},
+                                                 {QStringLiteral("fax"), !cell(Fax).isEmpty()},
+                                                 {QStringLiteral("movil"), true},
+                                                 {QStringLiteral("CP"), true},
+                                                 {QStringLiteral("poblacion"), true},
+                                                 {QStringLiteral("dirfiscal"), true},
+                                                 {QStringLiteral("provincia"), true}});
 }
 
 }  // namespace tessaly

@@ -50,14 +50,22 @@ std::optional<TSheet> readXls(const QString& path, QString* error) {
                 continue;
             }
             switch (cell.type) {
-                case FREEXL_CELL_INT: cells.append(QString::number(cell.value.int_value)); break;
-                case FREEXL_CELL_DOUBLE: cells.append(numberText(cell.value.double_value)); break;
+                case FREEXL_CELL_INT:
+                    cells.append(QString::number(cell.value.int_value));
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    cells.append(numberText(cell.value.double_value));
+                    break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME: cells.append(QString::fromUtf8(cell.value.text_value)); break;
-                default: cells.append(QString()); break;
+                case FREEXL_CELL_TIME:
+                    cells.append(QString::fromUtf8(cell.value.text_value));
+                    break;
+                default:
+                    cells.append(QString());
+                    break;
             }
         }
         sheet.rows.append(cells);
