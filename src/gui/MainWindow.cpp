@@ -9,9 +9,11 @@
 #include "core/app/WindowSwitches.h"
 #include "core/app/WorkstationOptions.h"
 #include "core/crypto/KCFCryptomanager.h"
+#include "core/documents/DocumentationList.h"
 #include "core/dossier/IdentityCardReader.h"
 #include "core/dossier/PageLayout.h"
 #include "core/dossier/ReaScanCount.h"
+#include "core/issuing/IssuingServices.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/ICFSessionManager.h"
 #include "core/settings/SettingKeys.h"
@@ -23,11 +25,13 @@
 #include "gui/app/HelpDialog.h"
 #include "gui/app/NoticeDialogs.h"
 #include "gui/app/OptionsDialog.h"
+#include "gui/documents/DocumentViewer.h"
 #include "gui/documents/ReportMenus.h"
 #include "gui/dossier/DossierDetail.h"
 #include "gui/dossier/DossierListPanel.h"
 #include "gui/dossier/ExpressDialog.h"
 #include "gui/dossier/ProductDialog.h"
+#include "gui/import/TFrmImportarDatos.h"
 #include "gui/issuing/ActaLauncher.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
@@ -241,6 +245,7 @@ void MainWindow::buildActions() {
         window.listPending = [this, listPending] { guarded(listPending); };
         window.notAvailable = [this] { notAvailable(); };
         window.hideDetail = [this] { hideDetail(); };
+        window.importData = [this] { guarded([this] { openImport(); }); };
         m_launcher = new ActaLauncher(m_context, m_op, *m_detail, window, this);
         connect(m_list, &DossierListPanel::dossierOpened, m_launcher, &ActaLauncher::ActualizeMenu);
     }
@@ -269,7 +274,8 @@ void MainWindow::buildActions() {
     // In toolbar order.
     const Entry entries[] = {
         {"&Nuevo", "btNuevo", "Nuevo expediente", file, withDossiers ? newDossier : Work(), QKeySequence::New},
-        {"&Importar", "btImportar", "Importar expedientes", file, {}},
+        {"&Importar", "btImportar", "Importar expedientes", file,
+         withDossiers ? Work([this] { openImport(); }) : Work()},
         {"&Guardar", "btGuardaCambios", "Guardar el expediente", file, withDossiers ? save : Work(),
          QKeySequence::Save},
         {"&Eliminar", "btEliminar", "Eliminar el expediente", file, withDossiers ? deleteDossier : Work()},
@@ -580,6 +586,41 @@ void MainWindow::btNuevoClick(int expressKind) {
     m_list->btbuscarClick();
     // The new dossier starts at its tax number.
     m_detail->focusField(QStringLiteral("NIFTitular"));
+}
+
+void MainWindow::openImport() {
+    checkTokenConnected();
+    if (m_closingConfirmed || !saveMain()) return;
+    TImportServices services;
+    services.tdm = &m_context.dataModule();
+    services.settings = &m_context.settings();
+    services.signingLocation = m_context.environment().si_ISOCountry.toLower();
+    TDocumentationList documentation;
+    if (OperatorLogin* login = m_context.operatorLogin()) {
+        TCertificateAR* certificate = &login->certificate();
+        services.signer = [certificate] { return std::make_unique<TokenDocumentSigner>(*certificate); };
+        services.operatorEmail = certificate->getEMail();
+        services.authority = QString::number(certificate->getAR());
+    }
+    // Each request through the "Generar ID" dialog; their documentation gathered and shown once at the end.
+    services.issue = [this, &documentation] {
+        issuingentries::TLaunchRequest launch;
+        launch.documentation = &documentation;
+        const issuingentries::TLaunchOutcome outcome = issuingentries::generateId(
+            m_context, m_op, this, [this] { m_list->btbuscarClick(); }, launch);
+        const bool accepted = outcome.sent || outcome.endProgram;
+        if (accepted)
+            markDossierSent(m_context.dataModule(), m_context.dataModule().ViewMain().text(QStringLiteral("Codigo")));
+        return accepted;
+    };
+    services.batchActa = [this] { return issuingentries::batchActa(m_context, m_op); };
+    services.showDocumentation = [this, &documentation] {
+        DialogDocumentViewer viewer(this);
+        documentation.showAsOne(viewer);
+    };
+    TFrmImportarDatos dialog(services, m_op, this);
+    dialog.exec();
+    m_list->btbuscarClick();
 }
 
 void MainWindow::notAvailable() {

@@ -44,6 +44,8 @@ private:
     void showConnectionMode();
     QAction* addEntry(const QString& text, const char* name, const QString& tip);
     void notAvailable();
+    // "Importar": the spreadsheet import, for the operator's token.
+    void openImport();
     void guarded(const std::function<void()>& work);
     bool saveMain();
     // btNuevoClick: the product choice, then a new saved dossier of that

@@ -23,9 +23,12 @@ namespace {
 
 const char* markName(TCellMark mark) {
     switch (mark) {
-        case TCellMark::Red: return "red";
-        case TCellMark::Purple: return "purple";
-        default: return "blue";
+        case TCellMark::Red:
+            return "red";
+        case TCellMark::Purple:
+            return "purple";
+        default:
+            return "blue";
     }
 }
 
@@ -99,7 +102,9 @@ int runImport(ToolContext& context, QStringList args) {
 
     TImportReport report;
     report.log = [](const QString& line) { ToolContext::print(QStringLiteral("log=") + line); };
-    report.imported = [](int line, qint64 code) { ToolContext::print(QStringLiteral("dossier=%1 %2").arg(line).arg(code)); };
+    report.imported = [](int line, qint64 code) {
+        ToolContext::print(QStringLiteral("dossier=%1 %2").arg(line).arg(code));
+    };
     report.issued = [](int, qint64 code, bool sent) {
         ToolContext::print((sent ? QStringLiteral("sent=") : QStringLiteral("notsent=")) + QString::number(code));
         std::fflush(stdout);

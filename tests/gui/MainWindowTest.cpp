@@ -78,12 +78,19 @@ TEST_F(MainWindowTest, ShowsTheCountryAndWorkstationOfTheContext) {
     EXPECT_EQ(child<QLabel>(window, "lblWorkstation")->text(), QDir::toNativeSeparators(ws.workstation().folder()));
 }
 
-TEST_F(MainWindowTest, EntriesStillToComeSaySoAndClosingAsksFirst) {
+TEST_F(MainWindowTest, ToolbarEntriesOpenTheirWorkAndClosingAsksFirst) {
     const auto context = contextWithStore();
     MainWindow window(*context, op);
+    // "Importar" opens the spreadsheet import.
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            opened = modal->objectName();
+            modal->close();
+        }
+    });
     child<QAction>(window, "btImportar")->trigger();
-    ASSERT_FALSE(op.said().isEmpty());
-    EXPECT_EQ(op.said().last().text, MainWindow::notAvailableText());
+    EXPECT_EQ(opened, QStringLiteral("TFrmImportarDatos"));
     // The scanner signs what it scans: without the operator's token it says so.
     child<QAction>(window, "btEscanear")->trigger();
     EXPECT_EQ(op.said().last().text, QStringLiteral("No hay certificado de operador con el que firmar el documento."));

@@ -129,15 +129,29 @@ QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& op
     return review.errorReport(TDossierValidation::kBaseGenerateID);
 }
 
-QString launchActa(const TIssuingContext& context) {
+namespace {
+
+// The acta of the current dossier, for itself or for a batch, in the dossier's language.
+QString actaText(const TIssuingContext& context, bool batch) {
     const TRequestDossier dossier = readRequestDossier(*context.tdm);
     const QString lang = language(context);
     TImprimirFormularios printing(
         dossier, issuingDocumentContext(*context.settings, *context.certificate, context.country, lang, nullptr),
         *context.op);
     const TCertificateAR& certificate = *context.certificate;
-    return printing.prepareActa(
-        QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial(), lang);
+    const QString authority =
+        QString::number(certificate.getAR()) + QStringLiteral(", ") + certificate.getRazonSocial();
+    return batch ? printing.prepareActaBatch(authority, lang) : printing.prepareActa(authority, lang);
+}
+
+}  // namespace
+
+QString launchActa(const TIssuingContext& context) {
+    return actaText(context, false);
+}
+
+QString launchActaBatch(const TIssuingContext& context) {
+    return actaText(context, true);
 }
 
 void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include) {

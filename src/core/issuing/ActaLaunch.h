@@ -71,6 +71,8 @@ QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& op
 
 // The acta of the current dossier for the operator's authority (prepareActa).
 QString launchActa(const TIssuingContext& context);
+// prepareActaBatch: the acta of a batch of requests (an import), over the current dossier's language.
+QString launchActaBatch(const TIssuingContext& context);
 
 // mBtnReimprimirFormularioContratoClick: the request form and the contract
 // of the current dossier shown again, saved by default under the

@@ -68,7 +68,7 @@ ActaLauncher::ActaLauncher(ApplicationContext& context, IOperator& op, DossierDe
     entry("Lista Pendientes", "ListaPendientes2", m_window.listPending);
     entry("Procesar certificados de representación pendientes", "ProcesarForOne1", m_window.notAvailable)
         ->setVisible(false);
-    entry("Importar Datos", "ImportarDatos1", m_window.notAvailable);
+    entry("Importar Datos", "ImportarDatos1", m_window.importData);
 
     ProcessActaBox* box = m_detail.processActa();
     connect(box, &ProcessActaBox::procesar, this, [this] { runGuarded(m_op, [this] { btnProcesarClick(); }); });

@@ -25,6 +25,7 @@ struct TLauncherWindow {
     std::function<void()> listPending;     // "Lista Pendientes"
     std::function<void()> notAvailable;    // an entry whose function comes with a later version
     std::function<void()> hideDetail;      // the detail area put away, as after "Procesar"
+    std::function<void()> importData;      // "Importar Datos": the spreadsheet import
 };
 
 // The window's side of issuing a request: the "Generar ID" menu with its

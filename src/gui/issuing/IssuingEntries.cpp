@@ -178,6 +178,12 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
     dialog.exec();
 }
 
+QString batchActa(ApplicationContext& context, IOperator& op) {
+    TCertificateAR* certificate = operatorCertificate(context, op);
+    if (!certificate || context.dataModule().ViewMain().isEmpty()) return {};
+    return launchActaBatch(issuingContext(context, *certificate, op));
+}
+
 void listPending(ApplicationContext& context, IOperator& op, QWidget* parent) {
     const PendingQueue queue(setupFor(context).pendingFolder());
     PendingMaintenanceDialog dialog(queue, context.environment().si_ISOCountry, op, parent);
