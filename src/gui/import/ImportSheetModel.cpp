@@ -58,9 +58,12 @@ QVariant ImportSheetModel::data(const QModelIndex& index, int role) const {
         return mark == TCellMark::Purple && text.trimmed().isEmpty() ? QStringLiteral("(vacío)") : text;
     if (role == Qt::ForegroundRole && mark) {
         switch (*mark) {
-            case TCellMark::Red: return QBrush(Qt::red);
-            case TCellMark::Purple: return QBrush(QColor(128, 0, 128));
-            case TCellMark::Blue: return QBrush(Qt::blue);
+            case TCellMark::Red:
+                return QBrush(Qt::red);
+            case TCellMark::Purple:
+                return QBrush(QColor(128, 0, 128));
+            case TCellMark::Blue:
+                return QBrush(Qt::blue);
         }
     }
     if (role == Qt::FontRole && index.row() == 0) {

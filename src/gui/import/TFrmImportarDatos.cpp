@@ -92,16 +92,17 @@ TFrmImportarDatos::TFrmImportarDatos(TImportServices services, IOperator& op, QW
     layout->addLayout(buttons);
 
     m_templateTarget = [this] {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Descargar plantilla"), QStringLiteral("plantilla.csv"),
-                                            QStringLiteral("Ficheros CSV (*.csv)"));
+        return QFileDialog::getSaveFileName(this, QStringLiteral("Descargar plantilla"),
+                                            QStringLiteral("plantilla.csv"), QStringLiteral("Ficheros CSV (*.csv)"));
     };
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Fichero de datos"), QString(),
-            QStringLiteral("Excel Files  (*.xls);;Ficheros CSV  (*.csv)"));
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Fichero de datos"), QString(),
+                                         QStringLiteral("Excel Files  (*.xls);;Ficheros CSV  (*.csv)"));
         if (!chosen.isEmpty()) setFile(chosen);
     });
-    connect(templateButton, &QPushButton::clicked, this, [this] { runGuarded(m_operator, [this] { saveTemplate(); }); });
+    connect(templateButton, &QPushButton::clicked, this,
+            [this] { runGuarded(m_operator, [this] { saveTemplate(); }); });
     connect(m_file, &QLineEdit::textChanged, this, [this] {
         m_preview->setEnabled(!m_file->text().trimmed().isEmpty());
         m_check->setEnabled(false);
@@ -141,6 +142,7 @@ void TFrmImportarDatos::reset() {
     m_process->setEnabled(false);
     m_halt->setEnabled(false);
     m_progress->setValue(0);
+    m_progress->setTextVisible(false);  // no count until a run counts something
 }
 
 void TFrmImportarDatos::setBusy(bool busy) {
@@ -199,7 +201,8 @@ void TFrmImportarDatos::procesar() {
     const QString file = QFileInfo(m_file->text().trimmed()).absoluteFilePath();
     const std::unique_ptr<IDocumentSigner> signer = m_services.signer ? m_services.signer() : nullptr;
     if (!m_services.tdm || !m_services.settings || !signer) {
-        m_operator.ShowMessageOK(kTitle, QStringLiteral("No hay certificado de operador con el que firmar los documentos."));
+        m_operator.ShowMessageOK(kTitle,
+                                 QStringLiteral("No hay certificado de operador con el que firmar los documentos."));
         return;
     }
     TDM& tdm = *m_services.tdm;
@@ -216,6 +219,7 @@ void TFrmImportarDatos::procesar() {
     TImportReport report;
     report.log = [this](const QString& line) { mensaje(line); };
     report.progress = [this](int done, int total) {
+        m_progress->setTextVisible(true);
         m_progress->setMaximum(total);
         m_progress->setValue(done);
         QApplication::processEvents();
@@ -226,8 +230,10 @@ void TFrmImportarDatos::procesar() {
     };
     report.imported = [&codes](int line, qint64 code) { codes.insert(line, code); };
     report.issued = [&results](int line, qint64 code, bool sent) {
-        results.append(QStringLiteral("%1;%2;%3").arg(line).arg(code).arg(sent ? QStringLiteral("enviada")
-                                                                                 : QStringLiteral("pendiente")));
+        results.append(QStringLiteral("%1;%2;%3")
+                           .arg(line)
+                           .arg(code)
+                           .arg(sent ? QStringLiteral("enviada") : QStringLiteral("pendiente")));
     };
     ImportRun run(import, journal, report);
     run.importLines(m_model->sheet());
@@ -243,8 +249,9 @@ void TFrmImportarDatos::procesar() {
         confirm.buttons = TAvisoButtons::NoSi;
         const QString acta = m_services.batchActa ? m_services.batchActa() : QString();
         confirm.text = (acta.isEmpty() ? QString() : acta + QStringLiteral("\r\n\r\n")) +
-                       QStringLiteral("¿Está seguro de que desea generar el ID de todos los usuarios incluidos en el "
-                                      "fichero?");
+                       QStringLiteral(
+                           "¿Está seguro de que desea generar el ID de todos los usuarios incluidos en el "
+                           "fichero?");
         if (m_operator.TFAviso(confirm).answer == TAvisoAnswer::Si) {
             const TBatchCounts counts = run.issueLines([&](qint64 code) {
                 tdm.ViewMain().locate(QStringLiteral("Codigo"), code);
@@ -260,7 +267,8 @@ void TFrmImportarDatos::procesar() {
     // The results beside the spreadsheet: what became of each line.
     const QString resultsFile = QFileInfo(file).absolutePath() + QLatin1Char('/') + QFileInfo(file).completeBaseName() +
                                 QStringLiteral("_resultado.csv");
-    if (writePrivateFile(resultsFile, cp1252::fromUnicode(results.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
+    if (writePrivateFile(resultsFile,
+                         cp1252::fromUnicode(results.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"))))
         mensaje(QStringLiteral("Resultado de la importación en ") + resultsFile);
     setBusy(false);
     reset();
@@ -270,7 +278,8 @@ void TFrmImportarDatos::saveTemplate() {
     const QString target = m_templateTarget();
     if (target.isEmpty()) return;
     const QByteArray line = cp1252::fromUnicode(importcolumns::headers().join(QLatin1Char(';'))) + "\r\n";
-    if (!writePrivateFile(target, line)) m_operator.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido guardar %1").arg(target));
+    if (!writePrivateFile(target, line))
+        m_operator.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido guardar %1").arg(target));
 }
 
 }  // namespace tessaly

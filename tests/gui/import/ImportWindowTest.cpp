@@ -82,7 +82,8 @@ TEST_F(ImportWindowTest, ALineWithAHoleIsMarkedAndNothingIsImported) {
     EXPECT_EQ(hole.data().toString(), QStringLiteral("(vacío)"));
     EXPECT_EQ(hole.data(Qt::ForegroundRole).value<QBrush>().color(), QColor(128, 0, 128));
     EXPECT_FALSE(find<QPushButton>(window, "btProcesar")->isEnabled());
-    EXPECT_EQ(op.texts().last(), QStringLiteral("Hay errores en la validación del fichero. Consulte el log en pantalla"));
+    EXPECT_EQ(op.texts().last(),
+              QStringLiteral("Hay errores en la validación del fichero. Consulte el log en pantalla"));
     // Checked again, the hole is still a hole: the mark is shown, never written.
     window.comprobar();
     EXPECT_FALSE(find<QPushButton>(window, "btProcesar")->isEnabled());
@@ -95,8 +96,8 @@ TEST_F(ImportWindowTest, TheFixtureIsImportedAndIssuedOnce) {
     window.previsualizar();
     window.comprobar();
     ASSERT_TRUE(find<QPushButton>(window, "btProcesar")->isEnabled());
-    op.answerYesNo(true);                    // send them now
-    op.answerAviso(TAvisoAnswer::Si);        // the batch acta
+    op.answerYesNo(true);              // send them now
+    op.answerAviso(TAvisoAnswer::Si);  // the batch acta
     window.procesar();
     EXPECT_EQ(dossiers(), 2);
     EXPECT_EQ(issued.size(), 2);
