@@ -49,6 +49,7 @@ std::optional<TSheet> checked(const QString& file, TDM& tdm, const QString& oper
     context.operatorEmail = operatorEmail;
     context.countries = storeCountries(tdm);
     context.sheetFolder = QFileInfo(file).absolutePath();
+    context.pendingByNif = pendingDossiersByNif(tdm, *sheet);
     const TImportCheck check = checkSheet(*sheet, context);
     for (const QString& line : check.log) ToolContext::print(QStringLiteral("log=") + line);
     for (const TMarkedCell& cell : check.marks)

@@ -102,6 +102,9 @@ $(sql "SELECT count(*) FROM historicos WHERE Codigo IN ($natural, $legal);" 2>/d
   done
   check "$format: every document verifies with openssl" "0" "$unverified"
 done
+check "a holder with a pending dossier is told, not refused" "1 0" \
+  "$(t import check "$home/lote.csv" 2>/dev/null | grep -c "^log=Aviso: el titular de la línea 1 (12345678Z) ya tiene el expediente pendiente") \
+$(t import check "$home/lote.csv" >/dev/null 2>&1; echo $?)"
 check "the same base name twice in one dossier: two files" "2" \
   "$(sql "SELECT count(DISTINCT Archivo) FROM ExtensionDoc WHERE Codigo = $legal AND Archivo LIKE '%dni%';")"
 check "the same file again needs --resume" "1" \

@@ -74,6 +74,12 @@ public:
             TValidaciones::ValidaErrorBanco(cell(BankEntity), cell(BankOffice), cell(BankControl), cell(BankAccount),
                                             true))
             for (int column = BankEntity; column <= BankAccount; ++column) invalid(column);
+        if (const auto pending = m_context.pendingByNif.constFind(cell(HolderDocument).toUpper());
+            pending != m_context.pendingByNif.cend())
+            log(QStringLiteral("Aviso: el titular de la línea %1 (%2) ya tiene el expediente pendiente %3")
+                    .arg(m_row)
+                    .arg(cell(HolderDocument).toUpper())
+                    .arg(*pending));
         if (!m_context.operatorEmail.isEmpty() &&
             cell(Email).compare(m_context.operatorEmail, Qt::CaseInsensitive) == 0) {
             log(QStringLiteral("La línea %1 es errónea, pues tiene el mismo email que el AR").arg(m_row));

@@ -2,6 +2,7 @@
 
 #include "core/import/SpreadsheetReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ struct TImportCheckContext {
     QString operatorEmail;  // a subscriber may not share the operator's e-mail
     QStringList countries;  // the iso codes of table isocountry
     QString sheetFolder;    // relative document paths are the spreadsheet's
+    // The pending dossiers of the holders' tax numbers (upper-cased): a line for one is told, not refused.
+    QHash<QString, qint64> pendingByNif;
 };
 
 // The result of "Comprobar Excel".

@@ -1,10 +1,12 @@
 #include "core/import/ImportRun.h"
 
+#include "core/import/ImportColumns.h"
 #include "core/import/RequestImport.h"
 #include "core/store/SqlCipherDatabase.h"
 #include "core/store/TDM.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace tessaly {
 
@@ -13,6 +15,20 @@ QStringList storeCountries(TDM& tdm) {
     SqlStatement query = tdm.store().database().prepare(QStringLiteral("SELECT iso FROM isocountry"));
     while (query.next()) countries.append(query.value(0).toString().trimmed().toLower());
     return countries;
+}
+
+QHash<QString, qint64> pendingDossiersByNif(TDM& tdm, const TSheet& sheet) {
+    QSet<QString> wanted;
+    for (qsizetype row = 1; row < sheet.rows.size(); ++row)
+        wanted.insert(sheet.rows[row].value(importcolumns::HolderDocument).trimmed().toUpper());
+    QHash<QString, qint64> pending;
+    SqlStatement query = tdm.store().database().prepare(QStringLiteral(
+        "SELECT upper(trim(NIFTitular)), Codigo FROM titular WHERE substr(trim(coalesce(estado_expediente, '')), 1, 1) "
+        "<> '0'"));
+    while (query.next())
+        if (const QString nif = query.value(0).toString(); wanted.contains(nif) && !pending.contains(nif))
+            pending.insert(nif, query.value(1).toLongLong());
+    return pending;
 }
 
 QString importJournalPath(const QString& storeFile) {

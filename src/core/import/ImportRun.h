@@ -3,6 +3,7 @@
 #include "core/import/ImportJournal.h"
 #include "core/import/SpreadsheetReader.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,9 @@ class TDM;
 
 // The iso codes of table isocountry, for the check.
 QStringList storeCountries(TDM& tdm);
+// The pending dossiers (not processed) of the holders of SHEET's lines, by upper-cased tax number: one read of the
+// table.
+QHash<QString, qint64> pendingDossiersByNif(TDM& tdm, const TSheet& sheet);
 // Where the import journal is kept: beside the store.
 QString importJournalPath(const QString& storeFile);
 

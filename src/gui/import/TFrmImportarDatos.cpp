@@ -176,7 +176,10 @@ void TFrmImportarDatos::comprobar() {
     m_process->setEnabled(false);
     TImportCheckContext context;
     context.operatorEmail = m_services.operatorEmail;
-    if (m_services.tdm) context.countries = storeCountries(*m_services.tdm);
+    if (m_services.tdm) {
+        context.countries = storeCountries(*m_services.tdm);
+        context.pendingByNif = pendingDossiersByNif(*m_services.tdm, m_model->sheet());
+    }
     context.sheetFolder = QFileInfo(m_file->text().trimmed()).absolutePath();
     const TImportCheck check = checkSheet(m_model->sheet(), context);
     m_model->setMarks(check.marks);
