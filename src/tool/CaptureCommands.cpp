@@ -162,13 +162,7 @@ int runWebcam(ToolContext& context, QStringList args) {
     const QByteArray jpeg = captureimages::jpeg(captureimages::toImage(webcamPicture(device)));
     if (jpeg.isEmpty()) throw ToolError(QStringLiteral("Se ha producido un error al intentar capturar la imagen."));
     ToolContext::print(QStringLiteral("status=") + captureimages::sizeText(jpeg.size()));
-    const QString file = capturenames::webcamFile(identity, when);
-    if (!dossier.captures.saveCapture(file, jpeg)) return 1;
-    const QString path = QDir(dossier.captures.captureFolder()).filePath(file);
-    const bool recorded = dossier.captures.signAndRecordCapture(path, TPersonalCapture::Webcam);
-    // The picture itself never stays: only its signed file does.
-    QFile::remove(path);
-    if (!recorded) return 1;
+    if (!dossier.captures.recordWebcamPicture(identity, when, jpeg)) return 1;
     ToolContext::print(QStringLiteral("saved=") + dossier.tdm.view(View::ViewDocument).text(QStringLiteral("Archivo")));
     printRecordedRow(dossier.tdm);
     return 0;
@@ -201,10 +195,7 @@ int runFinger(ToolContext& context, QStringList args) {
     ToolContext::print(QStringLiteral("status=") + fingerprintreader::qualityText(reading.quality));
     if (reading.quality < fingerprintreader::kGoodQuality) return 1;
     const QByteArray jpeg = captureimages::jpeg(captureimages::toImage(reading.image), 70);
-    const QString file = capturenames::fingerprintFile(identity, finger, hand);
-    if (!dossier.captures.saveCapture(file, jpeg)) return 1;
-    const QString path = QDir(dossier.captures.captureFolder()).filePath(file);
-    if (!dossier.captures.signAndRecordCapture(path, TPersonalCapture::Fingerprint)) return 1;
+    if (!dossier.captures.recordFingerprint(identity, finger, hand, jpeg)) return 1;
     ToolContext::print(QStringLiteral("saved=") + dossier.tdm.view(View::ViewDocument).text(QStringLiteral("Archivo")));
     printRecordedRow(dossier.tdm);
     return 0;

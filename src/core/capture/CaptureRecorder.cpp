@@ -174,4 +174,21 @@ bool CaptureRecorder::signAndRecordCapture(const QString& file, TPersonalCapture
     return recorded;
 }
 
+bool CaptureRecorder::recordWebcamPicture(const QString& identity, const QDateTime& when, const QByteArray& jpeg) {
+    const QString file = capturenames::webcamFile(identity, when);
+    if (!saveCapture(file, jpeg)) return false;
+    const QString path = QDir(captureFolder()).filePath(file);
+    const bool recorded = signAndRecordCapture(path, TPersonalCapture::Webcam);
+    // The picture itself never stays: only its signed file does.
+    QFile::remove(path);
+    return recorded;
+}
+
+bool CaptureRecorder::recordFingerprint(const QString& identity, const QString& finger, const QString& hand,
+                                        const QByteArray& jpeg) {
+    const QString file = capturenames::fingerprintFile(identity, finger, hand);
+    return saveCapture(file, jpeg) &&
+           signAndRecordCapture(QDir(captureFolder()).filePath(file), TPersonalCapture::Fingerprint);
+}
+
 }  // namespace tessaly

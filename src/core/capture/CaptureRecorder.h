@@ -64,6 +64,10 @@ public:
     bool saveCapture(const QString& file, const QByteArray& jpeg);
     // FirmaFicheroWebCam / FirmaFicheroHuella: the capture signed beside itself and recorded, described by its name.
     bool signAndRecordCapture(const QString& file, TPersonalCapture capture);
+    // The webcam's picture of IDENTITY taken WHEN: saved, signed and recorded; its JPEG never stays.
+    bool recordWebcamPicture(const QString& identity, const QDateTime& when, const QByteArray& jpeg);
+    // A fingerprint: saved, signed and recorded; its JPEG stays beside the signed file.
+    bool recordFingerprint(const QString& identity, const QString& finger, const QString& hand, const QByteArray& jpeg);
 
     DocumentRecorder& recorder() { return m_recorder; }
 

@@ -147,13 +147,8 @@ void TFWebcamCapture::save() {
     const QString identity =
         m_askText(kTitle, QStringLiteral("DNI de la persona identificada por la foto"), m_identity);
     if (identity.trimmed().isEmpty() || m_picture.isNull()) return;
-    const QString file = capturenames::webcamFile(identity, QDateTime::currentDateTime());
-    if (!m_captures.saveCapture(file, captureimages::jpeg(m_picture))) return;
-    const QString path = QDir(m_captures.captureFolder()).filePath(file);
-    const bool recorded = m_captures.signAndRecordCapture(path, TPersonalCapture::Webcam);
-    // The picture itself never stays: only its signed file does.
-    QFile::remove(path);
-    if (recorded) accept();
+    if (m_captures.recordWebcamPicture(identity, QDateTime::currentDateTime(), captureimages::jpeg(m_picture)))
+        accept();
 }
 
 }  // namespace tessaly
