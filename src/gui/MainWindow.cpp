@@ -557,7 +557,7 @@ void MainWindow::btNuevoClick(int expressKind) {
     // others prepare it at Generate ID), and never for an immediate certificate.
     if (!immediate && kinds.RDE &&
         m_op.askYesNo(QStringLiteral("Aviso"), QStringLiteral("¿Desea preparar el dispositivo ahora?")))
-        notAvailable();
+        m_launcher->Preparardispositivo1Click();
     if (expressKind == 2) {
         QList<QPair<QString, QString>> withOperator = profiles;
         withOperator.append({QStringLiteral("AR2"), QStringLiteral("Operador de AR 2")});
