@@ -43,7 +43,11 @@ TFFormModalEscaner::TFFormModalEscaner(CaptureRecorder& captures, IOperator& op,
     deviceRow->addWidget(new QLabel(QStringLiteral("Escáner:"), this));
     m_device = new QComboBox(this);
     m_device->setObjectName(QStringLiteral("cbEscaner"));
-    for (const QString& device : sanescanner::devices())
+    // SANE asks every backend (network ones too) for its scanners: that may take a moment.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList devices = sanescanner::devices();
+    QApplication::restoreOverrideCursor();
+    for (const QString& device : devices)
         m_device->addItem(device.section(QLatin1Char('\t'), 1) + QStringLiteral(" (") +
                               device.section(QLatin1Char('\t'), 0, 0) + QLatin1Char(')'),
                           device.section(QLatin1Char('\t'), 0, 0));
