@@ -12,6 +12,7 @@
 #include "core/store/TDM.h"
 #include "core/token/PdfSignature.h"
 #include "core/token/TCertificateAR.h"
+#include "tool/PetitionCommands.h"
 #include "tool/ToolContext.h"
 
 #include <QCoreApplication>
@@ -143,6 +144,8 @@ int runRequestSend(ToolContext& context, const QStringList& arguments) {
 int runRequestCommand(ToolContext& context, const QStringList& arguments) {
     if (arguments.value(0) == QLatin1String("package")) return runRequestPackage(context, arguments.mid(1));
     if (arguments.value(0) == QLatin1String("send")) return runRequestSend(context, arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("secured")) return runRequestSecured(context, arguments.mid(1));
+    if (arguments.value(0) == QLatin1String("copy")) return runRequestCopy(context, arguments.mid(1));
     if (arguments.value(0) != QLatin1String("xml")) throw UsageError();
     QStringList args = arguments.mid(1);
     const QString serial = ToolContext::takeOption(args, QStringLiteral("--serial"));
@@ -190,8 +193,10 @@ const std::vector<ToolCommand>& requestCommands() {
         {"request",
          "request xml CODE [--serial S] [--module PATH] OUTDIR\n"
          "  request package CODE --serial S [--testimony] [--password-out FILE] [--device-serial T] [--offline]\n"
-         "  request send ZIP [--serial S]",
-         runRequestCommand},
+         "  request send ZIP [--serial S] | request secured CODE\n"
+         "  request copy CODE --drive PATH [--force-new-password] [--password-out FILE] [--letter-pdf OUT] [--serial "
+         "S]",
+         runRequestCommand, true},
     };
     return commands;
 }

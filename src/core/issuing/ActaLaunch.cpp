@@ -154,6 +154,16 @@ QString launchActaBatch(const TIssuingContext& context) {
     return actaText(context, true);
 }
 
+QString passwordLetter(const TIssuingContext& context, const QString& locator, const QString& password) {
+    const TRequestDossier dossier = readRequestDossier(*context.tdm);
+    const QString lang = language(context);
+    TImprimirFormularios printing(
+        dossier, issuingDocumentContext(*context.settings, *context.certificate, context.country, lang, nullptr),
+        *context.op);
+    // getUsuarioCarta: the subscriber signs in with the request's locator.
+    return printing.fillCarta(locator, password, lang, false);
+}
+
 void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include) {
     const TRequestDossier dossier = readRequestDossier(*context.tdm);
     TRequestOptions options = include;

@@ -73,6 +73,8 @@ QString generateIdRefusal(TDM& tdm, const QString& isoCountry, const QString& op
 QString launchActa(const TIssuingContext& context);
 // prepareActaBatch: the acta of a batch of requests (an import), over the current dossier's language.
 QString launchActaBatch(const TIssuingContext& context);
+// The subscriber's password letter for request LOCATOR and PASSWORD, as HTML in the dossier's language.
+QString passwordLetter(const TIssuingContext& context, const QString& locator, const QString& password);
 
 // mBtnReimprimirFormularioContratoClick: the request form and the contract
 // of the current dossier shown again, saved by default under the

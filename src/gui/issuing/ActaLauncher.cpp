@@ -62,7 +62,9 @@ ActaLauncher::ActaLauncher(ApplicationContext& context, IOperator& op, DossierDe
         if (work) connect(action, &QAction::triggered, this, work);
         return action;
     };
-    m_copyRequest = entry("Copiar Petición", "CopiarPeticion1", m_window.notAvailable);
+    m_copyRequest = entry("Copiar Petición", "CopiarPeticion1", [this] {
+        runGuarded(m_op, [this] { issuingentries::copyRequest(m_context, m_op, m_parent); });
+    });
     entry("Reintentar Certificado Inmediato", "ReintentarCertificadoInmediato1", {});
     entry("Enviar Pendientes", "EnviarPendientes2", m_window.sendPending);
     entry("Lista Pendientes", "ListaPendientes2", m_window.listPending);
@@ -171,7 +173,7 @@ void ActaLauncher::btnProcesarClick() {
     if (mode)
         launch(*mode);
     else
-        m_window.notAvailable();  // the copy of an issued request comes with a later version
+        issuingentries::copyRequest(m_context, m_op, m_parent);
     if (m_finished)
         m_op.ShowMessageOK(kTitle, processFinishedMessage(DossierProfiles(tdm, m_op).isCertificadoInmediato()));
     if (m_window.hideDetail) m_window.hideDetail();

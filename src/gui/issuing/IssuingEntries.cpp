@@ -11,6 +11,7 @@
 #include "core/issuing/IssuingSetup.h"
 #include "core/issuing/IssuingWorkFolder.h"
 #include "core/issuing/PendingQueue.h"
+#include "core/issuing/PetitionCopy.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/ICFSessionManager.h"
 #include "core/shared/IOperator.h"
@@ -21,6 +22,7 @@
 #include "gui/documents/DocumentViewer.h"
 #include "gui/issuing/GenerateIdDialog.h"
 #include "gui/issuing/PendingDialogs.h"
+#include "gui/issuing/TFFormmodalCopyPetition.h"
 #include "gui/token/PasswordDialogs.h"
 
 #include <QCoreApplication>
@@ -175,6 +177,26 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
     submission.onProgress = [&dialog](int direction, qint64 position, qint64 total) {
         dialog.showTransfer(direction, position, total);
     };
+    dialog.exec();
+}
+
+void copyRequest(ApplicationContext& context, IOperator& op, QWidget* parent) {
+    TDM& tdm = context.dataModule();
+    if (tdm.ViewMain().isEmpty()) return;
+    const QString locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
+    TUtilsARMarlo utils(secureFolder(context), TClientCopyAffixes::fromSettings(context.settings()));
+    std::function<void(const QString&)> printLetter;
+    if (OperatorLogin* login = context.operatorLogin()) {
+        TCertificateAR* certificate = &login->certificate();
+        printLetter = [&context, &op, parent, certificate, locator](const QString& password) {
+            TViewedDocument letter;
+            letter.html = passwordLetter(issuingContext(context, *certificate, op), locator, password);
+            letter.saveAsName = QStringLiteral("carta");
+            DialogDocumentViewer viewer(parent);
+            viewer.show(letter);
+        };
+    }
+    TFFormmodalCopyPetition dialog(utils, locator, op, printLetter, parent);
     dialog.exec();
 }
 

@@ -60,6 +60,9 @@ void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, co
 // "Lista Pendientes": the maintenance dialog of the pending folder.
 void listPending(ApplicationContext& context, IOperator& op, QWidget* parent);
 
+// "Copiar Petición": the secured request of the current dossier onto a drive, in the "Peticion" dialog.
+void copyRequest(ApplicationContext& context, IOperator& op, QWidget* parent);
+
 // The acta of a batch of requests over the current dossier (the import's question before issuing them).
 QString batchActa(ApplicationContext& context, IOperator& op);
 
