@@ -22,7 +22,7 @@ std::vector<ToolCommand> allCommands() {
          {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &requestCommands(),
           &packageCommands(), &documentCommands(), &httpCommands(), &issueCommands(), &historyCommands(),
           &optionsCommands(), &noticeCommands(), &reportCommands(), &pdfCommands(), &subsidyCommands(),
-          &captureCommands(), &importCommands()})
+          &captureCommands(), &importCommands(), &driveCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

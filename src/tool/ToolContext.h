@@ -106,5 +106,6 @@ const std::vector<ToolCommand>& pdfCommands();
 const std::vector<ToolCommand>& subsidyCommands();
 const std::vector<ToolCommand>& captureCommands();
 const std::vector<ToolCommand>& importCommands();
+const std::vector<ToolCommand>& driveCommands();
 
 }  // namespace tessaly

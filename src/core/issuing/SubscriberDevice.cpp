@@ -11,38 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 
 namespace tessaly {
 namespace {
-
-const QStringList kPseudoFileSystems = {
-    "proc",    "sysfs",   "devtmpfs",   "devpts", "tmpfs", "cgroup", "cgroup2", "squashfs", "overlay", "mqueue",
-    "debugfs", "tracefs", "securityfs", "pstore", "bpf",   "autofs", "fusectl", "configfs", "nsfs",    "ramfs"};
-
-// The kernel's word on the block device behind DEVICE ("/dev/sdb1": its disk's "removable").
-bool isRemovableDevice(const QByteArray& device) {
-    const QString name = QFileInfo(QString::fromLocal8Bit(device)).fileName();
-    if (name.isEmpty()) return false;
-    const QString block = QFileInfo(QStringLiteral("/sys/class/block/") + name).canonicalFilePath();
-    for (const QString& candidate : {block + QStringLiteral("/removable"), block + QStringLiteral("/../removable")}) {
-        QFile flag(candidate);
-        if (flag.open(QIODevice::ReadOnly)) return flag.readAll().trimmed() == "1";
-    }
-    return false;
-}
-
-TDrive driveOf(const QStorageInfo& volume) {
-    TDrive drive;
-    drive.path = volume.rootPath();
-    drive.name = volume.name().isEmpty() ? volume.rootPath() : volume.name();
-    drive.freeBytes = volume.bytesAvailable();
-    drive.totalBytes = volume.bytesTotal();
-    // Desktop sessions mount removable media under /media or /run/media.
-    drive.removable = isRemovableDevice(volume.device()) || drive.path.startsWith(QLatin1String("/media/")) ||
-                      drive.path.startsWith(QLatin1String("/run/media/"));
-    return drive;
-}
 
 // Copies the tree SOURCE onto TARGET (files replaced, symbolic links left out).
 bool copyTree(const QString& source, const QString& target) {
@@ -60,24 +31,6 @@ bool copyTree(const QString& source, const QString& target) {
 }
 
 }  // namespace
-
-QList<TDrive> writableDrives(bool removableOnly) {
-    QList<TDrive> drives;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || volume.isReadOnly() || volume.bytesTotal() <= 0) continue;
-        if (kPseudoFileSystems.contains(QString::fromLatin1(volume.fileSystemType()))) continue;
-        const TDrive drive = driveOf(volume);
-        if (removableOnly && !drive.removable) continue;
-        drives.append(drive);
-    }
-    std::sort(drives.begin(), drives.end(), [](const TDrive& a, const TDrive& b) { return a.path < b.path; });
-    return drives;
-}
-
-TDrive driveAt(const QString& path) {
-    const QStorageInfo volume(path);
-    return volume.isValid() ? driveOf(volume) : TDrive();
-}
 
 bool checkWriteInUSB(const QString& drive) {
     const QString probe = QDir(drive).filePath(

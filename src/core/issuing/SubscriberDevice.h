@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/issuing/DriveTable.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,22 +10,6 @@
 namespace tessaly {
 
 class IOperator;
-
-// A "drive": a mounted volume the program may write the subscriber's files to.
-struct TDrive {
-    QString path;  // the mount point
-    QString name;  // the volume's name, or its mount point
-    qint64 freeBytes = 0;
-    qint64 totalBytes = 0;
-    bool removable = false;
-    qint64 freeMegabytes() const { return freeBytes / (1024 * 1024); }
-};
-
-// The mounted, writable volumes with a real file system (removable ones
-// only when asked), by mount point.
-QList<TDrive> writableDrives(bool removableOnly);
-// The drive mounted at PATH (its free space read now); none found gives an empty path.
-TDrive driveAt(const QString& path);
 
 // checkWriteInUSB: writes a file with a random name on DRIVE, reads it back
 // and removes it.

@@ -58,7 +58,7 @@ void DriveSelectDialog::fillDrives() {
     m_drives->clear();
     for (const TDrive& drive : writableDrives(m_removableOnly->isChecked())) {
         if (!m_operatorDrive.isEmpty() && QDir::cleanPath(drive.path) == m_operatorDrive) continue;
-        auto* item = new QListWidgetItem(drive.path + QStringLiteral("  (") + drive.name + QLatin1Char(')'), m_drives);
+        auto* item = new QListWidgetItem(drive.listText(), m_drives);
         item->setData(Qt::UserRole, drive.path);
     }
     m_accept->setEnabled(m_drives->currentRow() >= 0);

@@ -25,9 +25,7 @@ const QString kAttention = QStringLiteral("Atención");
 void fillDrives(QComboBox* box, bool removableOnly) {
     const QString chosen = box->currentData().toString();
     box->clear();
-    for (const TDrive& drive : writableDrives(removableOnly))
-        box->addItem(drive.name == drive.path ? drive.path : drive.path + QStringLiteral(" (") + drive.name + ')',
-                     drive.path);
+    for (const TDrive& drive : writableDrives(removableOnly)) box->addItem(drive.listText(), drive.path);
     box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findData(chosen));
 }
 
