@@ -19,10 +19,10 @@ std::vector<ToolCommand> allCommands() {
     using namespace tessaly;
     std::vector<ToolCommand> all;
     for (const auto* group :
-         {&configCommands(), &textCommands(), &storeCommands(), &tokenCommands(), &checkCommands(), &requestCommands(),
-          &packageCommands(), &documentCommands(), &httpCommands(), &issueCommands(), &historyCommands(),
-          &optionsCommands(), &noticeCommands(), &reportCommands(), &pdfCommands(), &subsidyCommands(),
-          &captureCommands(), &importCommands(), &driveCommands()})
+         {&configCommands(),  &textCommands(),    &storeCommands(),    &tokenCommands(),  &checkCommands(),
+          &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands(),   &issueCommands(),
+          &historyCommands(), &optionsCommands(), &noticeCommands(),   &reportCommands(), &pdfCommands(),
+          &subsidyCommands(), &captureCommands(), &importCommands(),   &driveCommands(),  &forOneCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

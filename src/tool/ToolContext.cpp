@@ -126,10 +126,14 @@ void ToolContext::locateDossier(TDM& tdm, const QString& code) {
 QString ToolContext::readPin() {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (environment.contains(QStringLiteral("TESSALY_PIN"))) return environment.value(QStringLiteral("TESSALY_PIN"));
+    return readSecretLine("PIN: ");
+}
+
+QString ToolContext::readSecretLine(const char* prompt) {
     termios saved{};
     const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
-        std::fputs("PIN: ", stderr);
+        std::fputs(prompt, stderr);
         termios silent = saved;
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
@@ -140,9 +144,9 @@ QString ToolContext::readPin() {
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
         std::fputs("\n", stderr);
     }
-    QString pin = QString::fromStdString(line).trimmed();
+    QString secret = QString::fromStdString(line).trimmed();
     for (volatile char& c : line) c = '\0';
-    return pin;
+    return secret;
 }
 
 }  // namespace tessaly

@@ -62,6 +62,8 @@ public:
     // The PIN: TESSALY_PIN, or one line of standard input (not echoed on a
     // terminal); never the command line.
     static QString readPin();
+    // One line of standard input, not echoed on a terminal (PROMPT shown there).
+    static QString readSecretLine(const char* prompt);
     // Moves TDM to dossier CODE; ToolError when there is none.
     static void locateDossier(TDM& tdm, const QString& code);
 
@@ -107,5 +109,6 @@ const std::vector<ToolCommand>& subsidyCommands();
 const std::vector<ToolCommand>& captureCommands();
 const std::vector<ToolCommand>& importCommands();
 const std::vector<ToolCommand>& driveCommands();
+const std::vector<ToolCommand>& forOneCommands();
 
 }  // namespace tessaly

@@ -35,6 +35,16 @@ name = [n for n in z.namelist() if n.endswith(sys.argv[2])][0]
 sys.stdout.buffer.write(z.read(name))' "$secured" "$1"; }
 activation=$home/usb/Halvard/CA/data/4Activate/data
 
+# The representation certificate of the issued request: no provider on this workstation, then one that takes it.
+out=$(TESSALY_FORONE_PASSWORD=secreto99 t forone create "$code"); status=$?
+check "no provider: internal error" "1 code=6 message=Error interno." "$status $out"
+printf '#!/bin/sh\nread -r p; cmp -s "$2" "%s" && [ "$1" = %s ] && [ "$p" = secreto99 ]\n' "$home/request.sig" "$locator" > "$home/provider.sh"
+chmod +x "$home/provider.sh"
+entry _pkcs.sig > "$home/request.sig"
+t settings set FORONE program "$home/provider.sh"
+out=$(TESSALY_FORONE_PASSWORD=secreto99 t forone create "$code"); status=$?
+check "the provider gets the secured signed request" "0 code=0 message=El proceso se ha realizado correctamente." "$status $out"
+
 out=$(t request copy "$code" --drive "$home/usb"); status=$?
 check "copied as it is" "0 locator=$locator
 file=$activation/$locator.sig

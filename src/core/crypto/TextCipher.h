@@ -9,5 +9,8 @@ namespace tessaly {
 // An empty input or any failure gives an empty text.
 QString encriptText(const QString& text, const QString& passPhrase);
 QString decriptText(const QString& base64, const QString& passPhrase);
+// The same cipher over bytes as they are (binary, NUL bytes kept).
+QString encriptBytes(const QByteArray& bytes, const QString& passPhrase);
+QByteArray decriptBytes(const QString& base64, const QString& passPhrase);
 
 }  // namespace tessaly

@@ -20,6 +20,26 @@ bool writeOnDrive(const QString& folder, const QString& name, const QByteArray& 
     return true;
 }
 
+// The secured package's signed request, client copy and contract.
+struct TSecuredEntries {
+    QByteArray request;
+    std::optional<QByteArray> client;
+    std::optional<QByteArray> contract;
+};
+
+TSecuredEntries securedEntries(const QList<ZipEntry>& entries) {
+    TSecuredEntries found;
+    for (const auto& [name, bytes] : entries) {
+        if (name.contains(QLatin1String("_pkcs_client.sig")))
+            found.client = bytes;
+        else if (name.contains(QLatin1String("_pkcs_contrato.sig")))
+            found.contract = bytes;
+        else if (name.contains(QLatin1String("_pkcs.sig")))
+            found.request.append(bytes);
+    }
+    return found;
+}
+
 }  // namespace
 
 QString activationFolder(const QString& drive) {
@@ -70,17 +90,7 @@ TPetitionCopy TUtilsARMarlo::CopyPetitionFromZip(const QString& package, const Q
         trace(QStringLiteral("Copiar Petición: %1 unreadable: %2").arg(package, error));
         return copy;
     }
-    QByteArray request;
-    std::optional<QByteArray> client;
-    std::optional<QByteArray> contract;
-    for (const auto& [name, bytes] : *entries) {
-        if (name.contains(QLatin1String("_pkcs_client.sig")))
-            client = bytes;
-        else if (name.contains(QLatin1String("_pkcs_contrato.sig")))
-            contract = bytes;
-        else if (name.contains(QLatin1String("_pkcs.sig")))
-            request.append(bytes);
-    }
+    const auto [request, client, contract] = securedEntries(*entries);
     const QString target = activationFolder(drive);
     const QString clientName = locator + QStringLiteral(".sig");
     if (client && !writeOnDrive(target, clientName, *client, copy)) return copy;
@@ -95,6 +105,14 @@ TPetitionCopy TUtilsARMarlo::CopyPetitionFromZip(const QString& package, const Q
     }
     copy.copied = client && contract;
     return copy;
+}
+
+QByteArray securedSignedRequest(const QString& folder, const QString& locator) {
+    const QString package = securedPackage(folder, locator);
+    if (package.isEmpty()) return {};
+    QString error;
+    const std::optional<QList<ZipEntry>> entries = readPackage(package, &error);
+    return entries ? securedEntries(*entries).request : QByteArray();
 }
 
 }  // namespace tessaly

@@ -16,6 +16,8 @@ QString activationFolder(const QString& drive);
 QString securedPackage(const QString& folder, const QString& locator);
 // ExistPetitionSecure: the folder holds the loose LOCATOR.sig or a package of the request.
 bool ExistPetitionSecure(const QString& folder, const QString& locator);
+// The signed request inside the secured package of LOCATOR; empty when there is none.
+QByteArray securedSignedRequest(const QString& folder, const QString& locator);
 
 // What a copy of a secured request did.
 struct TPetitionCopy {

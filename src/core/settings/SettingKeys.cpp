@@ -71,6 +71,8 @@ const QList<TSettingDefinition>& settingDefinitions() {
         {K::NewRowWhenSearch, "GENERAL", "chknewwhensearch", "0"},
         {K::NewRowWhenScan, "GENERAL", "chknewwhenscan", "0"},
         {K::CameraSource, "CAPTURE", "camera", ""},
+        {K::ForOneKey, "FORONE", "key", "Qw2rtzPx!L9d#vBn"},
+        {K::ForOneProgram, "FORONE", "program", ""},
     };
     // clang-format on
     return definitions;

@@ -83,6 +83,10 @@ enum class SettingKey {
     NewRowWhenScan,
     // The webcam: a V4L2 device, or "file:IMAGE" (empty: the first camera found).
     CameraSource,
+    // Representation certificates: the pending list's cipher key, and the
+    // provider program that creates them (empty: none on this workstation).
+    ForOneKey,
+    ForOneProgram,
 };
 
 // One value to store: its section, key and text.

@@ -1,5 +1,7 @@
 #include "gui/token/PasswordDialogs.h"
 
+#include "core/token/PasswordPair.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -27,12 +29,9 @@ QString getPSW(const QString& firstText, const QString& secondText, int minimumL
         const auto first = ask(caption, firstText);
         if (!first || first->isEmpty()) return {};
         const QString second = ask(caption, secondText).value_or(QString());
-        if (*first != second) {
-            tell(QStringLiteral("La contraseña introducida no coincide."));
-            continue;
-        }
-        if (minimumLength > 0 && first->size() < minimumLength) {
-            tell(QStringLiteral("La contraseña debe ser de un mínimo de %1 caractéres").arg(minimumLength));
+        const QString problem = passwordPairProblem(*first, second, minimumLength);
+        if (!problem.isEmpty()) {
+            tell(problem);
             continue;
         }
         return *first;
