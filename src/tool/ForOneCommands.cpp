@@ -2,16 +2,14 @@
 
 #include "core/issuing/ForOneCreation.h"
 #include "core/issuing/ForOnePending.h"
-#include "core/issuing/IssuingSetup.h"
 #include "core/issuing/PetitionCopy.h"
 #include "core/settings/KCFSessionManager.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/PrivateFile.h"
-#include "core/store/RegistrationAuthority.h"
-#include "core/store/TDM.h"
 #include "core/token/PasswordPair.h"
 #include "core/token/TSLCSignatureManager.h"
 #include "core/token/TokenBridgeSettings.h"
+#include "tool/PetitionCommands.h"
 #include "tool/ToolContext.h"
 
 #include <QFile>
@@ -137,13 +135,8 @@ int runProcess(ToolContext& context, TForOnePendingList& list, QStringList args)
 // create CODE: the dossier's representation certificate from its secured request.
 int runCreate(ToolContext& context, const QStringList& args) {
     ToolContext::expectArguments(args, 1, 1);
-    FixedRegistrationAuthority nobody(-1, QString());
-    TDM tdm(context.storeSettings(), nobody);
-    tdm.initDataBase();
-    ToolContext::locateDossier(tdm, args[0]);
-    const QString locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
-    const QByteArray request =
-        securedSignedRequest(IssuingSetup(context.workstation().folder(), context.settings()).secureFolder(), locator);
+    const QString locator = dossierLocator(context, args[0]);
+    const QByteArray request = securedSignedRequest(secureFolder(context), locator);
     if (request.isEmpty()) throw ToolError(QStringLiteral("the dossier has no secured request"));
     const QString password = readPassword();
     TForOneProgramCreator creator = creatorFor(context);

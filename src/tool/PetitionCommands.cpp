@@ -15,22 +15,22 @@
 #include <cstdio>
 
 namespace tessaly {
-namespace {
-
 QString secureFolder(ToolContext& context) {
     return IssuingSetup(context.workstation().folder(), context.settings()).secureFolder();
 }
 
-}  // namespace
+QString dossierLocator(ToolContext& context, const QString& code) {
+    FixedRegistrationAuthority nobody(-1, QString());
+    TDM tdm(context.storeSettings(), nobody);
+    tdm.initDataBase();
+    ToolContext::locateDossier(tdm, code);
+    return tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
+}
 
 // request secured CODE: the secured copy of the dossier's request.
 int runRequestSecured(ToolContext& context, const QStringList& args) {
     ToolContext::expectArguments(args, 1, 1);
-    FixedRegistrationAuthority nobody(-1, QString());
-    TDM tdm(context.storeSettings(), nobody);
-    tdm.initDataBase();
-    ToolContext::locateDossier(tdm, args[0]);
-    const QString locator = tdm.ViewMain().text(QStringLiteral("CarpetaCalc"));
+    const QString locator = dossierLocator(context, args[0]);
     const QString folder = secureFolder(context);
     QString secured = securedPackage(folder, locator);
     if (secured.isEmpty() && ExistPetitionSecure(folder, locator))

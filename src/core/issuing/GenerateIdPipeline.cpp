@@ -1,6 +1,8 @@
 #include "core/issuing/GenerateIdPipeline.h"
 
+#include "core/issuing/ForOneStep.h"
 #include "core/issuing/PendingQueue.h"
+#include "core/issuing/PetitionCopy.h"
 #include "core/issuing/ZipArchive.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
@@ -213,9 +215,14 @@ TGenerateIdResult GenerateIdPipeline::InitProcess(const TGenerateIdInputs& input
     else
         trace(QStringLiteral("Generar ID: no secured copy at ") + securePath);
 
-    if (inputs.CrearCertificadoForOne)
-        m_operator.ShowMessageOK(kAttention, QStringLiteral("La creación del certificado de representación (For One) "
-                                                            "no está disponible en esta versión."));
+    if (inputs.CrearCertificadoForOne && representationStep) {
+        TForOneEntry entry;
+        entry.localizador = locator;
+        entry.commonName = applicantCommonName(documents.ApplicationForm);
+        entry.signedRequest = securedSignedRequest(QFileInfo(packagePath).path(), locator);
+        if (!representationStep(entry, online))
+            trace(QStringLiteral("Generar ID %1: no representation certificate").arg(locator));
+    }
 
     m_services.print(TIssuedDocument::Formulario, documents, letterPassword);
     m_services.print(TIssuedDocument::Contrato, documents, letterPassword);

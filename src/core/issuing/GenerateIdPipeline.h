@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/issuing/ForOnePending.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/issuing/RequestSubmission.h"
 #include "core/issuing/SubscriberDevice.h"
@@ -122,6 +123,9 @@ public:
     THttpProgress showTransfer;
     // The clock of the audit log.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // With CrearCertificadoForOne, after the request went out: the
+    // representation certificate of ENTRY made or kept pending (createOrKeepForOne).
+    std::function<bool(const TForOneEntry& entry, bool online)> representationStep;
 
     TGenerateIdResult InitProcess(const TGenerateIdInputs& inputs);
 

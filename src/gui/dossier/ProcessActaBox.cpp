@@ -36,7 +36,7 @@ ProcessActaBox::ProcessActaBox(QWidget* parent)
     m_copy->setObjectName(QStringLiteral("rdCopiarPeticion"));
     m_procesar->setObjectName(QStringLiteral("btnProcesar"));
     m_reprint->setObjectName(QStringLiteral("mBtnReimprimirFormularioContrato"));
-    // The representation certificate's entries stay hidden in this version.
+    // Offered only where a provider creates representation certificates (offerRepresentation).
     m_representation->hide();
     m_generate->setChecked(true);
 
@@ -84,6 +84,10 @@ void ProcessActaBox::setLaunchEnabled(bool generateId, bool copy, bool procesar)
     m_generate->setEnabled(generateId);
     m_copy->setEnabled(copy);
     m_procesar->setEnabled(procesar);
+}
+
+void ProcessActaBox::offerRepresentation(bool offered) {
+    m_representation->setVisible(offered);
 }
 
 }  // namespace tessaly

@@ -26,6 +26,8 @@ public:
     void setLaunchEnabled(bool generateId, bool copy, bool procesar);
     // ComprobarConexion: the connection state, and "Procesar" enabled when OK.
     void showConnection(const QString& text, bool ok);
+    // "Generar Acta y certificado de representación" shown (hidden at the start).
+    void offerRepresentation(bool offered);
 
 signals:
     void procesar();

@@ -48,13 +48,15 @@ ActaLauncher::ActaLauncher(ApplicationContext& context, IOperator& op, DossierDe
     m_menu->setObjectName(QStringLiteral("popgenerarID"));
     addLaunchEntry("&Preparar dispositivo", "Preparardispositivo1", 1);
     addLaunchEntry("Generar ID ", "GenerarID1", 2);
-    // Reached through "Procesar" only; the representation certificate's entries stay hidden in this version.
+    // Reached through "Procesar" only.
     addLaunchEntry("Preparar dispositivo y generar ID", "PreparardispositivoygenerarID1", 3)->setVisible(false);
+    // The representation certificate's entries: only where a provider program creates those certificates.
+    const bool representation = !readSetting(&m_context.settings(), SettingKey::ForOneProgram).isEmpty();
     addLaunchEntry("Generar ID  y certificado de representación (For One)", "GenerarIDycertificadForOne1", 4)
-        ->setVisible(false);
+        ->setVisible(representation);
     addLaunchEntry("Preparar dispositivo , generar ID y certificado  de representación (For One)",
                    "PreparardispositivoygenerarID2", 5)
-        ->setVisible(false);
+        ->setVisible(representation);
     m_menu->addSeparator();
     const auto entry = [this](const char* text, const char* name, const std::function<void()>& work) {
         QAction* action = m_menu->addAction(QString::fromUtf8(text));
@@ -68,11 +70,13 @@ ActaLauncher::ActaLauncher(ApplicationContext& context, IOperator& op, DossierDe
     entry("Reintentar Certificado Inmediato", "ReintentarCertificadoInmediato1", {});
     entry("Enviar Pendientes", "EnviarPendientes2", m_window.sendPending);
     entry("Lista Pendientes", "ListaPendientes2", m_window.listPending);
-    entry("Procesar certificados de representación pendientes", "ProcesarForOne1", m_window.notAvailable)
-        ->setVisible(false);
+    entry("Procesar certificados de representación pendientes", "ProcesarForOne1", [this] {
+        runGuarded(m_op, [this] { issuingentries::processForOne(m_context, m_op, m_parent); });
+    })->setVisible(representation);
     entry("Importar Datos", "ImportarDatos1", m_window.importData);
 
     ProcessActaBox* box = m_detail.processActa();
+    box->offerRepresentation(representation);
     connect(box, &ProcessActaBox::procesar, this, [this] { runGuarded(m_op, [this] { btnProcesarClick(); }); });
     connect(box, &ProcessActaBox::reprint, this,
             [this] { runGuarded(m_op, [this] { mBtnReimprimirFormularioContratoClick(); }); });

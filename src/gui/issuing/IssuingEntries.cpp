@@ -7,6 +7,7 @@
 #include "core/documents/DocumentationList.h"
 #include "core/dossier/ReaScanCount.h"
 #include "core/http/WebServices.h"
+#include "core/issuing/ForOneStep.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/IssuingSetup.h"
 #include "core/issuing/IssuingWorkFolder.h"
@@ -14,6 +15,7 @@
 #include "core/issuing/PetitionCopy.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/ICFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
@@ -22,6 +24,7 @@
 #include "gui/documents/DocumentViewer.h"
 #include "gui/issuing/GenerateIdDialog.h"
 #include "gui/issuing/PendingDialogs.h"
+#include "gui/issuing/TFFormModalForOne.h"
 #include "gui/issuing/TFFormmodalCopyPetition.h"
 #include "gui/token/PasswordDialogs.h"
 
@@ -32,6 +35,19 @@ namespace tessaly::issuingentries {
 namespace {
 
 const QString kTitle = QStringLiteral("Tessaly");
+
+// The pending representation requests of the operator's token (its storage, else the workstation folder).
+TForOnePendingList forOneList(ApplicationContext& context) {
+    QString mount;
+    if (OperatorLogin* login = context.operatorLogin(); login && login->chosen())
+        mount = login->bridge().getLetter(login->chosen()->tokenSerial());
+    return TForOnePendingList(TForOnePendingList::folderFor(mount, context.workstation().folder()),
+                              TForOnePendingList::keyFrom(&context.settings()));
+}
+
+TForOneProgramCreator forOneCreator(ApplicationContext& context) {
+    return TForOneProgramCreator(readSetting(&context.settings(), SettingKey::ForOneProgram));
+}
 
 TCertificateAR* operatorCertificate(ApplicationContext& context, IOperator& op) {
     if (OperatorLogin* login = context.operatorLogin()) return &login->certificate();
@@ -114,6 +130,22 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
         return {};
     }
     GenerateIdPipeline pipeline(services, signer, op, issuingSetup.folders(work.path()));
+    pipeline.representationStep = [&context, &op, parent](const TForOneEntry& entry, bool online) {
+        TForOnePendingList list = forOneList(context);
+        TForOneProgramCreator creator = forOneCreator(context);
+        if (!list.load()) {
+            op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
+                                                        "pendientes: ") +
+                                             list.filePath());
+            return false;
+        }
+        TForOneStepServices step{creator, list, op, [parent] {
+                                     return getPSW(forOnePasswordText(false, {}), forOnePasswordText(true, {}),
+                                                   kForOneMinimumPassword, dialogPasswordPrompt(parent),
+                                                   dialogPasswordNotice(parent));
+                                 }};
+        return createOrKeepForOne(entry, online, step);
+    };
 
     TGenerateIdSetup setup;
     setup.Generar = launch.mode.pipeline();
@@ -197,6 +229,23 @@ void copyRequest(ApplicationContext& context, IOperator& op, QWidget* parent) {
         };
     }
     TFFormmodalCopyPetition dialog(utils, locator, op, printLetter, parent);
+    dialog.exec();
+}
+
+void processForOne(ApplicationContext& context, IOperator& op, QWidget* parent) {
+    TForOnePendingList list = forOneList(context);
+    if (!list.load()) {
+        op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
+                                                    "pendientes: ") +
+                                         list.filePath());
+        return;
+    }
+    if (list.pending().isEmpty()) {
+        op.ShowMessageOK(kTitle, QStringLiteral("No existen certificados de representación pendientes."));
+        return;
+    }
+    TForOneProgramCreator creator = forOneCreator(context);
+    TFFormModalForOne dialog(list, creator, op, dialogPasswordPrompt(parent), dialogPasswordNotice(parent), parent);
     dialog.exec();
 }
 

@@ -57,6 +57,10 @@ void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const 
 // AFTERWARDS refreshes the window's list.
 void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards);
 
+// "Procesar certificados de representación pendientes": the dialog over the
+// operator's list, or the notice that it holds nothing.
+void processForOne(ApplicationContext& context, IOperator& op, QWidget* parent);
+
 // "Lista Pendientes": the maintenance dialog of the pending folder.
 void listPending(ApplicationContext& context, IOperator& op, QWidget* parent);
 
