@@ -65,9 +65,9 @@ TFFormModalForOne::TFFormModalForOne(TForOnePendingList& list, IForOneCreator& c
     buttons->addWidget(m_deleteSelected);
     buttons->addStretch();
     body->addLayout(buttons);
-    layout->addLayout(body, 1);
+    layout->addLayout(body, 3);
     layout->addWidget(m_progress);
-    layout->addWidget(m_errors);
+    layout->addWidget(m_errors, 1);
     layout->addWidget(new QLabel(
         QStringLiteral("* en \"Procesar todos\" la constraseña es común a todos los certificados procesados")));
     auto* close = button("Cerrar", "btnCerrar", this);
