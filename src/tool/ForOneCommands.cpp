@@ -4,7 +4,6 @@
 #include "core/issuing/ForOnePending.h"
 #include "core/issuing/PetitionCopy.h"
 #include "core/settings/KCFSessionManager.h"
-#include "core/settings/SettingKeys.h"
 #include "core/shared/PrivateFile.h"
 #include "core/token/PasswordPair.h"
 #include "core/token/TSLCSignatureManager.h"
@@ -48,10 +47,6 @@ QString readPassword() {
     const QString problem = passwordPairProblem(first, second, kMinimumPassword);
     if (!problem.isEmpty()) throw ToolError(problem);
     return first;
-}
-
-TForOneProgramCreator creatorFor(ToolContext& context) {
-    return TForOneProgramCreator(readSetting(&context.settings(), SettingKey::ForOneProgram));
 }
 
 int runList(TForOnePendingList& list) {
@@ -120,7 +115,7 @@ int runProcess(ToolContext& context, TForOnePendingList& list, QStringList args)
         localizadores.append(pendingEntry(list, args[0]).localizador);
     }
     const QString password = readPassword();
-    TForOneProgramCreator creator = creatorFor(context);
+    TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
     const TForOneRun run = processForOne(list, creator, localizadores, password);
     for (const QString& done : run.done) ToolContext::print(QStringLiteral("done=") + done);
     for (const QString& error : run.errors) ToolContext::print(QStringLiteral("error=") + error);
@@ -139,7 +134,7 @@ int runCreate(ToolContext& context, const QStringList& args) {
     const QByteArray request = securedSignedRequest(secureFolder(context), locator);
     if (request.isEmpty()) throw ToolError(QStringLiteral("the dossier has no secured request"));
     const QString password = readPassword();
-    TForOneProgramCreator creator = creatorFor(context);
+    TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
     const int code = creator.CreateCertificateForOne(request, locator, password, true);
     ToolContext::print(QStringLiteral("code=%1 message=%2").arg(code).arg(ConvertSLCResponse(code)));
     return code == 0 ? 0 : 1;

@@ -51,6 +51,8 @@ $mnt/share [] (free)
 $mnt/usb stick [STICK A] (free)
 $mnt/usbdisk [] (free)" "$(drives --writable)"
 free=$("$tool" drives --writable --mountinfo "$root/mountinfo" --sysfs "$sys" | sed -n "s|^$mnt/disk \[\]\tfree=||p")
-check "free space in MiB, as statvfs reads it" "$(( $(stat -f -c '%a * %S' "$mnt/disk") / 1048576 ))" "$free"
+expected=$(( $(stat -f -c '%a * %S' "$mnt/disk") / 1048576 ))
+# Other tests write to the same disk meanwhile: a few hundred MiB either way.
+check "free space in MiB, as statvfs reads it" "yes" "$([ "${free:-x}" -ge $((expected - 256)) ] 2>/dev/null && [ "$free" -le $((expected + 256)) ] && echo yes)"
 check "a fixture table without --sysfs is refused" "1" "$("$tool" drives --mountinfo "$root/mountinfo" >/dev/null 2>&1; echo $?)"
 summary

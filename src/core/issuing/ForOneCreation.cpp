@@ -1,5 +1,6 @@
 #include "core/issuing/ForOneCreation.h"
 
+#include "core/settings/SettingKeys.h"
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
 #include "core/token/TSLCSignatureManager.h"
@@ -44,6 +45,14 @@ int TForOneProgramCreator::CreateCertificateForOne(const QByteArray& signedReque
     }
     if (provider.exitStatus() != QProcess::NormalExit) return kInternalError;
     return provider.exitCode();
+}
+
+TForOneProgramCreator forOneCreatorFrom(ICFSessionManager* settings) {
+    return TForOneProgramCreator(readSetting(settings, SettingKey::ForOneProgram));
+}
+
+bool forOneProviderConfigured(ICFSessionManager* settings) {
+    return !readSetting(settings, SettingKey::ForOneProgram).isEmpty();
 }
 
 QString forOneErrorLine(const QString& localizador, int code) {

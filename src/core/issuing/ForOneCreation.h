@@ -9,6 +9,8 @@
 
 namespace tessaly {
 
+class ICFSessionManager;
+
 // Creates representation certificates: the crypto platform's work. The
 // answer is 0 when the certificate was made, else one of the platform's
 // result codes (ConvertSLCResponse).
@@ -35,6 +37,11 @@ private:
     QString m_program;
     int m_timeoutSeconds;
 };
+
+// The workstation's creator, from its settings; and whether it has a provider
+// (the representation certificate's entries are offered only then).
+TForOneProgramCreator forOneCreatorFrom(ICFSessionManager* settings);
+bool forOneProviderConfigured(ICFSessionManager* settings);
 
 // "(L)ERROR : " and the platform's text for CODE.
 QString forOneErrorLine(const QString& localizador, int code);

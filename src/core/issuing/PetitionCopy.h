@@ -39,6 +39,8 @@ public:
     TUtilsARMarlo(QString secureFolder, TClientCopyAffixes affixes);
 
     TPetitionCopy CopyPetitionbyLocalizator(const QString& locator, const QString& drive, bool forceNewPassword);
+    // The signed request in the secured package of LOCATOR (empty for the loose layout, which holds none).
+    QByteArray signedRequest(const QString& locator) const { return securedSignedRequest(m_folder, locator); }
     // getNewPSWCarta: eight digits from the system's cryptographic generator.
     static QString getNewPSWCarta();
 

@@ -6,11 +6,11 @@
 #include "core/documents/DocumentationList.h"
 #include "core/dossier/DossierSnapshot.h"
 #include "core/dossier/PageFields.h"
+#include "core/issuing/ForOneCreation.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/issuing/PendingQueue.h"
 #include "core/issuing/SubscriberDevice.h"
 #include "core/settings/ICFSessionManager.h"
-#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
@@ -51,7 +51,7 @@ ActaLauncher::ActaLauncher(ApplicationContext& context, IOperator& op, DossierDe
     // Reached through "Procesar" only.
     addLaunchEntry("Preparar dispositivo y generar ID", "PreparardispositivoygenerarID1", 3)->setVisible(false);
     // The representation certificate's entries: only where a provider program creates those certificates.
-    const bool representation = !readSetting(&m_context.settings(), SettingKey::ForOneProgram).isEmpty();
+    const bool representation = forOneProviderConfigured(&m_context.settings());
     addLaunchEntry("Generar ID  y certificado de representación (For One)", "GenerarIDycertificadForOne1", 4)
         ->setVisible(representation);
     addLaunchEntry("Preparar dispositivo , generar ID y certificado  de representación (For One)",

@@ -15,7 +15,6 @@
 #include "core/issuing/PetitionCopy.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/ICFSessionManager.h"
-#include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierProfiles.h"
 #include "core/store/TDM.h"
@@ -43,10 +42,6 @@ TForOnePendingList forOneList(ApplicationContext& context) {
         mount = login->bridge().getLetter(login->chosen()->tokenSerial());
     return TForOnePendingList(TForOnePendingList::folderFor(mount, context.workstation().folder()),
                               TForOnePendingList::keyFrom(&context.settings()));
-}
-
-TForOneProgramCreator forOneCreator(ApplicationContext& context) {
-    return TForOneProgramCreator(readSetting(&context.settings(), SettingKey::ForOneProgram));
 }
 
 TCertificateAR* operatorCertificate(ApplicationContext& context, IOperator& op) {
@@ -132,7 +127,7 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     GenerateIdPipeline pipeline(services, signer, op, issuingSetup.folders(work.path()));
     pipeline.representationStep = [&context, &op, parent](const TForOneEntry& entry, bool online) {
         TForOnePendingList list = forOneList(context);
-        TForOneProgramCreator creator = forOneCreator(context);
+        TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
         if (!list.load()) {
             op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
                                                         "pendientes: ") +
@@ -229,6 +224,9 @@ void copyRequest(ApplicationContext& context, IOperator& op, QWidget* parent) {
         };
     }
     TFFormmodalCopyPetition dialog(utils, locator, op, printLetter, parent);
+    TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
+    if (forOneProviderConfigured(&context.settings()))
+        dialog.enableRepresentation(creator, dialogPasswordPrompt(parent), dialogPasswordNotice(parent));
     dialog.exec();
 }
 
@@ -244,7 +242,7 @@ void processForOne(ApplicationContext& context, IOperator& op, QWidget* parent) 
         op.ShowMessageOK(kTitle, QStringLiteral("No existen certificados de representación pendientes."));
         return;
     }
-    TForOneProgramCreator creator = forOneCreator(context);
+    TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
     TFFormModalForOne dialog(list, creator, op, dialogPasswordPrompt(parent), dialogPasswordNotice(parent), parent);
     dialog.exec();
 }

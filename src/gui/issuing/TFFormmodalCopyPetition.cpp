@@ -1,5 +1,8 @@
 #include "gui/issuing/TFFormmodalCopyPetition.h"
 
+#include "core/issuing/ForOneStep.h"
+#include "core/token/TSLCSignatureManager.h"
+
 #include "core/issuing/SubscriberDevice.h"
 #include "core/shared/IOperator.h"
 #include "gui/shared/GuardedSlot.h"
@@ -65,10 +68,14 @@ TFFormmodalCopyPetition::TFFormmodalCopyPetition(TUtilsARMarlo utils, QString lo
     m_letter = new QPushButton(QStringLiteral("Imprimir Carta"), this);
     m_letter->setObjectName(QStringLiteral("btImprimirCarta"));
     m_letter->hide();
+    m_representation = new QPushButton(QStringLiteral("Copiar Cert.Representación"), this);
+    m_representation->setObjectName(QStringLiteral("btCopiarCertRepresentacion"));
+    m_representation->hide();
     auto* leave = new QPushButton(QStringLiteral("Salir"), this);
     leave->setObjectName(QStringLiteral("btSalir"));
     buttons->addWidget(m_start);
     buttons->addWidget(m_letter);
+    buttons->addWidget(m_representation);
     buttons->addStretch();
     buttons->addWidget(leave);
     layout->addLayout(buttons);
@@ -78,6 +85,8 @@ TFFormmodalCopyPetition::TFFormmodalCopyPetition(TUtilsARMarlo utils, QString lo
     connect(m_start, &QPushButton::clicked, this, [this] { runGuarded(m_operator, [this] { start(); }); });
     connect(m_letter, &QPushButton::clicked, this,
             [this] { runGuarded(m_operator, [this] { m_printLetter(m_copy.newPassword); }); });
+    connect(m_representation, &QPushButton::clicked, this,
+            [this] { runGuarded(m_operator, [this] { copyRepresentation(); }); });
     connect(leave, &QPushButton::clicked, this, &QDialog::accept);
     fillDrives();
 }
@@ -109,6 +118,29 @@ void TFFormmodalCopyPetition::start() {
     m_result->setText(m_copy.copied ? QStringLiteral("El proceso ha finalizado con éxito.")
                                     : QStringLiteral("Se ha producido un error"));
     if (!m_copy.copied) m_operator.ShowMessageSevere(QStringLiteral("Tessaly"), m_result->text());
+}
+
+void TFFormmodalCopyPetition::enableRepresentation(IForOneCreator& creator, PasswordPrompt ask, PasswordNotice tell) {
+    m_creator = &creator;
+    m_ask = std::move(ask);
+    m_tell = std::move(tell);
+    m_representation->show();
+}
+
+void TFFormmodalCopyPetition::copyRepresentation() {
+    const QString title = QStringLiteral("Tessaly");
+    const QByteArray request = m_utils.signedRequest(m_locator);
+    if (request.isEmpty()) {
+        m_operator.ShowMessageSevere(title, QStringLiteral("La copia de seguridad de la petición no contiene la "
+                                                           "petición firmada: no se puede crear el certificado de "
+                                                           "representación."));
+        return;
+    }
+    const QString password =
+        getPSW(forOnePasswordText(false, {}), forOnePasswordText(true, {}), kForOneMinimumPassword, m_ask, m_tell);
+    if (password.isEmpty()) return;
+    m_operator.ShowMessageOK(
+        title, ConvertSLCResponse(m_creator->CreateCertificateForOne(request, m_locator, password, true)));
 }
 
 }  // namespace tessaly

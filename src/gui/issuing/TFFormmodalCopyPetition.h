@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/issuing/ForOneCreation.h"
 #include "core/issuing/PetitionCopy.h"
+#include "gui/token/PasswordDialogs.h"
 
 #include <QDialog>
 
@@ -28,10 +30,13 @@ public:
     // The drives offered (the writable ones, or the removable ones only); tests give their own.
     void setDrives(std::function<QStringList(bool removableOnly)> drives);
     const TPetitionCopy& copy() const { return m_copy; }
+    // Shows "Copiar Cert.Representación": the representation certificate made by CREATOR from the secured request.
+    void enableRepresentation(IForOneCreator& creator, PasswordPrompt ask, PasswordNotice tell);
 
 private:
     void fillDrives();
     void start();
+    void copyRepresentation();
 
     TUtilsARMarlo m_utils;
     QString m_locator;
@@ -50,6 +55,10 @@ private:
     QLabel* m_password;
     QLabel* m_result;
     QPushButton* m_letter;
+    QPushButton* m_representation;
+    IForOneCreator* m_creator = nullptr;
+    PasswordPrompt m_ask;
+    PasswordNotice m_tell;
 };
 
 }  // namespace tessaly

@@ -75,5 +75,45 @@ TEST_F(CopyPetitionDialogTest, ANewPasswordIsShownWithItsLetter) {
     EXPECT_EQ(letters, QStringList{password});
 }
 
+TEST_F(CopyPetitionDialogTest, RepresentationCertificateFromTheSecuredRequest) {
+    struct Recorder : IForOneCreator {
+        QStringList calls;
+        int CreateCertificateForOne(const QByteArray& request, const QString& localizador, const QString& password,
+                                    bool connected) override {
+            calls.append(QString::fromLatin1(request) + '|' + localizador + '|' + password + '|' +
+                         QString::number(connected));
+            return 2;
+        }
+    } creator;
+    QStringList asked;
+    const PasswordPrompt ask = [&asked](const QString&, const QString& text) -> std::optional<QString> {
+        asked.append(text);
+        return QStringLiteral("secreto99");
+    };
+    TFFormmodalCopyPetition dialog(utils(), locator, op, {});
+    auto* copy = dialog.findChild<QPushButton*>(QStringLiteral("btCopiarCertRepresentacion"));
+    EXPECT_TRUE(copy->isHidden()) << "offered only when the caller enables it";
+    dialog.enableRepresentation(creator, ask, [](const QString&) {});
+    ASSERT_FALSE(copy->isHidden());
+    copy->click();
+    EXPECT_EQ(asked,
+              (QStringList{"Introduzca la contraseña que desea para el certificado de representación",
+                           "Introduzca de nuevo la contraseña que desea para el certificado de representación"}));
+    EXPECT_EQ(creator.calls, QStringList{"solicitud|1234-7|secreto99|1"});
+    EXPECT_EQ(op.texts().last(), "No se ha podido conectar con el servidor.");
+
+    // The loose layout holds no signed request: refused before any password.
+    QDir(dir.filePath(QStringLiteral("secure"))).removeRecursively();
+    QDir().mkpath(dir.filePath(QStringLiteral("secure")));
+    QFile loose(dir.filePath(QStringLiteral("secure/1234-7.sig")));
+    ASSERT_TRUE(loose.open(QIODevice::WriteOnly));
+    loose.write("cliente");
+    loose.close();
+    copy->click();
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(creator.calls.size(), 1);
+    EXPECT_TRUE(op.texts().last().startsWith("La copia de seguridad de la petición no contiene"));
+}
+
 }  // namespace
 }  // namespace tessaly
