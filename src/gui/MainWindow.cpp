@@ -575,7 +575,8 @@ void MainWindow::btNuevoClick(int expressKind) {
             return profile.first == QLatin1String("AR1") || profile.first == QLatin1String("AR2");
         });
         ExpressDialog express(
-            tdm, m_op, country, operatorField, [this] { notAvailable(); }, this);
+            tdm, m_op, country, operatorField, [this] { m_launcher->launch(TLaunchMode{2}); },
+            [this](bool fromScanner) { fromScanner ? m_detail->scanDocuments() : m_detail->attachDocuments(); }, this);
         if (express.exec() != QDialog::Accepted && main.state() == TableHandle::State::Insert) {
             main.cancel();
             return;

@@ -440,6 +440,10 @@ void DossierDetail::scanDocuments() {
     if (m_documents) m_documents->scan();
 }
 
+void DossierDetail::attachDocuments() {
+    if (m_documents) m_documents->attach(false);
+}
+
 bool DossierDetail::closeDetail() {
     if (!saveMain()) return false;
     m_controlBitsActive = false;

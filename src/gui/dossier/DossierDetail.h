@@ -74,8 +74,9 @@ public:
     // The detail is put away (hidden by the window): the control-bits page is
     // disabled again. False when the edits could not be saved.
     bool closeDetail();
-    // The documents page's scanner, as the toolbar's "Escanear" opens it.
+    // The documents page's scanner, as the toolbar's "Escanear" opens it, and its "Seleccionar Archivos".
     void scanDocuments();
+    void attachDocuments();
 
     void btProximoClick();
     void btAnteriorClick();

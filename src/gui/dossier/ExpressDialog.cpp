@@ -17,8 +17,13 @@
 namespace tessaly {
 
 ExpressDialog::ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField,
-                             std::function<void()> generateId, QWidget* parent)
-    : QDialog(parent), m_tdm(tdm), m_operator(op), m_generateId(std::move(generateId)) {
+                             std::function<void()> generateId, std::function<void(bool fromScanner)> identityCapture,
+                             QWidget* parent)
+    : QDialog(parent),
+      m_tdm(tdm),
+      m_operator(op),
+      m_generateId(std::move(generateId)),
+      m_captureIdentity(std::move(identityCapture)) {
     setObjectName(QStringLiteral("TFFormModalNuevoExpedienteExpress"));
     setWindowTitle(QStringLiteral("Nuevo Expediente Express"));
     m_fields = new QWidget(this);
@@ -49,22 +54,19 @@ ExpressDialog::ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool o
         m_operator.ShowMessageOK(QStringLiteral("Tessaly"), kInvalidNifCharacter);
     });
 
-    auto* scan = new QPushButton(QStringLiteral("Es&canear"), m_fields);
-    scan->setObjectName(QStringLiteral("btEscanear"));
-    auto* browse = new QPushButton(QStringLiteral("&Buscar ..."), m_fields);
-    browse->setObjectName(QStringLiteral("btBuscar"));
+    m_scan = new QPushButton(QStringLiteral("Es&canear"), m_fields);
+    m_scan->setObjectName(QStringLiteral("btEscanear"));
+    m_browse = new QPushButton(QStringLiteral("&Buscar ..."), m_fields);
+    m_browse->setObjectName(QStringLiteral("btBuscar"));
+    m_documents = new QLabel(m_fields);
+    m_documents->setObjectName(QStringLiteral("lblDocumentos"));
     auto* documents = new QHBoxLayout;
-    documents->addWidget(scan);
-    documents->addWidget(browse);
-    documents->addStretch();
+    documents->addWidget(m_scan);
+    documents->addWidget(m_browse);
+    documents->addWidget(m_documents, 1);
     form->addRow(documents);
-    // The identity document comes from the scanner or a signed file: both with a later version.
-    for (QPushButton* button : {scan, browse})
-        connect(button, &QPushButton::clicked, this, [this] {
-            m_operator.ShowMessageOK(QStringLiteral("Tessaly"),
-                                     QStringLiteral("Esta función todavía no está disponible en esta versión de "
-                                                    "Tessaly."));
-        });
+    connect(m_scan, &QPushButton::clicked, this, [this] { captureIdentity(true); });
+    connect(m_browse, &QPushButton::clicked, this, [this] { captureIdentity(false); });
 
     m_actions = new QWidget(this);
     auto* actions = new QVBoxLayout(m_actions);
@@ -113,6 +115,8 @@ void ExpressDialog::refreshButtons() {
                         !m_taxNumber->text().trimmed().isEmpty() && !m_email->text().trimmed().isEmpty();
     m_finish->setEnabled(filled);
     m_next->setEnabled(filled && m_actions->isHidden());
+    m_scan->setEnabled(filled && bool(m_captureIdentity));
+    m_browse->setEnabled(filled && bool(m_captureIdentity));
 }
 
 bool ExpressDialog::save() {
@@ -131,6 +135,17 @@ void ExpressDialog::next() {
     m_actions->show();
     m_next->setEnabled(false);
     m_cancel->setEnabled(false);
+}
+
+void ExpressDialog::captureIdentity(bool fromScanner) {
+    runGuarded(m_operator, [this, fromScanner] {
+        // A document belongs to a stored dossier: the capture saves it first, and from then on it is kept.
+        if (!save()) return;
+        m_cancel->setEnabled(false);
+        m_captureIdentity(fromScanner);
+        const int count = m_tdm.view(View::ViewDocument).recordCount();
+        m_documents->setText(QStringLiteral("Documentos del expediente: %1").arg(count));
+    });
 }
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -21,18 +22,21 @@ class ExpressDialog : public QDialog {
     Q_OBJECT
 public:
     // OPERATORFIELD shows "Operador : " (the dossier's C90); GENERATEID runs
-    // the launch of the request without device preparation.
+    // the launch of the request without device preparation; IDENTITYCAPTURE
+    // adds the identity document to the saved dossier, from the scanner or from files.
     ExpressDialog(TDM& tdm, IOperator& op, QString isoCountry, bool operatorField, std::function<void()> generateId,
-                  QWidget* parent = nullptr);
+                  std::function<void(bool fromScanner)> identityCapture, QWidget* parent = nullptr);
 
 private:
     void refreshButtons();
     bool save();
     void next();
+    void captureIdentity(bool fromScanner);
 
     TDM& m_tdm;
     IOperator& m_operator;
     std::function<void()> m_generateId;
+    std::function<void(bool fromScanner)> m_captureIdentity;
     QWidget* m_fields;
     QWidget* m_actions;
     QLineEdit* m_operatorName;
@@ -44,6 +48,9 @@ private:
     QPushButton* m_finish;
     QPushButton* m_next;
     QPushButton* m_cancel;
+    QPushButton* m_scan;
+    QPushButton* m_browse;
+    QLabel* m_documents;
 };
 
 }  // namespace tessaly

@@ -22,7 +22,11 @@ protected:
 
 TEST_F(ExpressDialogTest, TheRequiredFieldsOpenTheWayAndTerminarSaves) {
     int launches = 0;
-    ExpressDialog dialog(*tdm, op, QStringLiteral("es"), false, [&launches] { ++launches; });
+    QList<bool> captures;
+    ExpressDialog dialog(
+        *tdm, op, QStringLiteral("es"), false, [&launches] { ++launches; },
+        [&captures](bool fromScanner) { captures.append(fromScanner); });
+    auto* scan = dialog.findChild<QPushButton*>(QStringLiteral("btEscanear"));
     auto* finish = dialog.findChild<QPushButton*>(QStringLiteral("btTerminar"));
     auto* next = dialog.findChild<QPushButton*>(QStringLiteral("btSiguiente"));
     ASSERT_TRUE(finish && next);
@@ -38,6 +42,14 @@ TEST_F(ExpressDialogTest, TheRequiredFieldsOpenTheWayAndTerminarSaves) {
     dialog.findChild<QLineEdit*>(QStringLiteral("email"))->setText(QStringLiteral("ana@correo.test"));
     EXPECT_TRUE(finish->isEnabled());
     EXPECT_TRUE(next->isEnabled());
+
+    // The identity document: the dossier is saved first, and from then on it is kept.
+    ASSERT_TRUE(scan->isEnabled());
+    scan->click();
+    dialog.findChild<QPushButton*>(QStringLiteral("btBuscar"))->click();
+    EXPECT_EQ(captures, (QList<bool>{true, false}));
+    EXPECT_EQ(tdm->ViewMain().state(), TableHandle::State::Browse);
+    EXPECT_FALSE(dialog.findChild<QPushButton*>(QStringLiteral("btCancelar"))->isEnabled());
 
     next->click();
     EXPECT_EQ(tdm->ViewMain().state(), TableHandle::State::Browse) << "Siguiente saves";
