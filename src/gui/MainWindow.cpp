@@ -243,7 +243,6 @@ void MainWindow::buildActions() {
         };
         window.sendPending = [this, sendPending] { guarded(sendPending); };
         window.listPending = [this, listPending] { guarded(listPending); };
-        window.notAvailable = [this] { notAvailable(); };
         window.hideDetail = [this] { hideDetail(); };
         window.importData = [this] { guarded([this] { openImport(); }); };
         m_launcher = new ActaLauncher(m_context, m_op, *m_detail, window, this);

@@ -23,7 +23,6 @@ struct TLauncherWindow {
     std::function<bool()> tokenConnected;  // false: the token is gone and the program ends
     std::function<void()> sendPending;     // "Enviar Pendientes"
     std::function<void()> listPending;     // "Lista Pendientes"
-    std::function<void()> notAvailable;    // an entry whose function comes with a later version
     std::function<void()> hideDetail;      // the detail area put away, as after "Procesar"
     std::function<void()> importData;      // "Importar Datos": the spreadsheet import
 };
