@@ -18,6 +18,8 @@ const QStringList kPseudoFileSystems = {
     "cgroup2",     "squashfs", "overlay",    "mqueue",          "debugfs",     "tracefs",   "securityfs",
     "pstore",      "bpf",      "autofs",     "fusectl",         "configfs",    "nsfs",      "hugetlbfs",
     "binfmt_misc", "efivarfs", "rpc_pipefs", "fuse.gvfsd-fuse", "fuse.portal", "selinuxfs", "zonefs"};
+// The kernel's table is a few KB; a fixture is no bigger.
+constexpr qint64 kMostMountTableBytes = 16 * 1024 * 1024;
 // Optical media.
 const QStringList kDiscFileSystems = {"iso9660", "udf"};
 const QStringList kRemoteFileSystems = {"nfs",        "nfs4", "cifs", "smb3",      "smbfs",       "9p",
@@ -98,6 +100,11 @@ QList<TMountEntry> DriveTable::parseMountInfo(const QByteArray& text) {
     return entries;
 }
 
+QList<TMountEntry> DriveTable::mountTable() const {
+    QFile table(m_sources.mountInfo);
+    return table.open(QIODevice::ReadOnly) ? parseMountInfo(table.read(kMostMountTableBytes)) : QList<TMountEntry>();
+}
+
 DriveTable::Kind DriveTable::kindOf(const TMountEntry& entry) const {
     if (kPseudoFileSystems.contains(entry.fileSystem) || kDiscFileSystems.contains(entry.fileSystem))
         return Kind::Ignored;
@@ -149,12 +156,9 @@ TDrive DriveTable::driveOf(const TMountEntry& entry, Kind kind) const {
 }
 
 QList<TDrive> DriveTable::drives(bool removableOnly) const {
-    QFile table(m_sources.mountInfo);
-    if (!table.open(QIODevice::ReadOnly)) return {};
     // A later mount on the same point hides the earlier ones.
     QHash<QString, TMountEntry> visible;
-    for (const TMountEntry& entry : parseMountInfo(table.read(16 * 1024 * 1024)))
-        visible.insert(entry.mountPoint, entry);
+    for (const TMountEntry& entry : mountTable()) visible.insert(entry.mountPoint, entry);
 
     QList<TDrive> drives;
     for (const TMountEntry& entry : std::as_const(visible)) {
@@ -179,10 +183,8 @@ QList<TDrive> DriveTable::writableDrives() const {
 TDrive DriveTable::driveAt(const QString& path) const {
     QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty()) target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    QFile table(m_sources.mountInfo);
-    if (!table.open(QIODevice::ReadOnly)) return {};
     const TMountEntry* holder = nullptr;
-    const QList<TMountEntry> entries = parseMountInfo(table.read(16 * 1024 * 1024));
+    const QList<TMountEntry> entries = mountTable();
     for (const TMountEntry& entry : entries)
         if (isUnder(target, entry.mountPoint) && (!holder || entry.mountPoint.size() >= holder->mountPoint.size()))
             holder = &entry;

@@ -52,6 +52,7 @@ public:
 
 private:
     enum class Kind { Ignored, Fixed, Removable, Remote };
+    QList<TMountEntry> mountTable() const;
     Kind kindOf(const TMountEntry& entry) const;
     TDrive driveOf(const TMountEntry& entry, Kind kind) const;
     QList<TDrive> drives(bool removableOnly) const;

@@ -35,13 +35,19 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tessaly");
 
-// The pending representation requests of the operator's token (its storage, else the workstation folder).
-TForOnePendingList forOneList(ApplicationContext& context) {
+// The pending representation requests of the operator's token (its storage, else the workstation folder),
+// loaded; none, after telling the operator, when the file is not a list.
+std::optional<TForOnePendingList> loadForOneList(ApplicationContext& context, IOperator& op) {
     QString mount;
     if (OperatorLogin* login = context.operatorLogin(); login && login->chosen())
         mount = login->bridge().getLetter(login->chosen()->tokenSerial());
-    return TForOnePendingList(TForOnePendingList::folderFor(mount, context.workstation().folder()),
-                              TForOnePendingList::keyFrom(&context.settings()));
+    TForOnePendingList list(TForOnePendingList::folderFor(mount, context.workstation().folder()),
+                            TForOnePendingList::keyFrom(&context.settings()));
+    if (list.load()) return list;
+    op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
+                                                "pendientes: ") +
+                                     list.filePath());
+    return std::nullopt;
 }
 
 TCertificateAR* operatorCertificate(ApplicationContext& context, IOperator& op) {
@@ -126,15 +132,10 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     }
     GenerateIdPipeline pipeline(services, signer, op, issuingSetup.folders(work.path()));
     pipeline.representationStep = [&context, &op, parent](const TForOneEntry& entry, bool online) {
-        TForOnePendingList list = forOneList(context);
+        std::optional<TForOnePendingList> list = loadForOneList(context, op);
+        if (!list) return false;
         TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
-        if (!list.load()) {
-            op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
-                                                        "pendientes: ") +
-                                             list.filePath());
-            return false;
-        }
-        TForOneStepServices step{creator, list, op, [parent] {
+        TForOneStepServices step{creator, *list, op, [parent] {
                                      return getPSW(forOnePasswordText(false, {}), forOnePasswordText(true, {}),
                                                    kForOneMinimumPassword, dialogPasswordPrompt(parent),
                                                    dialogPasswordNotice(parent));
@@ -231,19 +232,14 @@ void copyRequest(ApplicationContext& context, IOperator& op, QWidget* parent) {
 }
 
 void processForOne(ApplicationContext& context, IOperator& op, QWidget* parent) {
-    TForOnePendingList list = forOneList(context);
-    if (!list.load()) {
-        op.ShowMessageSevere(kTitle, QStringLiteral("No se puede leer la lista de certificados de representación "
-                                                    "pendientes: ") +
-                                         list.filePath());
-        return;
-    }
-    if (list.pending().isEmpty()) {
+    std::optional<TForOnePendingList> list = loadForOneList(context, op);
+    if (!list) return;
+    if (list->pending().isEmpty()) {
         op.ShowMessageOK(kTitle, QStringLiteral("No existen certificados de representación pendientes."));
         return;
     }
     TForOneProgramCreator creator = forOneCreatorFrom(&context.settings());
-    TFFormModalForOne dialog(list, creator, op, dialogPasswordPrompt(parent), dialogPasswordNotice(parent), parent);
+    TFFormModalForOne dialog(*list, creator, op, dialogPasswordPrompt(parent), dialogPasswordNotice(parent), parent);
     dialog.exec();
 }
 
