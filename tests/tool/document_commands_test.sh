@@ -26,9 +26,11 @@ check "PDF text keeps the values" "ok" "$(grep -q 'MARIA NUÑEZ IBAÑEZ' <<<"$te
 check "Spanish when asked" "ok" "$(grep -q 'Contrato de suscripción' <<<"$text" && echo ok)"
 check "owner-only" "600" "$(stat -c %a "$home/c.pdf")"
 
-t document "$code" carta --serial "$serial" --password 12345678 --html "$home/l.html" >/dev/null
+# The second half is no run of digits, so the letter's random locator and
+# serials cannot hold it by chance.
+t document "$code" carta --serial "$serial" --password 1234zqxw --html "$home/l.html" >/dev/null
 check "letter shows half the password" "1234****" "$(iconv -f WINDOWS-1252 -t UTF-8 "$home/l.html" | grep -o '1234\*\*\*\*' | head -1)"
-check "never the second half" "0" "$(grep -c 5678 "$home/l.html")"
+check "never the second half" "0" "$(grep -c zqxw "$home/l.html")"
 for kind in actaident actatestim acta cartamandatario proforma; do
   t document "$code" $kind --serial "$serial" --pdf "$home/$kind.pdf" >/dev/null
   check "$kind" "%PDF" "$(head -c 4 "$home/$kind.pdf")"
