@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 namespace tessaly {
 namespace {
@@ -274,14 +275,28 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
         const QString name = ToolContext::takeOption(args, QStringLiteral("--name"));
         const QString state = ToolContext::takeOption(args, QStringLiteral("--state"));
         ToolContext::expectArguments(args, 0, 0);
+        // A list may hold every dossier: each row is encoded straight into one buffer, written out as it fills.
+        constexpr qsizetype flushAt = 64 * 1024;
         QByteArray out;
+        out.reserve(2 * flushAt);
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const auto append = [&](const QString& text, char end) {
+            const qsizetype at = out.size();
+            out.resize(at + utf8.requiredSpace(text.size()) + 1);
+            char* next = utf8.appendToBuffer(out.data() + at, text);
+            *next++ = end;
+            out.truncate(next - out.constData());
+        };
         tdm.listMain(name, state,
                      {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
-                     [&out](const ListedRow& row) {
-                         out += row.text(QStringLiteral("Codigo")).toUtf8() + '\t' +
-                                row.text(QStringLiteral("CommonName")).toUtf8() + '\t' +
-                                row.text(QStringLiteral("EstadoCalc")).toUtf8() + '\n';
-                         if (out.size() > 64 * 1024) ToolContext::writeRaw(std::exchange(out, QByteArray()));
+                     [&](const ListedRow& row) {
+                         append(row.value(0).toString(), '\t');
+                         append(row.value(1).toString(), '\t');
+                         append(row.value(2).toString(), '\n');
+                         if (out.size() > flushAt) {
+                             ToolContext::writeRaw(out);
+                             out.truncate(0);
+                         }
                          return true;
                      });
         ToolContext::writeRaw(out);

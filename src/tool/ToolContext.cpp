@@ -1,23 +1,13 @@
 #include "tool/ToolContext.h"
 
 #include "core/app/ServiceSettingsLoader.h"
-#include "core/dossier/ReaScanCount.h"
-
-#include "core/issuing/DocumentUpload.h"
-#include "core/issuing/IssuingSetup.h"
-
 #include "core/app/StoreSettings.h"
 #include "core/app/StoredCountry.h"
 #include "core/crypto/ExtendedProperties.h"
+#include "core/dossier/ReaScanCount.h"
 #include "core/settings/KCFSessionManager.h"
-#include "core/token/Pkcs11TokenBridge.h"
-#include "core/token/TCertificateAR.h"
-#include "core/token/TTokens.h"
-#include "core/token/TokenBridgeSettings.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcessEnvironment>
 
 #include <cstdio>
@@ -31,7 +21,6 @@ namespace tessaly {
 
 ToolContext::ToolContext(Workstation workstation) : m_workstation(std::move(workstation)) {}
 
-// Members go in reverse order: the certificate and the tokens before the bridge they borrow.
 ToolContext::~ToolContext() = default;
 
 const QString& ToolContext::passPhrase() {
@@ -75,10 +64,6 @@ const TServiceSettings& ToolContext::serviceSettings() {
     return *m_serviceSettings;
 }
 
-TWebServiceEndpoints ToolContext::webServiceEndpoints() {
-    return IssuingSetup(m_workstation.folder(), settings()).webServiceEndpoints(serviceSettings());
-}
-
 TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificate) {
     TIssuingContext issuing;
     issuing.workstationFolder = m_workstation.folder();
@@ -91,29 +76,6 @@ TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificat
     issuing.certificate = &certificate;
     issuing.op = &m_operator;
     return issuing;
-}
-
-TCertificateAR& ToolContext::operatorCertificate(const QString& serial) {
-    if (!m_certificate) {
-        m_bridge = std::make_unique<Pkcs11TokenBridge>(tokenBridgeSettings(m_tokenModule));
-        if (!m_bridge->loadError().isEmpty()) throw ToolError(m_bridge->loadError());
-        m_bridge->setDocumentUpload(httpsDocumentUpload(settings()));
-        m_tokens = std::make_unique<TTokens>(*m_bridge);
-        m_certificate = std::make_unique<TCertificateAR>(*m_bridge);
-        if (!serial.isEmpty()) {
-            const TTokenInfo* token = m_tokens->find(serial);
-            if (!token) throw ToolError(QStringLiteral("no token with serial %1").arg(serial));
-            m_certificate->SetCertificate(*token);
-        }
-    }
-    return *m_certificate;
-}
-
-TokenBridgeSettings ToolContext::tokenBridgeSettings(const QString& module) {
-    TokenBridgeSettings bridge;
-    if (QFileInfo::exists(m_workstation.configuracionXml())) bridge = TokenBridgeSettings::read(&settings());
-    if (!module.isEmpty()) bridge.module = module;
-    return bridge;
 }
 
 void ToolContext::locateDossier(TDM& tdm, const QString& code) {

@@ -19,9 +19,7 @@
 namespace tessaly {
 
 class KCFSessionManager;
-class Pkcs11TokenBridge;
 class TCertificateAR;
-class TTokens;
 
 // What every command may use: the workstation, its settings (read once per
 // run, when first asked for), the operator stand-in and the console.
@@ -75,9 +73,11 @@ private:
     std::optional<TServiceSettings> m_serviceSettings;
     QString m_tokenModule;
     std::unique_ptr<KCFSessionManager> m_settings;
-    std::unique_ptr<Pkcs11TokenBridge> m_bridge;
-    std::unique_ptr<TTokens> m_tokens;
-    std::unique_ptr<TCertificateAR> m_certificate;
+    // Made where the token is first asked for (ToolToken.cpp). A shared_ptr
+    // takes its deleter from there, so an executable whose commands never use
+    // a token links no token code, nor the network code the token's upload needs.
+    struct OperatorToken;
+    std::shared_ptr<OperatorToken> m_token;
 };
 
 // A command of the tool: its name, the usage lines shown for it, and what

@@ -102,6 +102,14 @@ for command in config settings text hash oid store dossier token check validate 
     case "$err" in usage:*|tessaly-tool:*) ;; *) check "$command $verb: one-line answer" "usage or message" "$err" ;; esac
   done
 done
+# The front hands the store's commands to tessaly-tool-store, which knows each
+# of them and loads no token, network or page library.
+store_tool=$(dirname "$tool")/tessaly-tool-store
+for command in config settings urls text scramble unscramble hash encode oid store dossier history; do
+  answer=$("$store_tool" --home "$home" $command nonsense 2>&1 | head -n 1)
+  check "$command runs in the store tool" "known" "$(case "$answer" in "usage: tessaly-tool [--home DIR]"*) echo unknown ;; *) echo known ;; esac)"
+done
+check "store tool libraries" "" "$(ldd "$store_tool" | grep -oE 'lib(curl|p11|qpdf|zip|Qt6Gui|sane|fprint)[^ ]*')"
 check "usage of the group" "usage: tessaly-tool store init|info|check|upgrade|compact|repair | store backup [FILE] [--overwrite] | store reset-id N" "$(t store nonsense 2>&1)"
 check "store version" "version=106" "$(t store info | head -n 1)"
 check "no dossiers yet" "titular=0" "$(t store info | grep '^titular=')"

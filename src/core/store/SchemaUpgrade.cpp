@@ -9,6 +9,7 @@
 #include "core/store/StoreError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tessaly {
 namespace {
@@ -99,12 +100,16 @@ void SchemaUpgrade::ensureFields(const QString& table, const QList<FieldDef>& la
                                    "COLLATE NOCASE"),
                     {table})
             .toString();
+    // The stored columns are read once: a current store then costs one query a table, not one a field.
+    QSet<QString> storedColumns;
+    for (const QString& column : m_db.columns(stored)) storedColumns.insert(column.toCaseFolded());
     for (const FieldDef& field : layout) {
-        if (fieldExist(stored, field.name)) continue;
+        if (storedColumns.contains(field.name.toCaseFolded())) continue;
         if (field.type == FieldType::AutoInc)
             throw StoreError(QStringLiteral("%1.%2 cannot be added to an existing table").arg(stored, field.name));
         m_db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                       .arg(quoteIdentifier(stored), quoteIdentifier(field.name), field.sqlType()));
+        storedColumns.insert(field.name.toCaseFolded());
     }
 }
 

@@ -331,6 +331,8 @@ void TDM::listMainWhere(const Filter& also, const QStringList& fields, const Tab
     TableHandle list(*m_store, QStringLiteral("MainList"), QStringLiteral("titular"));
     DossierViews::addListFields(list, *m_store);
     list.setCaseInsensitiveFilter(true);
+    // The authority filter keeps nearly every dossier of the store: its index would only add a look-up a row.
+    list.setWalkScansTable(true);
     const Filter authority = mainListFilter(QString(), QString());
     list.setFilter(authority.isEmpty() ? also : also.isEmpty() ? authority : Filter::allOf({authority, also}));
     list.setRowFilter(m_mainRowFilter);

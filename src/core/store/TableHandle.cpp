@@ -526,8 +526,9 @@ void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit)
     const ReadPlan plan = readPlan(fields);
     const Selection shown = selection();
     SqlStatement rows = m_store.database().prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(plan.selectList, quoteIdentifier(definition().name), shown.where, shown.orderBy));
+        QStringLiteral("SELECT %1 FROM %2%3 WHERE %4 ORDER BY %5")
+            .arg(plan.selectList, quoteIdentifier(definition().name),
+                 m_walkScansTable ? QStringLiteral(" NOT INDEXED") : QString(), shown.where, shown.orderBy));
     rows.bindAll(shown.parameters);
     walk(fields, plan, rows, true, visit);
 }

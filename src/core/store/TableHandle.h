@@ -33,6 +33,8 @@ public:
     // StoreError for a field the walk was not asked for.
     const QVariant& value(const QString& field) const;
     QString text(const QString& field) const { return value(field).toString(); }
+    // The COLUMN-th of the fields the walk was asked for, without looking it up by name.
+    const QVariant& value(qsizetype column) const { return m_values.at(column); }
 
 private:
     const QStringList& m_fields;
@@ -73,6 +75,9 @@ public:
     void setFilter(const Filter& filter);
     void setFilterText(const QString& text) { setFilter(Filter::parse(text)); }
     void setCaseInsensitiveFilter(bool value);
+    // forEachRow reads the table in row order instead of through an index:
+    // faster when the filter keeps most rows, as a list's authority filter does.
+    void setWalkScansTable(bool value) { m_walkScansTable = value; }
     void setRowFilter(RowFilter filter);
     void setOrder(const QStringList& fields);
     // Shows only the rows whose DETAILFIELD equals MASTERFIELD of the master's
@@ -202,6 +207,7 @@ private:
 
     Filter m_filter;
     bool m_caseInsensitive = false;
+    bool m_walkScansTable = false;
     RowFilter m_rowFilter;
     QStringList m_order;
     TableHandle* m_master = nullptr;
