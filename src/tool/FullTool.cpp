@@ -16,7 +16,8 @@ std::vector<ToolCommand> allCommands() {
          {&configCommands(),  &textCommands(),    &storeCommands(),    &tokenCommands(),  &checkCommands(),
           &requestCommands(), &packageCommands(), &documentCommands(), &httpCommands(),   &issueCommands(),
           &historyCommands(), &optionsCommands(), &noticeCommands(),   &reportCommands(), &pdfCommands(),
-          &subsidyCommands(), &captureCommands(), &importCommands(),   &driveCommands(),  &forOneCommands()})
+          &subsidyCommands(), &captureCommands(), &importCommands(),   &driveCommands(),  &forOneCommands(),
+          &updateCommands()})
         all.insert(all.end(), group->begin(), group->end());
     return all;
 }

@@ -110,5 +110,6 @@ const std::vector<ToolCommand>& captureCommands();
 const std::vector<ToolCommand>& importCommands();
 const std::vector<ToolCommand>& driveCommands();
 const std::vector<ToolCommand>& forOneCommands();
+const std::vector<ToolCommand>& updateCommands();
 
 }  // namespace tessaly

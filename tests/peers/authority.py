@@ -14,7 +14,7 @@ repeats). An answer may also say "content_type", "delay" (seconds before
 answering), "drop" (close the connection without an answer), "gzip"
 (compress the body), "repeat" (the body that many times over, for large
 answers) and "trickle" (send the body at that many bytes a second). Bodies
-are Latin-1 text. The chosen port is printed as "PORT <n>" on standard
+are Latin-1 text; "file" serves a file's bytes instead. The chosen port is printed as "PORT <n>" on standard
 output. It stops on SIGTERM, and when stdin closes unless started with
 --until-killed.
 
@@ -81,7 +81,11 @@ class Authority(http.server.BaseHTTPRequestHandler):
             except OSError:
                 pass
             return
-        payload = answer.get("body", "").encode("latin-1") * int(answer.get("repeat", 1))
+        if answer.get("file"):
+            with open(answer["file"], "rb") as source:
+                payload = source.read()
+        else:
+            payload = answer.get("body", "").encode("latin-1") * int(answer.get("repeat", 1))
         self.send_response(int(answer.get("status", 200)))
         self.send_header("Content-Type", answer.get("content_type", "text/xml; charset=ISO-8859-1"))
         if answer.get("gzip"):

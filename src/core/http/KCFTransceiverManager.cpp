@@ -58,8 +58,10 @@ void KCFTransceiverManager::PostStreamXML(const TURL& url, QDomDocument& result,
         .appendChild(result.createTextNode(QString::number(FResultCode)));
 }
 
-void KCFTransceiverManager::GetStream(const TURL& url, QByteArray& result) {
-    const THttpResponse response = exchange(url, THttpRequest{});
+void KCFTransceiverManager::GetStream(const TURL& url, QByteArray& result, qint64 maxBytes) {
+    THttpRequest request;
+    request.maxResponseBytes = maxBytes;
+    const THttpResponse response = exchange(url, request);
     result = FResultCode == 200 ? response.body : "<ERROR>" + QByteArray::number(FResultCode) + "</ERROR>";
 }
 

@@ -32,8 +32,8 @@ public:
     // POSTs SOURCE; on 200 RESULT holds the parsed answer. An answer of 200
     // that is not XML leaves RESULT empty and FResultCode 200 with FHasError set.
     void PostStreamXML(const TURL& url, QDomDocument& result, const QByteArray& source);
-    // GETs the URL into RESULT.
-    void GetStream(const TURL& url, QByteArray& result);
+    // GETs the URL into RESULT; an answer over MAXBYTES fails as a transport error.
+    void GetStream(const TURL& url, QByteArray& result, qint64 maxBytes = THttpRequest{}.maxResponseBytes);
     // POSTs SOURCE as it is (no form content type); the answer's bytes on 200,
     // else "<ERROR>code</ERROR>", as PostStreamXML would have built it.
     QByteArray PostStream(const TURL& url, const QByteArray& source);

@@ -57,19 +57,52 @@ bool writeZip(const QString& path, const QList<ZipEntry>& entries, QString* erro
 
 namespace {
 
-using EntryVisit = std::function<bool(const QString& name, const QByteArray& bytes, QString* error)>;
+using Archive = std::unique_ptr<zip_t, decltype(&zip_discard)>;
 
-// Reads the entries of PATH in their order, each within LIMITS, and hands
-// each to VISIT; false with ERROR at the first entry that breaks a limit or
-// that VISIT refuses.
-bool walkZip(const QString& path, const TArchiveLimits& limits, const EntryVisit& visit, QString* error) {
+Archive openZip(const QString& path, QString* error) {
     int code = 0;
-    std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
-        zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), &zip_discard);
-    if (!archive) {
-        if (error) *error = QStringLiteral("not a ZIP archive: %1").arg(path);
-        return false;
+    Archive archive(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code), &zip_discard);
+    if (!archive && error) *error = QStringLiteral("not a ZIP archive: %1").arg(path);
+    return archive;
+}
+
+std::optional<TZipEntryInfo> entryInfo(zip_t* archive, zip_uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_NAME))
+        return std::nullopt;
+    TZipEntryInfo info;
+    info.name = QString::fromUtf8(stat.name);
+    info.size = qint64(stat.size);
+    info.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : info.size;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 && system == ZIP_OPSYS_UNIX)
+        info.unixMode = attributes >> 16;
+    return info;
+}
+
+}  // namespace
+
+std::optional<QList<TZipEntryInfo>> listZip(const QString& path, QString* error) {
+    const Archive archive = openZip(path, error);
+    if (!archive) return std::nullopt;
+    QList<TZipEntryInfo> entries;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::optional<TZipEntryInfo> info = entryInfo(archive.get(), zip_uint64_t(i));
+        if (!info) {
+            if (error) *error = QStringLiteral("unreadable entry %1").arg(i);
+            return std::nullopt;
+        }
+        entries.append(*info);
     }
+    return entries;
+}
+
+bool forEachZipEntry(const QString& path, const TArchiveLimits& limits, const ZipEntryVisit& visit, QString* error) {
+    const Archive archive = openZip(path, error);
+    if (!archive) return false;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     if (count > limits.maxEntries) {
         if (error) *error = QStringLiteral("the package has too many entries");
@@ -77,29 +110,44 @@ bool walkZip(const QString& path, const TArchiveLimits& limits, const EntryVisit
     }
     qint64 total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) < 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        const std::optional<TZipEntryInfo> info = entryInfo(archive.get(), zip_uint64_t(i));
+        if (!info) {
             if (error) *error = QStringLiteral("unreadable entry %1").arg(i);
             return false;
         }
         // The sizes are the archive's word; reading stops at them, so a
         // lying entry cannot deliver more than the limits allow.
-        total += qint64(stat.size);
-        if (qint64(stat.size) > limits.maxEntryBytes || total > limits.maxTotalBytes) {
+        total += info->size;
+        if (info->size > limits.maxEntryBytes || total > limits.maxTotalBytes) {
             if (error) *error = QStringLiteral("the package is too large");
             return false;
         }
         std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), zip_uint64_t(i), 0),
                                                                 &zip_fclose);
-        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-        if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size)) {
-            if (error) *error = QStringLiteral("unreadable entry %1").arg(QString::fromUtf8(stat.name));
+        QByteArray bytes(qsizetype(info->size), Qt::Uninitialized);
+        // libzip checks the entry's CRC when its last byte is read: a damaged entry fails here.
+        char past = 0;
+        if (!file || zip_fread(file.get(), bytes.data(), zip_uint64_t(info->size)) != zip_int64_t(info->size) ||
+            zip_fread(file.get(), &past, 1) != 0) {
+            if (error) *error = QStringLiteral("unreadable entry %1").arg(info->name);
             return false;
         }
-        if (!visit(QString::fromUtf8(stat.name), bytes, error)) return false;
+        if (!visit(*info, bytes, error)) return false;
     }
     return true;
+}
+
+namespace {
+
+using EntryVisit = std::function<bool(const QString& name, const QByteArray& bytes, QString* error)>;
+
+bool walkZip(const QString& path, const TArchiveLimits& limits, const EntryVisit& visit, QString* error) {
+    return forEachZipEntry(
+        path, limits,
+        [&visit](const TZipEntryInfo& entry, const QByteArray& bytes, QString* why) {
+            return visit(entry.name, bytes, why);
+        },
+        error);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessaly {
@@ -28,6 +29,27 @@ struct TArchiveLimits {
 
 // One entry of a package: its name and bytes.
 using ZipEntry = QPair<QString, QByteArray>;
+
+// What the archive's directory says of one entry, before it is read.
+struct TZipEntryInfo {
+    QString name;
+    qint64 size = 0;  // uncompressed
+    qint64 compressedSize = 0;
+    quint32 unixMode = 0;  // 0 when the archive was not made on a Unix system
+    bool isDirectory() const { return name.endsWith(QLatin1Char('/')); }
+    bool isSymlink() const { return (unixMode & 0170000) == 0120000; }
+};
+
+// The directory of the ZIP file PATH, in the archive's order; none with ERROR
+// when it is not a ZIP archive.
+std::optional<QList<TZipEntryInfo>> listZip(const QString& path, QString* error);
+
+// Reads the entries of PATH in their order within LIMITS and hands each to
+// VISIT with its bytes; false with ERROR at the first entry that breaks a
+// limit, fails its check (CRC) or that VISIT refuses. The entries before it
+// were already handed over.
+using ZipEntryVisit = std::function<bool(const TZipEntryInfo& entry, const QByteArray& bytes, QString* error)>;
+bool forEachZipEntry(const QString& path, const TArchiveLimits& limits, const ZipEntryVisit& visit, QString* error);
 
 // Writes ENTRIES (in order, deflated) to the ZIP file PATH, replacing it;
 // false with ERROR when an entry name is not plain or the file cannot be written.

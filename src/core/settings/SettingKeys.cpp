@@ -73,6 +73,7 @@ const QList<TSettingDefinition>& settingDefinitions() {
         {K::CameraSource, "CAPTURE", "camera", ""},
         {K::ForOneKey, "FORONE", "key", "Qw2rtzPx!L9d#vBn"},
         {K::ForOneProgram, "FORONE", "program", ""},
+        {K::UpdateMaxBytes, "UPDATE", "maxbytes", "268435456"},
     };
     // clang-format on
     return definitions;

@@ -87,6 +87,8 @@ enum class SettingKey {
     // provider program that creates them (empty: none on this workstation).
     ForOneKey,
     ForOneProgram,
+    // The largest companion archive a download accepts, in bytes.
+    UpdateMaxBytes,
 };
 
 // One value to store: its section, key and text.

@@ -253,7 +253,7 @@ TEST_F(XmlSessionTest, TheKeyTableReadsAndWritesTheStore) {
         EXPECT_FALSE(defined.contains(definition.id)) << definition.key.toStdString();
         defined.insert(definition.id);
     }
-    EXPECT_EQ(defined.size(), int(SettingKey::ForOneProgram) + 1) << "a key without a row";
+    EXPECT_EQ(defined.size(), int(SettingKey::UpdateMaxBytes) + 1) << "a key without a row";
 
     auto settings =
         storeWith("<PKCS11><module>/opt/token.so</module></PKCS11><GENERAL><chkSegZIP>1</chkSegZIP></GENERAL>");
