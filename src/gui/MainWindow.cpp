@@ -36,6 +36,7 @@
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
 #include "gui/subsidy/SubsidyMenu.h"
+#include "gui/update/CorvexUpdateDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -343,6 +344,10 @@ void MainWindow::buildActions() {
     notices->setObjectName(QStringLiteral("ConsultarAvisos1"));
     connect(notices, &QAction::triggered, this,
             [this] { guarded([this] { notices::consult(m_context, m_op, this); }); });
+    QAction* corvex = tools->addAction(QStringLiteral("Detectar actualización de \"Corvex\""));
+    corvex->setObjectName(QStringLiteral("DetectarCorvex1"));
+    connect(corvex, &QAction::triggered, this,
+            [this] { guarded([this] { CheckUpdateCorvex(m_context, m_op, true, this); }); });
     QAction* country = tools->addAction(QStringLiteral("Seleccionar País"));
     country->setObjectName(QStringLiteral("SeleccionarPais1"));
     connect(country, &QAction::triggered, this, [this] { guarded([this] { chooseCountry(); }); });

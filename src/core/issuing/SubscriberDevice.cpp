@@ -1,10 +1,10 @@
 #include "core/issuing/SubscriberDevice.h"
 
 #include "core/dossier/BillingRules.h"
-#include "core/issuing/ZipArchive.h"
 #include "core/shared/IOperator.h"
 #include "core/shared/PrivateFile.h"
 #include "core/shared/Trace.h"
+#include "core/update/TInstalator.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,6 +78,24 @@ QString platformArchive(const QDir& data, IOperator& op) {
     return QString();
 }
 
+// Unpacks the platform ARCHIVE into FOLDER with its folders; with ASKSTORE the
+// operator decides whether a certificate store already there stays.
+bool installPlatform(const QString& archive, const QString& folder, IOperator& op, bool askStore) {
+    TInstalator installer(&op);
+    installer.setZIPName(archive);
+    installer.FDestination = folder;
+    installer.FOnErrorInstall = [](int, const QString& message) {
+        trace(QStringLiteral("device preparation: %1").arg(message));
+    };
+    if (askStore)
+        installer.FOnOverwrite = [&op](const QString& file, int, bool& overwrite, bool) {
+            if (QFileInfo(file).fileName().compare(QLatin1String("appmgmts.dll"), Qt::CaseInsensitive) == 0)
+                overwrite = !op.askYesNo(QStringLiteral("Confirmación"),
+                                         QStringLiteral("¿Desea conservar el almacen de certificados actual?"));
+        };
+    return installer.install();
+}
+
 }  // namespace
 
 bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& sources,
@@ -95,7 +113,7 @@ bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& source
     if (error.isEmpty() && QFileInfo::exists(companion) &&
         !copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard/Halvard.exe"))))
         error = QStringLiteral("no se puede copiar ") + companion;
-    if (error.isEmpty() && !extractZip(archive, install.path(), &error) && error.isEmpty())
+    if (error.isEmpty() && !installPlatform(archive, install.path(), op, false))
         error = QStringLiteral("no se puede descomprimir ") + archive;
     if (!error.isEmpty()) {
         op.ShowMessageOK(QStringLiteral("Atención"),
@@ -130,9 +148,7 @@ bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool cop
         prepared = copyTree(images, deviceData.filePath(QStringLiteral("binps/data")));
     if (prepared && everything && copyCompanionPrograms) {
         if (showStatus) showStatus(QStringLiteral("Descomprimiendo ..."));
-        QString error;
-        prepared = extractZip(archive, install.path(), &error).has_value();
-        if (!prepared) trace(QStringLiteral("device preparation: %1").arg(error));
+        prepared = installPlatform(archive, install.path(), op, true);
         const QString companion = data.filePath(QStringLiteral("ca/Halvard.exe"));
         if (prepared && QFileInfo::exists(companion))
             prepared = copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard.exe")));
