@@ -12,9 +12,9 @@ void printUsage(const ToolCommand& command) {
     std::fprintf(stderr, "usage: tessaly-tool %s\n", command.usage);
 }
 
-void printUsage(const std::vector<ToolCommand>& commands) {
-    std::fputs("usage: tessaly-tool [--home DIR] COMMAND ...\n", stderr);
-    for (const ToolCommand& command : commands) std::fprintf(stderr, "  %s\n", command.usage);
+void printUsage(const std::vector<ToolCommand>& commands, FILE* out = stderr) {
+    std::fputs("usage: tessaly-tool [--home DIR] COMMAND ...\n", out);
+    for (const ToolCommand& command : commands) std::fprintf(out, "  %s\n", command.usage);
 }
 
 }  // namespace
@@ -35,6 +35,10 @@ int runToolCommand(int& argc, char** argv, const std::vector<ToolCommand>& comma
     // The trace switches may stand anywhere; the command reads the rest.
     for (const char* traceSwitch : {"/console", "/alert", "/log"}) args.removeAll(QLatin1String(traceSwitch));
 
+    if (args.value(0) == QLatin1String("--help")) {
+        printUsage(commands, stdout);
+        return 0;
+    }
     const auto command = std::find_if(commands.begin(), commands.end(), [&args](const ToolCommand& candidate) {
         return args.value(0) == QLatin1String(candidate.name);
     });

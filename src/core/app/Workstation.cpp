@@ -1,5 +1,7 @@
 #include "core/app/Workstation.h"
 
+#include "core/app/UserWorkstation.h"
+
 #include "core/settings/KCFSessionManager.h"
 
 #include <QDir>
@@ -24,7 +26,13 @@ Workstation Workstation::fromArguments(const QStringList& arguments, const QStri
     if (home >= 0 && home + 1 < arguments.size()) return Workstation(arguments[home + 1]);
     const QString fromEnvironment = QProcessEnvironment::systemEnvironment().value(QStringLiteral("TESSALY_HOME"));
     if (!fromEnvironment.isEmpty()) return Workstation(fromEnvironment);
-    return Workstation(QFileInfo(executablePath).absolutePath());
+    // A folder that carries its own workstation (a portable copy) keeps it; an
+    // installed program gives each operator one under the XDG data folder.
+    const QString executableFolder = QFileInfo(executablePath).absolutePath();
+    if (QFileInfo::exists(QDir(executableFolder).filePath(QStringLiteral("extended.properties"))))
+        return Workstation(executableFolder);
+    const QString own = preparedUserWorkstation(executablePath);
+    return Workstation(own.isEmpty() ? executableFolder : own);
 }
 
 QString Workstation::applicationFolderOf(const QString& folder) {

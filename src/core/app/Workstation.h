@@ -11,13 +11,14 @@ class KCFSessionManager;
 
 // The folders and files of one workstation. The workstation folder holds the
 // settings files, the auxiliary executable, request folders and the pending
-// and secured-copy folders; by default it is the executable's folder, and
-// "--home DIR" or TESSALY_HOME point it elsewhere.
+// and secured-copy folders. "--home DIR" or TESSALY_HOME name it; else the
+// executable's folder when that holds an extended.properties, else the
+// operator's own under the XDG data folder (made on first use).
 class Workstation {
 public:
     explicit Workstation(const QString& folder);
 
-    // "--home DIR" wins over TESSALY_HOME, which wins over the executable's folder.
+    // "--home DIR" wins over TESSALY_HOME, which wins over the default above.
     static Workstation fromArguments(const QStringList& arguments, const QString& executablePath);
     // The application folder: FOLDER with every "bin" segment (any case) dropped.
     static QString applicationFolderOf(const QString& folder);
