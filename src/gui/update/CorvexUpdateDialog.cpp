@@ -44,9 +44,8 @@ QString TFrameValidateInstall::text() const {
 }
 
 void TFrameValidateInstall::showProgress(qint64 position, qint64 maximum) {
-    // The bar counts in kibibytes, so an archive of any size fits its int range.
-    m_bar->setMaximum(int(qMax<qint64>(maximum / 1024, 1)));
-    m_bar->setValue(int(qMin(position, qMax<qint64>(maximum, 0)) / 1024));
+    // In hundredths of the whole, so an archive of any size fits the bar's int range.
+    if (maximum > 0) m_bar->setValue(int(qBound<qint64>(0, position * 100 / maximum, 100)));
     m_progress->setText(QString::number(position) + QStringLiteral(" - ") + QString::number(maximum));
     // The download runs on this thread; the window shows its progress as it goes.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
