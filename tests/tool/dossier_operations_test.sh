@@ -132,7 +132,12 @@ head -c 30000000 /dev/urandom > "$home/big.pdf"
 t dossier add "$source_code" --ar 7 ExtensionDoc TipoDoc=PAS "Archivo=$home/big.pdf" Documento=PAS
 expected=$(sql "SELECT (SELECT count(*) FROM extensiontitular WHERE id=$source_code) || (SELECT count(*) FROM ExtensionDoc WHERE Codigo=$source_code) || (SELECT count(*) FROM extratitular WHERE id=$source_code) || (SELECT count(*) FROM acreditation WHERE Codigo=$source_code);")
 highest=$(sql "SELECT max(Codigo) FROM titular;")
-for _ in $(seq "$kills"); do kill_tool_after 900 dossier duplicate "$source_code"; done
+# The kills fall within the time one duplicate takes on this machine, so they land on a running tool.
+started=$(date +%s%N)
+t dossier duplicate "$source_code" >/dev/null
+duration_ms=$(( ($(date +%s%N) - started) / 1000000 + 1 ))
+highest=$(sql "SELECT max(Codigo) FROM titular;")
+for _ in $(seq "$kills"); do kill_tool_after "$duration_ms" dossier duplicate "$source_code"; done
 check_kills_landed
 uneven=$(sql "SELECT Codigo FROM titular t WHERE Codigo > $highest AND ((SELECT count(*) FROM extensiontitular WHERE id=t.Codigo) || (SELECT count(*) FROM ExtensionDoc WHERE Codigo=t.Codigo) || (SELECT count(*) FROM extratitular WHERE id=t.Codigo) || (SELECT count(*) FROM acreditation WHERE Codigo=t.Codigo)) <> '$expected';")
 check "every copy that exists is whole" "" "$uneven"
