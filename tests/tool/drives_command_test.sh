@@ -8,6 +8,8 @@ set -u
 tool=$1
 source "$(dirname "$0")/check.sh"
 root=$(mktemp -d)
+# The drive lists need no workstation; the one a run without --home makes stays in this scratch folder.
+export XDG_DATA_HOME=$root/xdg
 trap 'rm -rf "$root"' EXIT
 sys=$root/sys
 mnt=$root/mnt

@@ -67,12 +67,9 @@ TXMLPARTNERS ReloadPartners(const QString& programFolder, const QString& nifCont
         TDownload download(get);
         if (download.Download(nifContrato + QString::fromLatin1(QUrl::toPercentEncoding(nif)))) {
             if (const std::optional<TXMLPARTNERS> list = TXMLPARTNERS::parse(download.FDownloadStream)) {
-                if (writePrivateFile(local, download.FDownloadStream)) {
-                    QFile saved(local);
-                    if (saved.open(QIODevice::ReadOnly))
-                        if (const std::optional<TXMLPARTNERS> reread = TXMLPARTNERS::parse(saved.readAll()))
-                            return *reread;
-                }
+                // The saved file holds exactly these bytes: reading it back would parse them again.
+                if (!writePrivateFile(local, download.FDownloadStream))
+                    trace(QStringLiteral("partner list of %1: %2 not written").arg(nif, local));
                 return *list;
             }
             trace(QStringLiteral("partner list of %1: the answer is not a PARTNERS document").arg(nif));
