@@ -5,6 +5,7 @@
 #include "core/crypto/Hashes.h"
 #include "core/crypto/KCFCryptomanager.h"
 #include "core/settings/KCFSessionManager.h"
+#include "core/settings/SettingKeys.h"
 #include "core/update/CorvexUpdate.h"
 #include "core/update/Partners.h"
 #include "core/update/TInstalator.h"
@@ -84,8 +85,7 @@ int runPartnersCommand(ToolContext& context, const QStringList& arguments) {
                                              !online, transceiverGet(&context.settings(), &cipher));
     for (const TPartner& partner : list.partners)
         ToolContext::print(QStringLiteral("partner=") + partner.id + QLatin1Char(' ') + partner.nombre);
-    const int selected = list.selectedIndex(context.settings().GetSessionValue(
-        QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER._") + nif, QString()));
+    const int selected = list.selectedIndex(readPartner(context.settings(), nif));
     ToolContext::print(QStringLiteral("selected=") + (selected >= 0 ? list.partners[selected].id : QString()));
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tessaly {
@@ -27,6 +28,8 @@ const QString kCharging = QStringLiteral("GestCobro");
 const QString kFilter = QStringLiteral("FiltrarAR");
 const QString kLanguage = QStringLiteral("Idioma");
 const QString kUserId = QStringLiteral("userid");
+const QString kPartner = QStringLiteral("Partner");
+const QString kPartnerQuestion = QStringLiteral("NoVolverAPreguntar");
 const QString kSpanish = QStringLiteral("Español");
 const QString kCatalan = QStringLiteral("Català");
 
@@ -90,12 +93,6 @@ QList<TFBaseConfig> optionFrames(const TOptionsContext& context) {
     TConfigControl question{QStringLiteral("question"), QStringLiteral("question"), K::Index, QStringLiteral("0")};
     frames.append(TFBaseConfig(QStringLiteral("CORVEX"), {text("smtp"), check("chkAuth"), text("domain"),
                                                           check("chkConfigAlways", QStringLiteral("1")), question}));
-    if (!context.operatorNif.isEmpty())
-        frames.append(TFBaseConfig(
-            QStringLiteral("SUSCRIPCION"),
-            {{QStringLiteral("PREGUNTARPARTNER._") + context.operatorNif,
-              QStringLiteral("PREGUNTARPARTNER._") + context.operatorNif, K::Text, QStringLiteral("1")},
-             {QStringLiteral("PARTNER._") + context.operatorNif, QStringLiteral("PARTNER._") + context.operatorNif}}));
     return frames;
 }
 
@@ -105,6 +102,7 @@ TOptionsContext optionsContext(const QString& folder, const QString& isoCountry,
                                const TCertificateAR* certificate) {
     TOptionsContext context;
     context.extrasFile = QDir(folder).filePath(QStringLiteral("extras.xml"));
+    context.partnersFolder = folder;
     context.isoCountry = isoCountry;
     context.authorityLogo = authorityLogo;
     context.homeFolder = QDir::homePath();
@@ -143,6 +141,14 @@ void TFormConfigConection::load() {
     m_userId = m_context.lastUserId ? QString::number(*m_context.lastUserId) : QString();
     m_filter = settingIsOn(m_settings, SettingKey::FiltrarAR) ? QStringLiteral("1") : QStringLiteral("0");
     m_language = readSetting(m_settings, SettingKey::IdiomaComunicacion) == QLatin1String("CAT") ? kCatalan : kSpanish;
+    if (m_context.operatorNif.isEmpty()) return;
+    m_askPartner = readPartnerQuestion(m_settings, m_context.operatorNif) == QLatin1String("1") ? QStringLiteral("1")
+                                                                                                : QStringLiteral("0");
+    // Only the local list: the dialog never waits for the network.
+    m_partners = ReloadPartners(m_context.partnersFolder, QString(), m_context.operatorNif, true, {});
+    // The stored partner, else the first.
+    if (const int selected = m_partners.selectedIndex(readPartner(m_settings, m_context.operatorNif)); selected >= 0)
+        m_partner = m_partners.partners[selected].id;
 }
 
 QStringList TFormConfigConection::names() const {
@@ -150,6 +156,9 @@ QStringList TFormConfigConection::names() const {
     for (const TFBaseConfig& frame : m_frames)
         for (const TConfigControl& control : frame.controls()) all.append(nameIn(frame, control));
     if (m_context.lastUserId) all.append(kUserId);
+    if (!m_context.operatorNif.isEmpty()) all.append(kPartnerQuestion);
+    // A choice only when there is a list to choose from.
+    if (!m_partners.partners.isEmpty()) all.append(kPartner);
     all.append(kFilter);
     if (m_context.isoCountry == QLatin1String("es")) all.append(kLanguage);
     return all;
@@ -160,7 +169,12 @@ bool TFormConfigConection::has(const QString& name) const {
 }
 
 TConfigControl TFormConfigConection::controlOf(const QString& name) const {
-    if (name == kFilter) return {name, name, K::Check};
+    if (name == kFilter || name == kPartnerQuestion) return {name, name, K::Check};
+    if (name == kPartner) {
+        TConfigControl partner{name, name, K::Combo};
+        for (const TPartner& entry : m_partners.partners) partner.items.append(entry.nombre);
+        return partner;
+    }
     if (name == kLanguage) {
         TConfigControl language{name, name, K::Combo};
         language.items = {kSpanish, kCatalan};
@@ -172,6 +186,16 @@ TConfigControl TFormConfigConection::controlOf(const QString& name) const {
     return {name, name};
 }
 
+QList<TOptionChoice> TFormConfigConection::choicesOf(const QString& name) const {
+    QList<TOptionChoice> choices;
+    if (name == kPartner) {
+        for (const TPartner& entry : m_partners.partners) choices.append({entry.nombre, entry.id});
+        return choices;
+    }
+    for (const QString& item : controlOf(name).items) choices.append({item, item});
+    return choices;
+}
+
 bool TFormConfigConection::isSecret(const QString& name) const {
     return controlOf(name).enciphered;
 }
@@ -180,6 +204,9 @@ QString TFormConfigConection::value(const QString& name) const {
     if (name == kUserId) return m_userId;
     if (name == kFilter) return m_filter;
     if (name == kLanguage) return m_language;
+    // Ticked: the operator is not asked again.
+    if (name == kPartnerQuestion) return m_askPartner == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+    if (name == kPartner) return m_partner;
     const TFBaseConfig* frame = frameOf(name);
     if (!frame) return QString();
     for (const TConfigControl& control : frame->controls())
@@ -201,6 +228,14 @@ void TFormConfigConection::setValue(const QString& name, const QString& value) {
         m_language = value == kCatalan || value == QLatin1String("CAT") ? kCatalan : kSpanish;
         return;
     }
+    if (name == kPartnerQuestion) {
+        m_askPartner = value == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
+        return;
+    }
+    if (name == kPartner) {
+        m_partner = value.trimmed();
+        return;
+    }
     TFBaseConfig* frame = frameOf(name);
     for (const TConfigControl& control : frame->controls())
         if (nameIn(*frame, control) == name) frame->setValue(control.control, value);
@@ -211,6 +246,9 @@ void TFormConfigConection::setValue(const QString& name, const QString& value) {
 }
 
 QString TFormConfigConection::validate() const {
+    if (!m_partners.partners.isEmpty() && std::none_of(m_partners.partners.cbegin(), m_partners.partners.cend(),
+                                                       [this](const TPartner& entry) { return entry.id == m_partner; }))
+        return QStringLiteral("El partner %1 no está en la lista de partners").arg(m_partner);
     if (value(kProxyHost).trimmed().isEmpty()) return QString();
     const QString port = value(kProxyPort).trimmed();
     if (port.isEmpty()) return QStringLiteral("No se ha especificado el puerto del servidor Proxy");
@@ -253,6 +291,8 @@ QString TFormConfigConection::save(IOperator& op, const std::function<bool(qint6
     const TSettingDefinition& filter = settingDefinition(SettingKey::FiltrarAR);
     writes.append(
         {filter.section, filter.key, m_filter == QLatin1String("1") ? QStringLiteral("On") : QStringLiteral("Off")});
+    if (!m_context.operatorNif.isEmpty()) writes.append(partnerQuestionWrite(m_context.operatorNif, m_askPartner));
+    if (has(kPartner)) writes.append(partnerWrite(m_context.operatorNif, m_partner));
     if (m_context.isoCountry == QLatin1String("es")) {
         const TSettingDefinition& language = settingDefinition(SettingKey::IdiomaComunicacion);
         writes.append(

@@ -2,6 +2,7 @@
 
 #include "core/app/ExtrasMenu.h"
 #include "core/settings/TFBaseConfig.h"
+#include "core/update/Partners.h"
 
 #include <QList>
 #include <QString>
@@ -19,6 +20,7 @@ class TCertificateAR;
 // What the options read besides the settings store.
 struct TOptionsContext {
     QString extrasFile;                // "extras.xml" of the Extras menu
+    QString partnersFolder;            // where the operator company's partner list is kept
     QString isoCountry;                // the language choice is offered in Spain only
     QString authorityLogo;             // CONTRATO/urlimgVELOR when the store has none
     QString homeFolder;                // the image folders when the store has none
@@ -32,11 +34,18 @@ struct TOptionsContext {
 TOptionsContext optionsContext(const QString& folder, const QString& isoCountry, const QString& authorityLogo,
                                const TCertificateAR* certificate);
 
+// One entry of a choice: the text shown and the value it stands for.
+struct TOptionChoice {
+    QString text;
+    QString value;
+};
+
 // The options of the workstation (the "Opciones" dialog's model): its
 // settings frames, the extras list, the user identifier, the partner entries,
 // the AR-code filter and the language of communications. Every option has a
 // name: a proxy control's name, SECTION.KEY for the other frames, and
-// "GestCobro", "FiltrarAR", "Idioma", "userid".
+// "GestCobro", "FiltrarAR", "Idioma", "userid", and with an operator's tax
+// number "Partner" (the chosen partner's ID) and "NoVolverAPreguntar".
 class TFormConfigConection {
 public:
     TFormConfigConection(KCFSessionManager& settings, ICryptoImplementor& cipher, TOptionsContext context);
@@ -48,6 +57,8 @@ public:
     QString value(const QString& name) const;
     // The control that shows NAME (Text for userid, Check for FiltrarAR, Combo for Idioma).
     TConfigControl controlOf(const QString& name) const;
+    // What a Combo option offers, in order; its value is the chosen entry's value.
+    QList<TOptionChoice> choicesOf(const QString& name) const;
     // Enciphered options: never printed or traced.
     bool isSecret(const QString& name) const;
     // Sets an option as the dialog's control would show it. Clearing the
@@ -77,8 +88,11 @@ private:
     TOptionsContext m_context;
     QList<TFBaseConfig> m_frames;  // in load order
     QString m_userId;
-    QString m_filter;    // "1" or "0"
-    QString m_language;  // "Español" or "Català"
+    QString m_filter;         // "1" or "0"
+    QString m_language;       // "Español" or "Català"
+    TXMLPARTNERS m_partners;  // the local list, never fetched here
+    QString m_partner;        // the chosen partner's ID
+    QString m_askPartner;     // "1": ask again
 };
 
 }  // namespace tessaly

@@ -7,6 +7,7 @@
 #include "core/issuing/ZipArchive.h"
 #include "core/settings/ICFSessionManager.h"
 #include "core/settings/SettingKeys.h"
+#include "core/shared/XmlText.h"
 
 #include <QCryptographicHash>
 #include <QDomDocument>
@@ -56,13 +57,7 @@ QByteArray auditLog(const TRequestDossier& dossier, const QString& tokenSerial, 
     add("nombre", t.text(QStringLiteral("Nombre")));
     add("apellidos", t.text(QStringLiteral("Apellido1")) + QLatin1Char(' ') + t.text(QStringLiteral("Apellido2")));
     add("identificador", t.text(QStringLiteral("NIFTitular")));
-    // The declaration says ISO-8859-1: the bytes follow it, and characters
-    // beyond it (the euro sign, say) become character references.
-    QByteArray bytes;
-    for (const QChar ch : document.toString(5))
-        bytes += ch.unicode() <= 0xFF ? QByteArray(1, char(ch.unicode()))
-                                      : QStringLiteral("&#%1;").arg(ch.unicode()).toLatin1();
-    return bytes;
+    return serializeLatin1Xml(document, 5);
 }
 
 QString imageEntryName(const QString& packageName, const QString& locator, int number) {

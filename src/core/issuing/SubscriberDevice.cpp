@@ -80,10 +80,15 @@ QString platformArchive(const QDir& data, IOperator& op) {
 
 // Unpacks the platform ARCHIVE into FOLDER with its folders; with ASKSTORE the
 // operator decides whether a certificate store already there stays.
-bool installPlatform(const QString& archive, const QString& folder, IOperator& op, bool askStore) {
+bool installPlatform(const QString& archive, const QString& folder, IOperator& op, bool askStore,
+                     const TInstallProgress& progress = {}) {
     TInstalator installer(&op);
     installer.setZIPName(archive);
     installer.FDestination = folder;
+    if (progress)
+        installer.FOnProgress = [&progress](const QString&, qint64 maximum, qint64 position) {
+            progress(position, maximum);
+        };
     installer.FOnErrorInstall = [](int, const QString& message) {
         trace(QStringLiteral("device preparation: %1").arg(message));
     };
@@ -99,7 +104,8 @@ bool installPlatform(const QString& archive, const QString& folder, IOperator& o
 }  // namespace
 
 bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& sources,
-                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op) {
+                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op,
+                              const TInstallProgress& progress) {
     const QDir data(sources.dataFolder);
     const QString archive = platformArchive(data, op);
     if (archive.isEmpty()) return false;
@@ -113,7 +119,7 @@ bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& source
     if (error.isEmpty() && QFileInfo::exists(companion) &&
         !copyPrivateFile(companion, QDir(drive).filePath(QStringLiteral("Halvard/Halvard.exe"))))
         error = QStringLiteral("no se puede copiar ") + companion;
-    if (error.isEmpty() && !installPlatform(archive, install.path(), op, false))
+    if (error.isEmpty() && !installPlatform(archive, install.path(), op, false, progress))
         error = QStringLiteral("no se puede descomprimir ") + archive;
     if (!error.isEmpty()) {
         op.ShowMessageOK(QStringLiteral("Atención"),

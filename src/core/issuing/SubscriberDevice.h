@@ -35,13 +35,18 @@ struct TDeviceSources {
 bool prepareDevice(const QString& drive, const TDeviceSources& sources, bool copyCompanionPrograms, IOperator& op,
                    const std::function<void(const QString& status)>& showStatus = {});
 
+// How far the unpacking of the platform archive is: bytes written of all it holds.
+using TInstallProgress = std::function<void(qint64 position, qint64 maximum)>;
+
 // PrepararDispositivoUSB_2, the preparation of "Preparar dispositivo": the
-// folders, the companion program, the platform archive always unpacked,
-// then PREPARECOMPANION (the token bridge's) on the drive, whose answer is
-// the outcome. The operator is told of a missing archive, of an error, and
-// of success; a refusal of PREPARECOMPANION is not told.
+// folders, the companion program, the platform archive always unpacked
+// (reporting PROGRESS after each entry), then PREPARECOMPANION (the token
+// bridge's) on the drive, whose answer is the outcome. The operator is told
+// of a missing archive, of an error, and of success; a refusal of
+// PREPARECOMPANION is not told.
 bool prepareDriveForCompanion(const QString& drive, const TDeviceSources& sources,
-                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op);
+                              const std::function<bool(const QString& drive)>& prepareCompanion, IOperator& op,
+                              const TInstallProgress& progress = {});
 
 // ConfigExtenderAndService: every "country=" line of the platform's
 // extended.properties (DATAFOLDER/lib/extended.properties) set to COUNTRY;

@@ -113,6 +113,9 @@ const QString kPartnerSection = QStringLiteral("SUSCRIPCION");
 QString partnerKey(const QString& nif) {
     return QStringLiteral("PARTNER._") + nif;
 }
+QString partnerQuestionKey(const QString& nif) {
+    return QStringLiteral("PREGUNTARPARTNER._") + nif;
+}
 }  // namespace
 
 QString readPartner(ICFSessionManager& settings, const QString& nif) {
@@ -121,6 +124,18 @@ QString readPartner(ICFSessionManager& settings, const QString& nif) {
 
 void keepPartnerEntry(ICFSessionManager& settings, const QString& nif) {
     settings.SetSessionValue(kPartnerSection, partnerKey(nif), readPartner(settings, nif));
+}
+
+TSettingWrite partnerWrite(const QString& nif, const QString& id) {
+    return {kPartnerSection, partnerKey(nif), id};
+}
+
+QString readPartnerQuestion(ICFSessionManager& settings, const QString& nif) {
+    return settings.GetSessionValue(kPartnerSection, partnerQuestionKey(nif), QStringLiteral("1"));
+}
+
+TSettingWrite partnerQuestionWrite(const QString& nif, const QString& value) {
+    return {kPartnerSection, partnerQuestionKey(nif), value};
 }
 
 }  // namespace tessaly

@@ -123,5 +123,9 @@ bool settingIsOn(ICFSessionManager& settings, SettingKey id);
 QString readPartner(ICFSessionManager& settings, const QString& nif);
 // Writes the partner entry with its current value, so that it exists from the first start.
 void keepPartnerEntry(ICFSessionManager& settings, const QString& nif);
+TSettingWrite partnerWrite(const QString& nif, const QString& id);
+// Whether to ask for the partner again (SUSCRIPCION, "PREGUNTARPARTNER._" + tax number; "1", the default: ask).
+QString readPartnerQuestion(ICFSessionManager& settings, const QString& nif);
+TSettingWrite partnerQuestionWrite(const QString& nif, const QString& value);
 
 }  // namespace tessaly

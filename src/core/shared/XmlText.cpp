@@ -76,6 +76,25 @@ QByteArray serializeXml(const QDomDocument& document) {
     return copy.toByteArray(1);
 }
 
+QByteArray serializeLatin1Xml(const QDomDocument& document, int indent) {
+    const QString text = document.toString(indent);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit <= 0xFF) {
+            bytes += char(unit);
+            continue;
+        }
+        // One reference per character, not per UTF-16 unit.
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+            code = QChar::surrogateToUcs4(unit, text[++i].unicode());
+        bytes += "&#" + QByteArray::number(quint32(code)) + ';';
+    }
+    return bytes;
+}
+
 bool isXmlText(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();

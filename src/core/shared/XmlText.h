@@ -20,6 +20,10 @@ bool parseXml(const QByteArray& bytes, QDomDocument& document, QString* error = 
 // Serialises a document as UTF-8; an existing declaration is rewritten to say so.
 QByteArray serializeXml(const QDomDocument& document);
 
+// Serialises a document that declares ISO-8859-1 in that encoding, indented
+// by INDENT; characters beyond it (the euro sign, say) become character references.
+QByteArray serializeLatin1Xml(const QDomDocument& document, int indent = 1);
+
 // Whether TEXT holds only characters an XML 1.0 document can carry.
 bool isXmlText(const QString& text);
 // Whether NAME can be an element name that the settings path language reads

@@ -41,7 +41,7 @@ QByteArray TXMLPARTNERS::toXml() const {
         element.appendChild(document.createElement(QStringLiteral("NOMBRE")))
             .appendChild(document.createTextNode(partner.nombre));
     }
-    return document.toByteArray();
+    return serializeLatin1Xml(document);
 }
 
 int TXMLPARTNERS::selectedIndex(const QString& id) const {

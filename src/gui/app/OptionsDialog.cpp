@@ -76,17 +76,19 @@ OptionsDialog::OptionsDialog(TFormConfigConection& options, IOperator& op, std::
               {QStringLiteral("Idioma"), QStringLiteral("Idioma de las comunicaciones:")}}),
         QStringLiteral("Usuario"));
     // Pages the main window keeps hidden: their values are read and written back all the same.
-    Fields contract, corvex, imports, partner;
+    Fields contract, corvex, imports;
     for (const QString& name : m_options.names()) {
         if (name.startsWith(QLatin1String("CONTRATO."))) contract.append({name, objectNameOf(name) + QLatin1Char(':')});
         if (name.startsWith(QLatin1String("CORVEX."))) corvex.append({name, objectNameOf(name) + QLatin1Char(':')});
         if (name.startsWith(QLatin1Char('_'))) imports.append({name, objectNameOf(name) + QLatin1Char(':')});
-        if (name.startsWith(QLatin1String("SUSCRIPCION.")))
-            partner.append({name, objectNameOf(name) + QLatin1Char(':')});
     }
     m_tabs->addTab(page(QStringLiteral("Importaciones"), "tsImportaciones", imports, false),
                    QStringLiteral("Importaciones"));
-    m_tabs->addTab(page(QStringLiteral("Partner"), "tsPartner", partner, false), QStringLiteral("Partner"));
+    m_tabs->addTab(page(QStringLiteral("Partner"), "tsPartner",
+                        {{QStringLiteral("Partner"), QStringLiteral("Partner:")},
+                         {QStringLiteral("NoVolverAPreguntar"), QStringLiteral("No volver a preguntar")}},
+                        false),
+                   QStringLiteral("Partner"));
     m_tabs->addTab(page(QStringLiteral("Corvex"), "tsCorvex", corvex, false), QStringLiteral("Corvex"));
     m_tabs->addTab(page(QStringLiteral("Contrato"), "tsContrato", contract, false), QStringLiteral("Contrato"));
     for (int tab = m_tabs->count() - 4; tab < m_tabs->count(); ++tab) m_tabs->setTabVisible(tab, false);
@@ -127,8 +129,8 @@ void OptionsDialog::addField(QFormLayout* form, const QString& name, const QStri
         }
         case TConfigKind::Combo: {
             auto* choice = new QComboBox(form->parentWidget());
-            choice->addItems(control.items);
-            choice->setCurrentIndex(choice->findText(value));
+            for (const TOptionChoice& entry : m_options.choicesOf(name)) choice->addItem(entry.text, entry.value);
+            choice->setCurrentIndex(choice->findData(value));
             form->addRow(caption, choice);
             editor = choice;
             break;
@@ -228,7 +230,7 @@ void OptionsDialog::collect() {
         QString value;
         if (auto* box = qobject_cast<QCheckBox*>(it.value()))
             value = box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-        if (auto* choice = qobject_cast<QComboBox*>(it.value())) value = choice->currentText();
+        if (auto* choice = qobject_cast<QComboBox*>(it.value())) value = choice->currentData().toString();
         if (auto* line = qobject_cast<QLineEdit*>(it.value())) value = line->text();
         m_options.setValue(it.key(), value);
     }

@@ -21,6 +21,7 @@
 #include "gui/issuing/DriveSelectDialog.h"
 #include "gui/issuing/IssuingEntries.h"
 #include "gui/shared/GuardedSlot.h"
+#include "gui/shared/ProgressPercent.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -276,13 +277,20 @@ void ActaLauncher::Preparardispositivo1Click() {
         return;
     }
     const TDeviceSources sources = issuingentries::deviceSources(m_context);
+    // The panel stands for the whole preparation; its bar follows the unpacking.
     QProgressDialog installing(QStringLiteral("Instalando ..."), QString(), 0, 0, m_parent);
     installing.setObjectName(QStringLiteral("pnlInstalando"));
     installing.setWindowModality(Qt::WindowModal);
+    installing.setMinimumDuration(0);
     installing.show();
     QCoreApplication::processEvents();
     prepareDriveForCompanion(
-        drive, sources, [&bridge](const QString& path) { return bridge.prepareCorvex(path); }, m_op);
+        drive, sources, [&bridge](const QString& path) { return bridge.prepareCorvex(path); }, m_op,
+        [&installing](qint64 position, qint64 maximum) {
+            installing.setMaximum(100);
+            installing.setValue(progressPercent(position, maximum));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     installing.hide();
 }
 

@@ -4,6 +4,7 @@
 #include "core/config/WorkstationSettings.h"
 #include "core/shared/IOperator.h"
 #include "core/update/CorvexUpdate.h"
+#include "gui/shared/ProgressPercent.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,8 +45,7 @@ QString TFrameValidateInstall::text() const {
 }
 
 void TFrameValidateInstall::showProgress(qint64 position, qint64 maximum) {
-    // In hundredths of the whole, so an archive of any size fits the bar's int range.
-    if (maximum > 0) m_bar->setValue(int(qBound(qint64(0), position * 100 / maximum, qint64(100))));
+    if (maximum > 0) m_bar->setValue(progressPercent(position, maximum));
     m_progress->setText(QString::number(position) + QStringLiteral(" - ") + QString::number(maximum));
     // The download runs on this thread; the window shows its progress as it goes.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

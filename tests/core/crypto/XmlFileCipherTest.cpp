@@ -68,6 +68,21 @@ TEST(XmlText, SingleByteDeclarationsReadAsWindows1252) {
     EXPECT_EQ(again.documentElement().text(), QStringLiteral("Peña €"));
 }
 
+TEST(XmlText, Latin1DocumentsCarryOtherCharactersAsReferences) {
+    QDomDocument document;
+    ASSERT_TRUE(parseXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", document));
+    const QString text = QStringLiteral("Núñez € ") + QString::fromUcs4(U"\U0001F600");
+    document.documentElement().appendChild(document.createTextNode(text));
+    const QByteArray saved = serializeLatin1Xml(document);
+    EXPECT_TRUE(
+        saved.contains("N\xfa\xf1"
+                       "ez &#8364; &#128512;"))
+        << saved.constData();
+    QDomDocument again;
+    ASSERT_TRUE(parseXml(saved, again));
+    EXPECT_EQ(again.documentElement().text(), text);
+}
+
 TEST(CrearXMLStream, BuildsADeclaredDocumentFromLines) {
     const QByteArray stream =
         CrearXMLStream({QStringLiteral("<peticion>"), QStringLiteral("<dato>ñ</dato>"), QStringLiteral("</peticion>")});

@@ -1,4 +1,5 @@
 #include "core/issuing/SubscriberDevice.h"
+#include "core/issuing/ZipArchive.h"
 #include "support/ScriptedOperator.h"
 
 #include <QDir>
@@ -67,6 +68,38 @@ TEST(SubscriberDevice, PreparationCopiesTheInstallationOrSaysWhatIsMissing) {
     ASSERT_TRUE(properties.open(QIODevice::ReadOnly));
     EXPECT_EQ(properties.readAll(), QByteArray("pkcs10=x\r\ncountry=ES\r\n"));
     EXPECT_EQ(op.texts().last(), QStringLiteral("El proceso ha finalizado"));
+}
+
+// "Preparar dispositivo": the archive always unpacked with its progress, then the companion's answer decides.
+TEST(SubscriberDevice, DrivePreparationUnpacksWithProgressAndTellsTheOutcome) {
+    QTemporaryDir data, drive;
+    ASSERT_TRUE(QDir(data.path()).mkpath(QStringLiteral("ca")));
+    QString error;
+    ASSERT_TRUE(writeZip(data.filePath(QStringLiteral("ca/bin.zip")),
+                         {{QStringLiteral("a.txt"), QByteArray(3000, 'a')}, {QStringLiteral("b.bin"), "bb"}}, &error))
+        << error.toStdString();
+    test::ScriptedOperator op;
+    QList<QPair<qint64, qint64>> progress;
+    QStringList prepared;
+    const auto companion = [&prepared](bool answer) {
+        return [&prepared, answer](const QString& path) {
+            prepared.append(path);
+            return answer;
+        };
+    };
+    EXPECT_TRUE(prepareDriveForCompanion(drive.path(), {data.path()}, companion(true), op,
+                                         [&progress](qint64 position, qint64 maximum) {
+                                             progress.append({position, maximum});
+                                         }));
+    EXPECT_EQ(progress, (QList<QPair<qint64, qint64>>{{3000, 3002}, {3002, 3002}}));
+    EXPECT_EQ(QFile(drive.filePath(QStringLiteral("Halvard/CA/a.txt"))).size(), 3000);
+    EXPECT_TRUE(QFileInfo(drive.filePath(QStringLiteral("Halvard/CA/data/4Activate"))).isDir());
+    EXPECT_EQ(prepared, QStringList{drive.path()});
+    EXPECT_EQ(op.texts().last(), QStringLiteral("La preparación del dispositivo ha finalizado correctamente."));
+
+    const qsizetype told = op.texts().size();
+    EXPECT_FALSE(prepareDriveForCompanion(drive.path(), {data.path()}, companion(false), op));
+    EXPECT_EQ(op.texts().size(), told) << "a refusal of the companion's preparation is not told";
 }
 
 }  // namespace

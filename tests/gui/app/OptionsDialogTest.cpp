@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -100,6 +101,66 @@ TEST_F(OptionsDialogTest, AProxyWithoutPortIsRefusedAndTheRestIsSavedOnlyWhenItP
     again.setValue(QStringLiteral("editProxyHost"), QString());
     EXPECT_EQ(again.value(QStringLiteral("editProxyport")), QString());
     EXPECT_EQ(again.value(QStringLiteral("chksocksAuten")), QStringLiteral("0"));
+}
+
+// The partner page offers the local list by name and hands back the chosen ID.
+TEST_F(OptionsDialogTest, ThePartnerIsChosenFromTheLocalListByName) {
+    const QString nif = QStringLiteral("B12345674");
+    context.operatorNif = nif;
+    context.partnersFolder = ws.workstation().folder();
+    TXMLPARTNERS list;
+    list.partners = {{QStringLiteral("P1"), QStringLiteral("Distribuciones Núñez")},
+                     {QStringLiteral("P2"), QStringLiteral("Otro")}};
+    QFile file(ws.path(partnersFileName(nif)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(list.toXml());
+    file.close();
+    const auto partner = [&] {
+        return settings->GetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER._") + nif, QString());
+    };
+    const auto question = [&] {
+        return settings->GetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PREGUNTARPARTNER._") + nif,
+                                         QString());
+    };
+    const auto open = [&](const std::function<void(OptionsDialog&)>& work) {
+        TFormConfigConection options(*settings, cipher, context);
+        options.load();
+        OptionsDialog dialog(
+            options, op, [](qint64) { return true; }, [](const std::function<void(int)>&) {},
+            [](const std::function<void(int)>&) {});
+        work(dialog);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    };
+
+    settings->SetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER._") + nif, QStringLiteral("P2"));
+    open([&](OptionsDialog& dialog) {
+        auto* choice = child<QComboBox>(dialog, "Partner");
+        ASSERT_EQ(choice->count(), 2);
+        EXPECT_EQ(choice->itemText(0), QStringLiteral("Distribuciones Núñez"));
+        EXPECT_EQ(choice->currentText(), QStringLiteral("Otro")) << "the stored partner is selected";
+        EXPECT_FALSE(child<QCheckBox>(dialog, "NoVolverAPreguntar")->isChecked()) << "asked by default";
+        choice->setCurrentIndex(0);
+        child<QCheckBox>(dialog, "NoVolverAPreguntar")->setChecked(true);
+    });
+    EXPECT_EQ(partner(), QStringLiteral("P1")) << "the ID of the name chosen";
+    EXPECT_EQ(question(), QStringLiteral("0"));
+
+    settings->SetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER._") + nif, QStringLiteral("P9"));
+    open([&](OptionsDialog& dialog) {
+        EXPECT_EQ(child<QComboBox>(dialog, "Partner")->currentIndex(), 0) << "an unknown partner selects the first";
+        EXPECT_TRUE(child<QCheckBox>(dialog, "NoVolverAPreguntar")->isChecked());
+    });
+    EXPECT_EQ(partner(), QStringLiteral("P1"));
+
+    // Without a local list there is nothing to choose: the stored value stays.
+    ASSERT_TRUE(QFile::remove(file.fileName()));
+    settings->SetSessionValue(QStringLiteral("SUSCRIPCION"), QStringLiteral("PARTNER._") + nif, QStringLiteral("P9"));
+    open([&](OptionsDialog& dialog) {
+        EXPECT_FALSE(dialog.findChild<QComboBox*>(QStringLiteral("Partner")));
+        EXPECT_TRUE(child<QCheckBox>(dialog, "NoVolverAPreguntar"));
+    });
+    EXPECT_EQ(partner(), QStringLiteral("P9"));
 }
 
 }  // namespace
