@@ -287,18 +287,20 @@ int runDossierCommand(ToolContext& context, const QStringList& arguments) {
             *next++ = end;
             out.truncate(next - out.constData());
         };
-        tdm.listMain(name, state,
-                     {QStringLiteral("Codigo"), QStringLiteral("CommonName"), QStringLiteral("EstadoCalc")},
-                     [&](const ListedRow& row) {
-                         append(row.value(0).toString(), '\t');
-                         append(row.value(1).toString(), '\t');
-                         append(row.value(2).toString(), '\n');
-                         if (out.size() > flushAt) {
-                             ToolContext::writeRaw(out);
-                             out.truncate(0);
-                         }
-                         return true;
-                     });
+        // A state filter keeps only dossiers of that state: it needn't be worked out for each of them.
+        const QString fixedState = state.isEmpty() ? QString() : EstadoNamed(state);
+        QStringList fields = {QStringLiteral("Codigo"), QStringLiteral("CommonName")};
+        if (fixedState.isEmpty()) fields.append(QStringLiteral("EstadoCalc"));
+        tdm.listMain(name, state, fields, [&](const ListedRow& row) {
+            append(row.value(0).toString(), '\t');
+            append(row.value(1).toString(), '\t');
+            append(fixedState.isEmpty() ? row.value(2).toString() : fixedState, '\n');
+            if (out.size() > flushAt) {
+                ToolContext::writeRaw(out);
+                out.truncate(0);
+            }
+            return true;
+        });
         ToolContext::writeRaw(out);
         return 0;
     }

@@ -89,8 +89,21 @@ check "a file over the limit: no row" "1 $((before + 1))" "$? $(rows)"
 export SANE_CONFIG_DIR=$home/sane
 mkdir -p "$SANE_CONFIG_DIR" && echo test > "$SANE_CONFIG_DIR/dll.conf"
 check "the test scanner is listed" "1" "$(t capture devices | grep -c '^scanner=test:0')"
-scan() { TESSALY_PIN=1234 t capture scan "$code" --serial "$serial" --device test:0 \
-  --source "Automatic Document Feeder" "$@"; }
+# The test backend's page threads can deadlock now and then (it cancels a
+# thread that may still hold the loader's lock, and the next page's thread
+# never starts). Such a scan is stopped and run once more: nothing is saved
+# before every page is in.
+scan() {
+  local attempt status
+  for attempt in 1 2; do
+    TESSALY_PIN=1234 timeout 60 "$tool" --home "$home" capture scan "$code" --serial "$serial" --device test:0 \
+      --source "Automatic Document Feeder" "$@"
+    status=$?
+    [ "$status" -ne 124 ] && return "$status"
+    echo "the test scanner hung; scanning again" >&2
+  done
+  return "$status"
+}
 out=$(scan --pages 3 --root R --description "DNI escaneado" --entity Policía); status=$?
 check "three pages signed under the root" "0 $folder/bio/R_0.slc $folder/bio/R_1.slc $folder/bio/R_2.slc" \
   "$status $(sed -n 's/^saved=//p' <<<"$out" | paste -sd' ')"

@@ -9,6 +9,8 @@ namespace tessaly {
 // "Completado" when the trimmed state begins with "0" and the authority
 // charges the request; "Pendiente" otherwise.
 QString EstadoCalc(const QString& estadoExpediente, bool chkCbrScert);
+// The state STATE names in any case, as EstadoCalc writes it; empty when it names none.
+QString EstadoNamed(const QString& state);
 // The request locator: trimmed code, "-", trimmed authority number.
 QString CarpetaCalc(const QString& codigo, const QString& ar);
 // Key length and algorithm as the dossier list shows them ("2048 SHA256  RSAEncr"),

@@ -202,6 +202,8 @@ QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList&
     if (m_op == Op::IsEmpty) return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
     if (m_op == Op::IsNotEmpty) return QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(column);
 
+    // A trimmed comparison: the untrimmed value where it has nothing to trim.
+    const QString untrimmed = column;
     if (m_op == Op::TrimmedLike) {
         // char(1, ..., 32): every character a text trim removes.
         QStringList codes;
@@ -220,14 +222,21 @@ QString Filter::toSql(const TableDef& table, bool caseInsensitive, QVariantList&
     const QString text = value.toString();
     const bool hasLetter = std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
     const bool fold = caseInsensitive && (isTextual(field.type) || like) && hasLetter;
-    if (fold) {
-        column = QStringLiteral("tessaly_fold(%1)").arg(column);
-        placeholder = QStringLiteral("tessaly_fold(?)");
-    }
+    const auto folded = [fold](const QString& expression) {
+        return fold ? QStringLiteral("tessaly_fold(%1)").arg(expression) : expression;
+    };
+    if (fold) placeholder = QStringLiteral("tessaly_fold(?)");
     parameters.append(value);
+    if (m_op == Op::TrimmedLike) {
+        // Trimming costs an allocation a row. A value whose first character
+        // is above ' ' (text sorts by its bytes) has nothing to trim.
+        parameters.append(value);
+        return QStringLiteral("CASE WHEN %1 >= '!' THEN %2 LIKE %3 ELSE %4 LIKE %3 END")
+            .arg(untrimmed, folded(untrimmed), placeholder, folded(column));
+    }
     static const char* const operators[] = {"=", "<>", "<", "<=", ">", ">=", "LIKE"};
     const char* sqlOperator = like ? "LIKE" : operators[int(m_op)];
-    return QStringLiteral("%1 %2 %3").arg(column, QLatin1String(sqlOperator), placeholder);
+    return QStringLiteral("%1 %2 %3").arg(folded(column), QLatin1String(sqlOperator), placeholder);
 }
 
 }  // namespace tessaly

@@ -133,6 +133,10 @@ QVariant SqlStatement::value(int column) const {
     }
 }
 
+qint64 SqlStatement::integer(int column) const {
+    return sqlite3_column_int64(m_statement, column);
+}
+
 // --- SqlCipherDatabase ------------------------------------------------------
 
 SqlCipherDatabase::SqlCipherDatabase(const QString& path, const QString& password, OpenMode mode) : m_path(path) {

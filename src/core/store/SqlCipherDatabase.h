@@ -37,6 +37,8 @@ public:
     QString columnName(int column) const;
     // Integers as qint64, reals as double, text as QString, NULL as an invalid QVariant.
     QVariant value(int column) const;
+    // The column as an integer, without a QVariant (a row id read for every row of a walk).
+    qint64 integer(int column) const;
 
 private:
     friend class SqlCipherDatabase;

@@ -307,12 +307,10 @@ Filter TDM::mainListFilter(const QString& name, const QString& state) const {
         const Filter completed = Filter::allOf(
             {Filter::where(QStringLiteral("estado_expediente"), Filter::Op::TrimmedLike, QStringLiteral("0%")),
              Filter::where(QStringLiteral("chk_cbr_scert"), Filter::Op::Equal, true)});
-        if (state.compare(QLatin1String("Completado"), Qt::CaseInsensitive) == 0)
-            parts.append(completed);
-        else if (state.compare(QLatin1String("Pendiente"), Qt::CaseInsensitive) == 0)
-            parts.append(Filter::negate(completed));
-        else
+        const QString named = EstadoNamed(state);
+        if (named.isEmpty())
             throw StoreError(QStringLiteral("no dossier state %1: it is Pendiente or Completado").arg(state));
+        parts.append(named == QLatin1String("Completado") ? completed : Filter::negate(completed));
     }
     return parts.isEmpty() ? Filter() : Filter::allOf(parts);
 }

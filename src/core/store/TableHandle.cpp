@@ -511,7 +511,7 @@ void TableHandle::walk(const QStringList& fields, const ReadPlan& plan, SqlState
     QVariantList values(plan.readers.size());
     m_current = QVariantList(table.fields.size());  // only the columns read are ever filled
     while (rows.next()) {
-        m_currentRowId = rows.value(0).toLongLong();
+        m_currentRowId = rows.integer(0);
         for (int i = 0; i < plan.columns.size(); ++i)
             m_current[plan.columns[i]] = table.fields[plan.columns[i]].fromStorage(rows.value(i + 1));
         if (applyRowFilter && m_rowFilter && !m_rowFilter(*this)) continue;

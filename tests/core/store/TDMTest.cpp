@@ -261,8 +261,19 @@ TEST_F(TDMTest, StateFilterListsExactlyTheDossiersOfThatDerivedState) {
     const struct {
         const char* estado;  // as stored, blanks and all
         QVariant box;        // chk_cbr_scert
-    } rows[] = {{"00000", 1}, {" 00000", 1}, {"\t0", 1}, {"00000", 0}, {"00000", QVariant()},
-                {"10000", 1}, {"", 1},       {" ", 1},   {"01000", 1}};
+    } rows[] = {{"00000", 1},
+                {" 00000", 1},
+                {"\t0", 1},
+                {"00000", 0},
+                {"00000", QVariant()},
+                {"10000", 1},
+                {"", 1},
+                {" ", 1},
+                {"01000", 1},
+                {"\x1f"
+                 "0",
+                 1},
+                {"!0", 1}};
     for (const auto& row : rows) {
         const qint64 code = newDossier(QStringLiteral("AB"));
         tdm->store()
