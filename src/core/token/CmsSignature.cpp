@@ -2,6 +2,7 @@
 
 #include "core/token/CertificateText.h"
 
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
 #include <openssl/err.h>
@@ -126,7 +127,68 @@ std::optional<QByteArray> signDetached(const QByteArray& content, const EVP_MD* 
         [signer](CMS_SignerInfo* signerInfo) { return addSigningCertificate(signerInfo, signer); }, error);
 }
 
+namespace {
+
+// What the outer headers of a DER document say of it, read without parsing
+// the certificates and signatures it carries.
+enum class SignedShape { Enclosed, NotEnclosed, Unknown };
+
+// The element at P (before LIMIT) if it has TAG and CLASS and a definite
+// length: P moves to its content and END to where the content ends.
+bool enterElement(const unsigned char*& p, const unsigned char* limit, int tag, int tagClass,
+                  const unsigned char*& end) {
+    const unsigned char* at = p;
+    long length = 0;
+    int foundTag = 0;
+    int foundClass = 0;
+    const int flags = ASN1_get_object(&at, &length, &foundTag, &foundClass, long(limit - p));
+    ERR_clear_error();
+    // 0x80: no element; bit 0: an indefinite length (BER), which only the full parse follows.
+    if ((flags & 0x80) || (flags & 1) || foundTag != tag || foundClass != tagClass) return false;
+    p = at;
+    end = at + length;
+    return end <= limit;
+}
+
+bool skipElement(const unsigned char*& p, const unsigned char* limit, int tag) {
+    const unsigned char* end = nullptr;
+    if (!enterElement(p, limit, tag, V_ASN1_UNIVERSAL, end)) return false;
+    p = end;
+    return true;
+}
+
+// ContentInfo { signedData, [0] SignedData { version, digestAlgorithms,
+// EncapsulatedContentInfo { type, [0] content OPTIONAL } ... } }.
+SignedShape signedShape(const QByteArray& document) {
+    const auto* p = reinterpret_cast<const unsigned char*>(document.constData());
+    const unsigned char* end = p + document.size();
+    if (!enterElement(p, end, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, end)) return SignedShape::Unknown;
+    const unsigned char* oidStart = p;
+    if (!skipElement(p, end, V_ASN1_OBJECT)) return SignedShape::Unknown;
+    const unsigned char* oidBytes = oidStart;
+    std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> type(
+        d2i_ASN1_OBJECT(nullptr, &oidBytes, long(p - oidStart)), ASN1_OBJECT_free);
+    ERR_clear_error();
+    if (!type) return SignedShape::Unknown;
+    if (OBJ_obj2nid(type.get()) != NID_pkcs7_signed) return SignedShape::NotEnclosed;
+    if (!enterElement(p, end, 0, V_ASN1_CONTEXT_SPECIFIC, end) ||
+        !enterElement(p, end, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, end) || !skipElement(p, end, V_ASN1_INTEGER) ||
+        !skipElement(p, end, V_ASN1_SET) || !enterElement(p, end, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, end) ||
+        !skipElement(p, end, V_ASN1_OBJECT))
+        return SignedShape::Unknown;
+    if (p == end) return SignedShape::NotEnclosed;
+    const unsigned char* content = nullptr;
+    return enterElement(p, end, 0, V_ASN1_CONTEXT_SPECIFIC, content) ? SignedShape::Enclosed : SignedShape::Unknown;
+}
+
+}  // namespace
+
 bool isSignedDocument(const QByteArray& document) {
+    // The headers answer for the documents this program and the authority
+    // write (DER), so a document about to be signed is parsed only once, by
+    // the signer; anything else is parsed whole.
+    if (const SignedShape shape = signedShape(document); shape != SignedShape::Unknown)
+        return shape == SignedShape::Enclosed;
     Bio input = memoryBio(document);
     Cms cms(d2i_CMS_bio(input.get(), nullptr), CMS_ContentInfo_free);
     ERR_clear_error();
