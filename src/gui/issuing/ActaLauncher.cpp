@@ -282,6 +282,7 @@ void ActaLauncher::Preparardispositivo1Click() {
     installing.setObjectName(QStringLiteral("pnlInstalando"));
     installing.setWindowModality(Qt::WindowModal);
     installing.setMinimumDuration(0);
+    installing.setMinimumWidth(360);
     installing.show();
     QCoreApplication::processEvents();
     prepareDriveForCompanion(
