@@ -172,6 +172,9 @@ void addCertificatePages(QHash<int, QList<TPageField>>& pages) {
                   text(kExtension, "RDE_Departamento", "Departamento:"),
                   text(kExtension, "RDE_TituloProfesional", "Título profesional:"),
                   text(kExtension, "RDE_ColegioProfesional", "Colegio profesional:")});
+    // Only while the authority offers test certificates; empty asks for none.
+    pages.insert(tbsOpcionesAvanzadas, {ofKind(TFieldKind::Choice, kExtension, "PRUEBA_TipoCertificado",
+                                               "Tipo certificado prueba:", {"", "ACTIVO", "REVOCADO", "CADUCADO"})});
     pages.insert(tbsAR, {ofKind(TFieldKind::Choice, kExtension, "AR_Nivel", "Nivel AR:", {"", "Nivel 1", "Nivel 2"}),
                          ofKind(TFieldKind::Lines, kExtension, "AR_OtrosDatos", "Otros datos:")});
     pages.insert(tbsACC, {exclusive(box(kExtension, "ACC_TipoAplicacion", "Aplicación"), "acc"),

@@ -46,6 +46,7 @@ TEST_F(FieldPageTest, FieldsAndCaptionsFollowTheTypeAndTheCountry) {
         {"AA", "es", tbsTitularFisica, "tratamiento", true, "Tratamiento:"},
         {"AA", "es", tbsTitularFisica, "LugarNacimiento", true, "Lugar nacimiento:"},
         {"SL", "es", tbsTitularFisica, "tratamiento", false, ""},
+        {"AA", "es", tbsOpcionesAvanzadas, "PRUEBA_TipoCertificado", true, "Tipo certificado prueba:"},
     };
     test::ScriptedOperator op;
     for (const Case& c : cases) {
