@@ -93,6 +93,9 @@ MainWindow::MainWindow(ApplicationContext& context, IOperator& op, QWidget* pare
         detail.documents.settings = &m_context.settings();
         detail.documents.signingLocation = m_context.environment().si_ISOCountry.toLower();
         detail.documents.cameraSource = readSetting(m_context.settings(), SettingKey::CameraSource);
+        detail.proformaInvoice = [this](int scanned) {
+            guarded([this, scanned] { issuingentries::proformaInvoice(m_context, m_op, this, scanned); });
+        };
         if (OperatorLogin* login = m_context.operatorLogin()) {
             TCertificateAR* signing = &login->certificate();
             detail.documents.signer = [signing] { return std::make_unique<TokenDocumentSigner>(*signing); };

@@ -1,6 +1,7 @@
 // document: the paper side of a request, as HTML or PDF.
 
 #include "core/documents/TImprimirFormularios.h"
+#include "core/dossier/ReaScanCount.h"
 #include "core/issuing/IssuingServices.h"
 #include "core/request/RequestEnvironment.h"
 #include "core/settings/KCFSessionManager.h"
@@ -83,8 +84,10 @@ int runDocumentCommand(ToolContext& context, const QStringList& arguments) {
     } else if (kind == QLatin1String("cartamandatario")) {
         html = printing.prepareCartaMandatario(language);
     } else if (kind == QLatin1String("proforma")) {
+        // The digitised documents the dossier's REA count holds, as the window's invoice counts them.
+        const int scanned = ReaScanCount(context.reaScanFile()).of(dossier.titular.text(QStringLiteral("Codigo")));
         const int charging = dossier.facturacion.text(QStringLiteral("cobrador")).toInt();
-        html = printing.fillFacturaProformaREA(int(dossier.documents.size()), charging == 0 || charging == 3);
+        html = printing.fillFacturaProformaREA(scanned, charging == 0 || charging == 3);
     } else {
         throw UsageError();
     }

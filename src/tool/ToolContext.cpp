@@ -64,12 +64,16 @@ const TServiceSettings& ToolContext::serviceSettings() {
     return *m_serviceSettings;
 }
 
+QString ToolContext::reaScanFile() const {
+    // Named after the command operators type, not the executable that runs it.
+    return ReaScanCount::pathFor(m_workstation.folder(), QStringLiteral("tessaly-tool"));
+}
+
 TIssuingContext ToolContext::issuingContext(TDM& tdm, TCertificateAR& certificate) {
     TIssuingContext issuing;
     issuing.workstationFolder = m_workstation.folder();
     issuing.programPath = QCoreApplication::applicationFilePath();
-    // Named after the command operators type, not the executable that runs it.
-    issuing.reaScanFile = ReaScanCount::pathFor(issuing.workstationFolder, QStringLiteral("tessaly-tool"));
+    issuing.reaScanFile = reaScanFile();
     issuing.country = storedCountry().toLower();
     issuing.settings = &settings();
     issuing.tdm = &tdm;

@@ -56,6 +56,8 @@ public:
 
     // What the issuing services stand on, for the dossier TDM is on and the operator's CERTIFICATE.
     TIssuingContext issuingContext(TDM& tdm, TCertificateAR& certificate);
+    // The REA scan counts of the tool's dossiers ("tessaly-tool_rea.ini" of the workstation).
+    QString reaScanFile() const;
 
     // The PIN: TESSALY_PIN, or one line of standard input (not echoed on a
     // terminal); never the command line.

@@ -35,6 +35,11 @@ for kind in actaident actatestim acta cartamandatario proforma; do
   t document "$code" $kind --serial "$serial" --pdf "$home/$kind.pdf" >/dev/null
   check "$kind" "%PDF" "$(head -c 4 "$home/$kind.pdf")"
 done
+# The invoice counts the dossier's digitised documents as its REA count holds them.
+printf '[REA]\r\nNDIGITALIZACIONES_%s=3\r\n' "$code" > "$home/tessaly-tool_rea.ini"
+t document "$code" proforma --serial "$serial" --html "$home/proforma.html" >/dev/null
+check "proforma counts the digitised documents" "1" \
+  "$(grep -c '<td>3</td><td>DOCUMENTO DIGITALIZADO</td>' "$home/proforma.html")"
 
 # A form of every family, as PDF.
 for type in AA AB CO EP ES FA RJ RE RA FC RD SL SD AD EE SE SK AP; do

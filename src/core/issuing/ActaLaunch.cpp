@@ -11,6 +11,8 @@
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
 
+#include <functional>
+
 namespace tessaly {
 namespace {
 
@@ -164,10 +166,14 @@ QString passwordLetter(const TIssuingContext& context, const QString& locator, c
     return printing.fillCarta(locator, password, lang, false);
 }
 
-void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include) {
+namespace {
+
+// The current dossier's documents as the window shows them again: WORK gets
+// the filler (saving by default under "impresos/docs"), the dossier and the language.
+void withShownDocuments(
+    const TIssuingContext& context, const TRequestOptions& options,
+    const std::function<void(TImprimirFormularios&, const TRequestDossier&, const QString& language)>& work) {
     const TRequestDossier dossier = readRequestDossier(*context.tdm);
-    TRequestOptions options = include;
-    options.includeAllData = false;
     const TApplicationFormBuild request =
         GenerarXMLID(dossier,
                      requestEnvironment(context.workstationFolder, *context.settings, *context.certificate,
@@ -179,8 +185,28 @@ void reprintFormAndContract(const TIssuingContext& context, const TRequestOption
     documents.connected = true;
     TImprimirFormularios printing(dossier, documents, *context.op, context.viewer);
     printing.setSaveAs(GetPathDefPDFDocumentacion(context.workstationFolder), QString());
-    printing.executeFormulario(lang);
-    printing.executeContrato(lang);
+    work(printing, dossier, lang);
+}
+
+}  // namespace
+
+void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include) {
+    TRequestOptions options = include;
+    options.includeAllData = false;
+    withShownDocuments(context, options,
+                       [](TImprimirFormularios& printing, const TRequestDossier&, const QString& lang) {
+                           printing.executeFormulario(lang);
+                           printing.executeContrato(lang);
+                       });
+}
+
+void showProformaInvoice(const TIssuingContext& context, int scannedDocuments) {
+    withShownDocuments(
+        context, {},
+        [scannedDocuments](TImprimirFormularios& printing, const TRequestDossier& dossier, const QString&) {
+            const int charging = dossier.facturacion.text(QStringLiteral("cobrador")).toInt();
+            printing.executeFacturaProformaREA(scannedDocuments, charging == 0 || charging == 3);
+        });
 }
 
 }  // namespace tessaly

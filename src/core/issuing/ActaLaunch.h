@@ -81,4 +81,9 @@ QString passwordLetter(const TIssuingContext& context, const QString& locator, c
 // workstation's "impresos/docs" folder.
 void reprintFormAndContract(const TIssuingContext& context, const TRequestOptions& include);
 
+// executeFacturaProformaREA: the proforma invoice of the current dossier
+// with SCANNEDDOCUMENTS digitised documents, paid when the dossier's charging
+// mode is 0 or 3 (the authority does not charge it).
+void showProformaInvoice(const TIssuingContext& context, int scannedDocuments);
+
 }  // namespace tessaly

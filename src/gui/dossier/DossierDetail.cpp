@@ -13,10 +13,12 @@
 #include "gui/dossier/ControlBitsPage.h"
 #include "gui/dossier/DocumentsPage.h"
 #include "gui/dossier/ExtensionEditor.h"
+#include "gui/dossier/ExtraExtensionsPage.h"
 #include "gui/dossier/FieldPage.h"
 #include "gui/dossier/HistoryPage.h"
 #include "gui/dossier/PersonTools.h"
 #include "gui/dossier/ProcessActaBox.h"
+#include "gui/dossier/ReaPage.h"
 #include "gui/shared/GuardedSlot.h"
 
 #include <QHBoxLayout>
@@ -90,6 +92,16 @@ DossierDetail::DossierDetail(TDM& tdm, IOperator& op, TDetailSettings settings, 
         if (page == Atributos) {
             m_controlBits = new ControlBitsPage(m_tdm, m_pages);
             m_pages->addWidget(m_controlBits);
+            continue;
+        }
+        if (page == tbsExtraRea) {
+            m_rea = new ReaPage([this] { return m_documents->scanned(); }, m_settings.proformaInvoice, m_pages);
+            m_pages->addWidget(m_rea);
+            continue;
+        }
+        if (page == tbExtensionExtra) {
+            m_extraExtensions = new ExtraExtensionsPage(m_tdm, m_op, m_pages);
+            m_pages->addWidget(m_extraExtensions);
             continue;
         }
         if (pageFields(TDossierPage(page)).isEmpty()) {
@@ -213,8 +225,11 @@ void DossierDetail::loadDossier() {
     m_documents->load();
     m_documents->setEditable(editable);
     m_controlBits->load();
+    m_extraExtensions->load();
+    m_extraExtensions->setEditable(editable);
     if (!m_settings.reaScanFile.isEmpty())
         m_documents->setScanned(ReaScanCount(m_settings.reaScanFile).of(main.text(QStringLiteral("Codigo"))));
+    m_rea->load();
     m_layoutOptions = choices.layout;
     m_controlBitsActive = false;
     applyLayout();

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,8 @@ class FieldPage;
 class HistoryPage;
 class IOperator;
 class ControlBitsPage;
+class ExtraExtensionsPage;
+class ReaPage;
 class ProcessActaBox;
 class TDM;
 
@@ -31,15 +34,16 @@ class TDM;
 struct TDetailSettings {
     QString isoCountry = QStringLiteral("es");
     QString operatorEmail;
-    bool testCertificates = false;   // feature switch CertificadosPrueba
-    QString reaScanFile;             // the REA scan counts (ReaScanCount); empty keeps none
-    QString operatorLocator;         // the authority's locator, for the prepaid-codes service
-    QStringList arLevels;            // the RA levels the operator may give an FA or JA dossier
-    TPrepaidCodeCheck prepaidCheck;  // none: every prepaid code reads as unreachable service
-    std::optional<TCardReaderProgram> cardReader;
-    QString historyDateFormat = QStringLiteral(
-        "dd/MM/yyyy HH:mm");      // the history export's dates  // the identity-card reader; none: no reader buttons
-    TDocumentServices documents;  // what the documents page signs with
+    bool testCertificates = false;                 // feature switch CertificadosPrueba
+    QString reaScanFile;                           // the REA scan counts (ReaScanCount); empty keeps none
+    QString operatorLocator;                       // the authority's locator, for the prepaid-codes service
+    QStringList arLevels;                          // the RA levels the operator may give an FA or JA dossier
+    TPrepaidCodeCheck prepaidCheck;                // none: every prepaid code reads as unreachable service
+    std::optional<TCardReaderProgram> cardReader;  // the identity-card reader; none: no reader buttons
+    QString historyDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");  // the history export's dates
+    TDocumentServices documents;                                     // what the documents page signs with
+    // The current dossier's proforma invoice for a count of digitised documents; none: not offered.
+    std::function<void(int scanned)> proformaInvoice;
 };
 
 // "Detalle expediente": the current dossier's pages, walked with
@@ -123,6 +127,8 @@ private:
     QList<QWidget*> m_editOnly;  // enabled only while the dossier may be edited
     FieldPage* m_otherOptions = nullptr;
     ControlBitsPage* m_controlBits = nullptr;
+    ExtraExtensionsPage* m_extraExtensions = nullptr;
+    ReaPage* m_rea = nullptr;
     FieldPage* m_authorityData = nullptr;
     TLayoutOptions m_layoutOptions;    // the loaded dossier's
     bool m_controlBitsActive = false;  // "Activar opción  Bits de Control" since the load

@@ -165,13 +165,29 @@ TLaunchOutcome generateId(ApplicationContext& context, IOperator& op, QWidget* p
     return outcome;
 }
 
-void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const TRequestOptions& include) {
+namespace {
+
+// SHOW fills the current dossier's documents into the viewer, for the operator's certificate.
+void showDocuments(ApplicationContext& context, IOperator& op, QWidget* parent,
+                   const std::function<void(const TIssuingContext&)>& show) {
     TCertificateAR* certificate = operatorCertificate(context, op);
     if (!certificate || context.dataModule().ViewMain().isEmpty()) return;
     DialogDocumentViewer viewer(parent);
     TIssuingContext issuing = issuingContext(context, *certificate, op);
     issuing.viewer = &viewer;
-    reprintFormAndContract(issuing, include);
+    show(issuing);
+}
+
+}  // namespace
+
+void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const TRequestOptions& include) {
+    showDocuments(context, op, parent,
+                  [&include](const TIssuingContext& issuing) { reprintFormAndContract(issuing, include); });
+}
+
+void proformaInvoice(ApplicationContext& context, IOperator& op, QWidget* parent, int scanned) {
+    showDocuments(context, op, parent,
+                  [scanned](const TIssuingContext& issuing) { showProformaInvoice(issuing, scanned); });
 }
 
 void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards) {

@@ -53,6 +53,10 @@ TDeviceSources deviceSources(ApplicationContext& context);
 // the current dossier shown again with the window's INCLUDE options.
 void reprint(ApplicationContext& context, IOperator& op, QWidget* parent, const TRequestOptions& include);
 
+// "Factura Proforma" of the R.E.A page: the current dossier's proforma
+// invoice with SCANNED digitised documents, in the document viewer.
+void proformaInvoice(ApplicationContext& context, IOperator& op, QWidget* parent, int scanned);
+
 // "Enviar Pendientes": the publication dialog over the pending folder;
 // AFTERWARDS refreshes the window's list.
 void sendPending(ApplicationContext& context, IOperator& op, QWidget* parent, const std::function<void()>& afterwards);
