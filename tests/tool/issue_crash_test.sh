@@ -69,6 +69,8 @@ for code in "${codes[@]}"; do
     [ "$(received "$code")" -ge 1 ] || wrong=$((wrong + 1))
   else
     stranded=$((stranded + 1))
+    # What a stranded request looked like, so a failure says where it stopped.
+    echo "stranded: $code state=$(state "$code") received=$(received "$code") queued=$(ls "$home/pendientes" | grep -c "_$code-7")" >&2
   fi
 done
 check_kills_landed
