@@ -30,13 +30,12 @@ QByteArray readAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A signed file of the program's own: a CMS signed document, or a PDF whose last signature verifies.
-bool verifiesAsSigned(const QByteArray& bytes, QString* error) {
+}  // namespace
+
+bool signedFileHolds(const QByteArray& bytes, QString* error) {
     if (cmssignature::isSignedDocument(bytes)) return cmssignature::verify(bytes, QString(), error).has_value();
     return pdfsignature::verifyLast(bytes, QString(), error).has_value();
 }
-
-}  // namespace
 
 DocumentRecorder::DocumentRecorder(TDM& tdm, ICFSessionManager& settings, IDocumentSigner& signer, IOperator& op,
                                    QString signingLocation)
@@ -68,7 +67,7 @@ bool DocumentRecorder::signAndRecord(const QString& file, const QString& descrip
         const std::optional<QString> signedFile = signFile(file, kind, folder);
         if (!signedFile) return false;
         output = *signedFile;
-    } else if (QString error; !verifiesAsSigned(readAll(file), &error)) {
+    } else if (QString error; !signedFileHolds(readAll(file), &error)) {
         // A signed file from elsewhere is recorded only when its signature holds.
         m_operator.ShowMessageSevere(
             kTitle,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -11,6 +12,10 @@ class ICFSessionManager;
 class IDocumentSigner;
 class IOperator;
 class TDM;
+
+// Whether BYTES are a signed file of the program's own whose signature holds:
+// a CMS signed document, or a PDF whose last signature verifies.
+bool signedFileHolds(const QByteArray& bytes, QString* error = nullptr);
 
 // How a document is signed: the RA's CMS signature around it, or a PDF signature inside it.
 enum class TSignatureKind { Cms = 0, Pdf = 1 };

@@ -22,12 +22,13 @@ QHash<QString, qint64> pendingDossiersByNif(TDM& tdm, const TSheet& sheet) {
     for (qsizetype row = 1; row < sheet.rows.size(); ++row)
         wanted.insert(sheet.rows[row].value(importcolumns::HolderDocument).trimmed().toUpper());
     QHash<QString, qint64> pending;
-    SqlStatement query = tdm.store().database().prepare(QStringLiteral(
-        "SELECT upper(trim(NIFTitular)), Codigo FROM titular WHERE substr(trim(coalesce(estado_expediente, '')), 1, 1) "
-        "<> '0'"));
-    while (query.next())
-        if (const QString nif = query.value(0).toString(); wanted.contains(nif) && !pending.contains(nif))
-            pending.insert(nif, query.value(1).toLongLong());
+    // "Pendiente" as the dossier list says it, in one walk of the list.
+    tdm.listMain(QString(), QStringLiteral("Pendiente"), {QStringLiteral("NIFTitular"), QStringLiteral("Codigo")},
+                 [&](const ListedRow& row) {
+                     const QString nif = row.value(0).toString().trimmed().toUpper();
+                     if (wanted.contains(nif) && !pending.contains(nif)) pending.insert(nif, row.value(1).toLongLong());
+                     return true;
+                 });
     return pending;
 }
 

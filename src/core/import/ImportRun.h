@@ -17,8 +17,8 @@ class TDM;
 
 // The iso codes of table isocountry, for the check.
 QStringList storeCountries(TDM& tdm);
-// The pending dossiers (not processed) of the holders of SHEET's lines, by upper-cased tax number: one read of the
-// table.
+// The dossiers the list shows as "Pendiente" of the holders of SHEET's lines, by upper-cased tax number: one
+// walk of the list.
 QHash<QString, qint64> pendingDossiersByNif(TDM& tdm, const TSheet& sheet);
 // Where the import journal is kept: beside the store.
 QString importJournalPath(const QString& storeFile);

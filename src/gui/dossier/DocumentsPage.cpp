@@ -2,14 +2,13 @@
 
 #include "core/capture/CaptureRecorder.h"
 #include "core/capture/DocumentAttachment.h"
+#include "core/capture/DocumentRecorder.h"
 #include "core/dossier/PageLayout.h"
 #include "core/issuing/RequestPackage.h"
 #include "core/settings/SettingKeys.h"
 #include "core/shared/IOperator.h"
 #include "core/store/DossierViews.h"
 #include "core/store/TDM.h"
-#include "core/token/CmsSignature.h"
-#include "core/token/PdfSignature.h"
 #include "gui/capture/TFFormModalEscaner.h"
 #include "gui/capture/TFWebcamCapture.h"
 #include "gui/capture/TfHuellaCapture.h"
@@ -38,12 +37,7 @@ const QString kTitle = QStringLiteral("Tessaly");
 QString signatureState(const QString& path) {
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("Falta el archivo");
-    const QByteArray bytes = file.readAll();
-    QString error;
-    const bool holds = cmssignature::isSignedDocument(bytes)
-                           ? cmssignature::verify(bytes, QString(), &error).has_value()
-                           : pdfsignature::verifyLast(bytes, QString(), &error).has_value();
-    return holds ? QStringLiteral("Válida") : QStringLiteral("No válida");
+    return signedFileHolds(file.readAll()) ? QStringLiteral("Válida") : QStringLiteral("No válida");
 }
 
 }  // namespace
