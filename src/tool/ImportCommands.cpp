@@ -7,7 +7,6 @@
 #include "core/import/RequestImport.h"
 #include "core/issuing/TokenDocumentSigner.h"
 #include "core/settings/KCFSessionManager.h"
-#include "core/shared/Cp1252.h"
 #include "core/shared/PrivateFile.h"
 #include "core/store/TDM.h"
 #include "core/token/TCertificateAR.h"
@@ -35,8 +34,7 @@ const char* markName(TCellMark mark) {
 // import template OUT.csv: the 80 headers, as the office fills them in.
 int runTemplate(const QStringList& args) {
     ToolContext::expectArguments(args, 1, 1);
-    const QByteArray line = cp1252::fromUnicode(importcolumns::headers().join(QLatin1Char(';'))) + "\r\n";
-    if (!writePrivateFile(args[0], line)) throw ToolError(QStringLiteral("cannot write %1").arg(args[0]));
+    if (!writePrivateFile(args[0], importcolumns::templateCsv())) throw ToolError(QStringLiteral("cannot write %1").arg(args[0]));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "core/import/ImportColumns.h"
 
+#include "core/shared/Cp1252.h"
+
 namespace tessaly::importcolumns {
 
 const QStringList& headers() {
@@ -63,6 +65,10 @@ const QStringList& headers() {
         return list;
     }();
     return all;
+}
+
+QByteArray templateCsv() {
+    return cp1252::fromUnicode(headers().join(QLatin1Char(';'))) + "\r\n";
 }
 
 QString comparable(const QString& header) {

@@ -61,6 +61,9 @@ inline const QString kPrepaid = QStringLiteral("CODIGO_PREPAGO");
 
 // The headers, in column order (their accents as the authority's template has them).
 const QStringList& headers();
+// The template an office fills in ("Descargar plantilla"): the headers as one
+// line of Windows-1252, separated by ";", ended by CR LF.
+QByteArray templateCsv();
 // The header's form for comparing: the letters a to z upper-cased, nothing else changed.
 QString comparable(const QString& header);
 // The columns a natural-person and a legal-person line must fill, in checking order.

@@ -280,8 +280,7 @@ void TFrmImportarDatos::procesar() {
 void TFrmImportarDatos::saveTemplate() {
     const QString target = m_templateTarget();
     if (target.isEmpty()) return;
-    const QByteArray line = cp1252::fromUnicode(importcolumns::headers().join(QLatin1Char(';'))) + "\r\n";
-    if (!writePrivateFile(target, line))
+    if (!writePrivateFile(target, importcolumns::templateCsv()))
         m_operator.ShowMessageSevere(kTitle, QStringLiteral("No se ha podido guardar %1").arg(target));
 }
 
