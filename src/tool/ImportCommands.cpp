@@ -34,7 +34,8 @@ const char* markName(TCellMark mark) {
 // import template OUT.csv: the 80 headers, as the office fills them in.
 int runTemplate(const QStringList& args) {
     ToolContext::expectArguments(args, 1, 1);
-    if (!writePrivateFile(args[0], importcolumns::templateCsv())) throw ToolError(QStringLiteral("cannot write %1").arg(args[0]));
+    if (!writePrivateFile(args[0], importcolumns::templateCsv()))
+        throw ToolError(QStringLiteral("cannot write %1").arg(args[0]));
     return 0;
 }
 

@@ -122,7 +122,7 @@ QList<QPair<qint64, QString>> CaptureRecorder::recordScans(const QList<std::opti
     if (signedFiles.isEmpty() || !signedFiles.first()) return rows;
     TableHandle& documents = m_recorder.dataModule().view(View::ViewDocument);
     const bool rowPerScan = readSetting(m_recorder.settings(), SettingKey::NewRowWhenScan) == QLatin1String("1");
-    bool editing = documents.state() == TableHandle::State::Edit || documents.state() == TableHandle::State::Insert;
+    bool editing = documents.isEditing();
     if (editing && rowPerScan) {
         documents.post();
         editing = false;
@@ -165,7 +165,7 @@ bool CaptureRecorder::signAndRecordCapture(const QString& file, TPersonalCapture
         documents.setValue(QStringLiteral("Documento"), description);
     }
     const bool recorded = m_recorder.signAndRecord(file, description, TSignatureKind::Cms, false);
-    if (documents.state() == TableHandle::State::Edit || documents.state() == TableHandle::State::Insert) {
+    if (documents.isEditing()) {
         if (recorded)
             documents.post();
         else

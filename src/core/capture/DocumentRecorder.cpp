@@ -21,10 +21,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tessaly");
 
-bool isEditing(const TableHandle& view) {
-    return view.state() == TableHandle::State::Edit || view.state() == TableHandle::State::Insert;
-}
-
 QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -47,7 +43,7 @@ bool DocumentRecorder::opensRows() const {
 
 bool DocumentRecorder::signAndRecord(const QString& file, const QString& description, TSignatureKind kind,
                                      bool intoRequestFolder, QString* signedPath) {
-    const bool wasEditing = isEditing(m_tdm.view(View::ViewDocument));
+    const bool wasEditing = m_tdm.view(View::ViewDocument).isEditing();
     if (!documentlimits::fileWithinSize(file, false)) {
         m_operator.ShowMessageOK(kTitle, documentlimits::sizeMessage());
         return false;

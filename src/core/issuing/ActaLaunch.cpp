@@ -114,8 +114,7 @@ void storeProductKey(TDM& tdm) {
     write("KEY_KeyLength", chosen.keyLength);
     write("KEY_Algorithm", chosen.algorithm);
     TableHandle& main = tdm.ViewMain();
-    if (written && (main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert))
-        main.post();
+    if (written && main.isEditing()) main.post();
 }
 
 QString documentationNotice() {

@@ -212,7 +212,7 @@ void TableHandle::moveTo(int index) {
 }
 
 void TableHandle::moveToRow(qint64 rowId, int index) {
-    if (m_state == State::Edit || m_state == State::Insert) post();
+    if (isEditing()) post();
     m_currentRowId = rowId;
     m_index = rowId != 0 ? index : -1;
     loadCurrent();
@@ -441,7 +441,7 @@ QVariant TableHandle::value(const QString& field) const {
         case FieldSource::Kind::Stored:
             break;
     }
-    const QVariantList& row = (m_state == State::Edit || m_state == State::Insert) ? m_buffer : m_current;
+    const QVariantList& row = isEditing() ? m_buffer : m_current;
     return source.index < row.size() ? row[source.index] : definition().fields[source.index].fromStorage({});
 }
 
@@ -521,8 +521,7 @@ void TableHandle::walk(const QStringList& fields, const ReadPlan& plan, SqlState
 }
 
 void TableHandle::forEachRow(const QStringList& fields, const RowVisitor& visit) {
-    if (m_state == State::Edit || m_state == State::Insert)
-        throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
+    if (isEditing()) throw StoreError(QStringLiteral("%1 is being edited; its rows cannot be walked").arg(m_name));
     const ReadPlan plan = readPlan(fields);
     const Selection shown = selection();
     SqlStatement rows = m_store.database().prepare(
@@ -601,8 +600,7 @@ void TableHandle::readRows(const QStringList& fields, int first, int count, cons
 }
 
 void TableHandle::setValue(const QString& field, const QVariant& value) {
-    if (m_state != State::Edit && m_state != State::Insert)
-        throw StoreError(QStringLiteral("%1 is not being edited").arg(m_name));
+    if (!isEditing()) throw StoreError(QStringLiteral("%1 is not being edited").arg(m_name));
     const TableDef& table = definition();
     const int index = table.indexOf(field);
     if (index < 0) throw StoreError(QStringLiteral("%1 has no field %2").arg(m_name, field));
@@ -645,7 +643,7 @@ void TableHandle::edit() {
 }
 
 bool TableHandle::post() {
-    if (m_state != State::Edit && m_state != State::Insert) return true;
+    if (!isEditing()) return true;
     const TableDef& table = definition();
     const State editing = m_state;
     const QVariantList buffer = m_buffer;
@@ -714,7 +712,7 @@ bool TableHandle::post() {
 }
 
 void TableHandle::cancel() {
-    if (m_state != State::Edit && m_state != State::Insert) return;
+    if (!isEditing()) return;
     fire(events.BeforeCancel, *this);
     m_state = State::Browse;
     m_buffer.clear();

@@ -98,6 +98,8 @@ public:
     void refresh();
     bool isOpen() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
+    // A row is being edited or inserted (it has changes to post or cancel).
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
     // --- navigation
     // The number of rows shown: a count query, or a walk under a row filter.

@@ -351,15 +351,14 @@ bool DossierDetail::saveMain() {
     // The save writes the document types and the company-data flag from the
     // window's choices: they are what the pages now hold.
     m_tdm.syncWindowStateFromDossier();
-    const bool edited = main.state() == TableHandle::State::Edit || main.state() == TableHandle::State::Insert;
+    const bool edited = main.isEditing();
     // The billing flags follow the collection mode at every save.
     if (edited) UpdateInfoFacturacion(m_tdm);
     const QString code = main.text(QStringLiteral("Codigo"));
     if (!m_settings.reaScanFile.isEmpty() && !code.trimmed().isEmpty() &&
         !ReaScanCount(m_settings.reaScanFile).store(code, m_documents->scanned()))
         trace(QStringLiteral("the scan count of %1 was not written").arg(code));
-    const auto state = main.state();
-    if (state != TableHandle::State::Edit && state != TableHandle::State::Insert) return true;
+    if (!main.isEditing()) return true;
     // A failed save leaves the dossier being edited; the data module has told the operator why.
     bool posted = false;
     try {
